@@ -1,0 +1,247 @@
+#include "recording.h"
+
+#include <tessary/factory.h>
+
+#include <QtTest>
+
+#include <stdexcept>
+
+using namespace Orvanta::Tessary;
+
+namespace {
+
+// Delegates to the library's default finder and counts the texts it is asked to search; onFind may
+// throw.
+class CountingFinder : public IFinder {
+public:
+    QStringList Find(const QString& text) const override
+    {
+        ++searches;
+        if (onFind)
+            onFind(text);
+        return inner->Find(text);
+    }
+
+    std::function<void(const QString&)> onFind;
+    mutable int searches = 0;
+    std::shared_ptr<IFinder> inner = Factory().CreateFinder();
+};
+
+} // namespace
+
+class RecursiveLoaderTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void gathersWhatIsReachable_data();
+    void gathersWhatIsReachable();
+    void storedRootIsSearchedNotRead();
+    void secondLoadStoresOnlyTheRoot();
+    void loadsWholeGenerationBeforeSearchingIt();
+    void emptyFinderFindsNothing();
+    void exceptionsLeaveLoadAndKeepWhatWasStored_data();
+    void exceptionsLeaveLoadAndKeepWhatWasStored();
+    void keepsItsShareOfTheFinder();
+};
+
+void RecursiveLoaderTest::gathersWhatIsReachable_data()
+{
+    QTest::addColumn<QString>("root");
+    QTest::addColumn<bool>("filtered");
+    QTest::addColumn<QStringList>("accepted");
+    QTest::addColumn<bool>("loaded");
+    QTest::addColumn<QStringList>("stored");
+    QTest::addColumn<int>("searches");
+    QTest::addColumn<QStringList>("filterCalls");
+
+    const QString root = QStringLiteral("qrc:/chain/root.qml");
+    const QString second = QStringLiteral("qrc:/chain/second.qml");
+    const QString third = QStringLiteral("qrc:/chain/third.js");
+    const QStringList chain { root, second, third };
+
+    QTest::newRow("chain") << root << false << QStringList() << true << chain << 3 << QStringList();
+    QTest::newRow("chain, filter accepting all")
+        << root << true << chain << true << chain << 3 << chain;
+    QTest::newRow("filter accepting the root only")
+        << root << true << QStringList { root } << true << QStringList { root, second } << 1
+        << QStringList { root, second };
+    QTest::newRow("filter rejecting everything")
+        << root << true << QStringList() << true << QStringList { root } << 0 << QStringList { root };
+    QTest::newRow("cycle") << QStringLiteral("qrc:/cycle/a.qml") << false << QStringList() << true
+                           << QStringList { QStringLiteral("qrc:/cycle/a.qml"),
+                                  QStringLiteral("qrc:/cycle/b.qml") }
+                           << 3 << QStringList();
+    QTest::newRow("self reference")
+        << QStringLiteral("qrc:/self/self.qml") << false << QStringList() << true
+        << QStringList { QStringLiteral("qrc:/self/self.qml") } << 2 << QStringList();
+    QTest::newRow("resource path naming itself by URL")
+        << QStringLiteral(":/self/self.qml") << false << QStringList() << true
+        << QStringList { QStringLiteral(":/self/self.qml"), QStringLiteral("qrc:/self/self.qml") }
+        << 2 << QStringList();
+    QTest::newRow("missing reference")
+        << QStringLiteral("qrc:/missing/root.qml") << false << QStringList() << true
+        << QStringList { QStringLiteral("qrc:/missing/present.qml"),
+               QStringLiteral("qrc:/missing/root.qml") }
+        << 3 << QStringList();
+    QTest::newRow("root cannot be opened")
+        << QStringLiteral("qrc:/absent.qml") << true << QStringList() << false << QStringList() << 0
+        << QStringList { QStringLiteral("qrc:/absent.qml") };
+    QTest::newRow("root cannot be opened, unfiltered")
+        << QStringLiteral("qrc:/absent.qml") << false << QStringList() << false << QStringList() << 1
+        << QStringList();
+    QTest::newRow("loaded resources lead on")
+        << QStringLiteral("qrc:/scan/into-chain.qml") << false << QStringList() << true
+        << (QStringList { QStringLiteral("qrc:/scan/into-chain.qml") } + chain) << 4 << QStringList();
+}
+
+void RecursiveLoaderTest::gathersWhatIsReachable()
+{
+    QFETCH(QString, root);
+    QFETCH(bool, filtered);
+    QFETCH(QStringList, accepted);
+    QFETCH(bool, loaded);
+    QFETCH(QStringList, stored);
+    QFETCH(int, searches);
+    QFETCH(QStringList, filterCalls);
+
+    const auto finder = std::make_shared<CountingFinder>();
+    QStringList calls;
+    const auto filter = [&](const QString& path) {
+        calls.append(path);
+        return accepted.contains(path);
+    };
+    const auto loader = filtered ? Factory().CreateRecurisveLoader(finder, filter)
+                                 : Factory().CreateRecurisveLoader(finder);
+    const auto storage = Factory().CreateStorage();
+
+    QCOMPARE(loader->Load(root, *storage), loaded);
+    stored.sort();
+    QCOMPARE(storage->Keys(), stored);
+    QCOMPARE(finder->searches, searches);
+    QCOMPARE(calls, filterCalls);
+}
+
+void RecursiveLoaderTest::storedRootIsSearchedNotRead()
+{
+    RecordingStorage storage;
+    const QString root = QStringLiteral("qrc:/chain/root.qml");
+    storage.inner->Insert(root, "Item { source: 'qrc:/chain/third.js' }");
+    QVERIFY(Factory().CreateRecurisveLoader(Factory().CreateFinder())->Load(root, storage));
+    QVERIFY(!storage.calls.contains(QStringLiteral("Insert ") + root));
+    QCOMPARE(storage.inner->Keys(), QStringList({ root, QStringLiteral("qrc:/chain/third.js") }));
+    QCOMPARE(storage.inner->Value(root), QByteArray("Item { source: 'qrc:/chain/third.js' }"));
+}
+
+void RecursiveLoaderTest::secondLoadStoresOnlyTheRoot()
+{
+    const auto loader = Factory().CreateRecurisveLoader(Factory().CreateFinder());
+    const QString root = QStringLiteral("qrc:/chain/root.qml");
+    const auto first = Factory().CreateStorage();
+    const auto second = Factory().CreateStorage();
+    QVERIFY(loader->Load(root, *first));
+    QCOMPARE(first->Keys().size(), 3);
+    QVERIFY(loader->Load(root, *second));
+    QCOMPARE(second->Keys(), QStringList { root });
+}
+
+void RecursiveLoaderTest::loadsWholeGenerationBeforeSearchingIt()
+{
+    RecordingStorage storage;
+    storage.inner->Insert(QStringLiteral("r"), "R");
+    storage.inner->Insert(QStringLiteral("x"), "X");
+    storage.inner->Insert(QStringLiteral("y"), QByteArray("Y\0hidden after a zero byte", 26));
+    const auto finder = std::make_shared<ScriptedFinder>();
+    finder->log = &storage.calls;
+    finder->answers.insert(QStringLiteral("R"), { QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("x") });
+    finder->answers.insert(QStringLiteral("X"), { QStringLiteral("y"), QStringLiteral("absent") });
+
+    QVERIFY(Factory().CreateRecurisveLoader(finder)->Load(QStringLiteral("r"), storage));
+
+    const QStringList expected {
+        QStringLiteral("Contains r"),
+        QStringLiteral("Value r"),
+        QStringLiteral("Find R"),
+        QStringLiteral("Contains x"),
+        QStringLiteral("Contains y"),
+        QStringLiteral("Value x"),
+        QStringLiteral("Find X"),
+        QStringLiteral("Value y"),
+        QStringLiteral("Find Y"),
+        QStringLiteral("Contains absent"),
+        QStringLiteral("Value absent"),
+        QStringLiteral("Find "),
+        QStringLiteral("Contains r"),
+    };
+    QCOMPARE(storage.calls, expected);
+}
+
+void RecursiveLoaderTest::emptyFinderFindsNothing()
+{
+    const QString root = QStringLiteral("qrc:/chain/root.qml");
+    QStringList filterCalls;
+    const auto filtered = Factory().CreateRecurisveLoader(
+        nullptr, [&](const QString& path) { return filterCalls.append(path), true; });
+    for (const auto& loader : { Factory().CreateRecurisveLoader(nullptr), filtered }) {
+        const auto storage = Factory().CreateStorage();
+        QVERIFY(loader->Load(root, *storage));
+        QCOMPARE(storage->Keys(), QStringList { root });
+    }
+    QCOMPARE(filterCalls, QStringList { root });
+}
+
+void RecursiveLoaderTest::exceptionsLeaveLoadAndKeepWhatWasStored_data()
+{
+    QTest::addColumn<bool>("fromFilter");
+    QTest::addColumn<QString>("trigger");
+    QTest::newRow("scan filter throws on the second path") << true << QStringLiteral("second.qml");
+    QTest::newRow("finder throws on the second text") << false << QStringLiteral("third.js");
+}
+
+void RecursiveLoaderTest::exceptionsLeaveLoadAndKeepWhatWasStored()
+{
+    QFETCH(bool, fromFilter);
+    QFETCH(QString, trigger);
+    bool armed = true;
+    const auto throwOnce = [&](const QString& what) {
+        if (armed && what.contains(trigger)) {
+            armed = false;
+            throw std::runtime_error("caller's failure");
+        }
+    };
+    const auto finder = std::make_shared<CountingFinder>();
+    std::shared_ptr<ILoader> loader;
+    if (fromFilter) {
+        loader = Factory().CreateRecurisveLoader(
+            finder, [&](const QString& path) { return throwOnce(path), true; });
+    } else {
+        finder->onFind = throwOnce;
+        loader = Factory().CreateRecurisveLoader(finder);
+    }
+
+    const auto storage = Factory().CreateStorage();
+    QVERIFY_EXCEPTION_THROWN(
+        loader->Load(QStringLiteral("qrc:/chain/root.qml"), *storage), std::runtime_error);
+    QCOMPARE(storage->Keys(),
+        QStringList({ QStringLiteral("qrc:/chain/root.qml"), QStringLiteral("qrc:/chain/second.qml") }));
+
+    const auto later = Factory().CreateStorage();
+    QVERIFY(loader->Load(QStringLiteral("qrc:/cycle/a.qml"), *later));
+    QCOMPARE(later->Keys(),
+        QStringList({ QStringLiteral("qrc:/cycle/a.qml"), QStringLiteral("qrc:/cycle/b.qml") }));
+}
+
+void RecursiveLoaderTest::keepsItsShareOfTheFinder()
+{
+    auto finder = Factory().CreateFinder();
+    const auto one = Factory().CreateRecurisveLoader(finder);
+    const auto two = Factory().CreateRecurisveLoader(finder, ScanFilter());
+    QVERIFY(one != two);
+    QCOMPARE(finder.use_count(), 3L);
+    finder.reset();
+    const auto storage = Factory().CreateStorage();
+    QVERIFY(two->Load(QStringLiteral("qrc:/chain/root.qml"), *storage));
+    QCOMPARE(storage->Keys().size(), 3);
+}
+
+QTEST_GUILESS_MAIN(RecursiveLoaderTest)
+#include "tst_recursiveloader.moc"
