@@ -1,0 +1,43 @@
+#ifndef TESSARY_TOOL_EXTRACTOR_H
+#define TESSARY_TOOL_EXTRACTOR_H
+
+#include <tessary/interfaces.h>
+
+#include <QSet>
+#include <QTextStream>
+
+namespace Orvanta::Tessary::Tool {
+
+/**
+ * Writes stored resources into a folder under their resource paths: "qrc:/a/b.qml" and ":/a/b.qml"
+ * both become FOLDER/a/b.qml. Nothing is ever written outside the folder: a path with ".."
+ * segments, an absolute disk path, or one that goes through a link leading out is refused.
+ */
+class Extractor {
+public:
+    Extractor(const QString& folder, bool force, QTextStream& err);
+
+    /** Writes every name of @p storage; false when any was refused or could not be written. */
+    bool ExtractAll(const IStorage& storage);
+
+    int written = 0;
+    int kept = 0;
+    int refused = 0;
+    qint64 bytes = 0;
+
+private:
+    bool Extract(const QString& name, const QByteArray& bytes);
+    QString TargetFor(const QString& name, QString& reason) const;
+    bool Inside(const QString& canonicalPath) const;
+    void Refuse(const QString& name, const QString& reason);
+
+    QString folder;
+    QString base;
+    bool force;
+    QTextStream& err;
+    QSet<QString> targets;
+};
+
+} // namespace Orvanta::Tessary::Tool
+
+#endif // TESSARY_TOOL_EXTRACTOR_H

@@ -1,0 +1,66 @@
+#include "graph.h"
+
+namespace Orvanta::Tessary::Tool {
+
+namespace {
+
+    void Locate(const QString& text, int position, int& line, int& column)
+    {
+        line = 1 + text.leftRef(position).count(QLatin1Char('\n'));
+        const int lineStart = text.lastIndexOf(QLatin1Char('\n'), position - 1) + 1;
+        column = 1 + position - lineStart;
+    }
+
+} // namespace
+
+const Resource* Graph::Find(const QString& path) const
+{
+    const auto it = indexOf.constFind(path);
+    return it == indexOf.constEnd() ? nullptr : &resources.at(*it);
+}
+
+QString DecodeResource(const QByteArray& bytes)
+{
+    return QString::fromUtf8(bytes.constData(), qstrnlen(bytes.constData(), bytes.size()));
+}
+
+Graph BuildGraph(const QStringList& roots, const QVector<bool>& rootLoaded, const IStorage& storage,
+    const IFinder& finder, const ScanFilter& scanFilter, int maxDiagnostics)
+{
+    Graph graph;
+    graph.roots = roots;
+    graph.rootLoaded = rootLoaded;
+    const QStringList keys = storage.Keys();
+    graph.resources.reserve(keys.size());
+    for (const QString& key : keys) {
+        const QByteArray bytes = storage.Value(key);
+        Resource resource { key, bytes.size(), !scanFilter || scanFilter(key), {} };
+        graph.bytes += bytes.size();
+        if (resource.searched) {
+            const QString text = DecodeResource(bytes);
+            resource.references = finder.Find(text);
+            resource.references.sort();
+            for (const QString& reference : qAsConst(resource.references)) {
+                if (storage.Contains(reference))
+                    continue;
+                graph.missing[reference].append(key);
+                if (graph.diagnostics.size() >= maxDiagnostics) {
+                    ++graph.unlocatedMissing;
+                    continue;
+                }
+                Diagnostic diagnostic { key, 0, 0, reference };
+                Locate(text, qMax(0, text.indexOf(reference)), diagnostic.line, diagnostic.column);
+                graph.diagnostics.append(diagnostic);
+            }
+        }
+        graph.indexOf.insert(key, graph.resources.size());
+        graph.resources.append(resource);
+    }
+    for (int i = 0; i < roots.size(); ++i) {
+        if (!rootLoaded.at(i))
+            graph.missing[roots.at(i)];
+    }
+    return graph;
+}
+
+} // namespace Orvanta::Tessary::Tool
