@@ -1,0 +1,1 @@
+.import 'qrc:/lib/b.js' as B

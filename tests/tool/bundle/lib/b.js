@@ -1,0 +1,2 @@
+// back to 'qrc:/lib/a.js'
+var gone = "qrc:/gone.qml"

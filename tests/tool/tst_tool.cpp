@@ -1,0 +1,332 @@
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+struct Result {
+    int status = -1;
+    QString out;
+    QString err;
+};
+
+Result RunTool(const QStringList& arguments, const QString& workingDirectory = QString())
+{
+    QProcess process;
+    if (!workingDirectory.isEmpty())
+        process.setWorkingDirectory(workingDirectory);
+    process.start(QStringLiteral(TESSARY_TOOL), arguments);
+    Result result;
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
+        return result;
+    result.status = process.exitCode();
+    result.out = QString::fromUtf8(process.readAllStandardOutput());
+    result.err = QString::fromUtf8(process.readAllStandardError());
+    return result;
+}
+
+QStringList WithBundle(QStringList arguments)
+{
+    return QStringList { QStringLiteral("--rcc"), QStringLiteral(BUNDLE_RCC) } + arguments;
+}
+
+QByteArray ReadFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+bool WriteFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+} // namespace
+
+class ToolTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void treeShowsReferencesDepthFirst();
+    void listGivesWhatWasStored_data();
+    void listGivesWhatWasStored();
+    void jsonGivesReferencesAndMissing();
+    void dotRendersWithGraphviz();
+    void exitStatus_data();
+    void exitStatus();
+    void diagnosticsGiveLineColumnAndCaseHint();
+    void orphansAreTheUserBundlesUnreachedResources();
+    void extractWritesUnderResourcePaths();
+    void extractRefusesToLeaveItsFolder_data();
+    void extractRefusesToLeaveItsFolder();
+};
+
+void ToolTest::treeShowsReferencesDepthFirst()
+{
+    const Result result = RunTool(WithBundle({ QStringLiteral("qrc:/main.qml") }));
+    QCOMPARE(result.status, 0);
+    const QString expected = QString::fromUtf8(
+        "qrc:/main.qml (156 B)\n"
+        "├── qrc:/img/logo.png [missing]\n"
+        "├── qrc:/lib/a.js (29 B)\n"
+        "│   └── qrc:/lib/b.js (54 B)\n"
+        "│       ├── qrc:/gone.qml [missing]\n"
+        "│       └── qrc:/lib/a.js [shown above]\n"
+        "└── qrc:/sub/inner.txt (6 B)\n");
+    QCOMPARE(result.out, expected);
+    QVERIFY2(result.err.contains(QStringLiteral("tessary: 1 root, 4 resources, 245 B, 2 missing, ")),
+        qPrintable(result.err));
+}
+
+void ToolTest::listGivesWhatWasStored_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QStringList>("expected");
+
+    const QString main = QStringLiteral("qrc:/main.qml");
+    const QString a = QStringLiteral("qrc:/lib/a.js");
+    const QString b = QStringLiteral("qrc:/lib/b.js");
+    const QString inner = QStringLiteral("qrc:/sub/inner.txt");
+    // In the storage's order, which is QString's.
+    QTest::newRow("one root") << WithBundle({ main }) << QStringList { a, b, main, inner };
+    QTest::newRow("scan filter loads but does not search")
+        << WithBundle({ QStringLiteral("--scan"), QStringLiteral("*.qml"), main })
+        << QStringList { a, main, inner };
+    QTest::newRow("own pattern replaces the defaults")
+        << WithBundle({ QStringLiteral("--pattern"), QStringLiteral("'(qrc:/[^']+)'"), main })
+        << QStringList { a, b, main };
+    QTest::newRow("roots share one storage")
+        << WithBundle({ inner, QStringLiteral(":/extra/orphan.txt") })
+        << QStringList { QStringLiteral(":/extra/orphan.txt"), inner };
+    QTest::newRow("compiled from a .qrc")
+        << QStringList { QStringLiteral("--qrc"), QStringLiteral(BUNDLE_QRC), QStringLiteral("qrc:/lib/b.js") }
+        << QStringList { a, b };
+    QTest::newRow("bundle under a map root")
+        << QStringList { QStringLiteral("--rcc"), QStringLiteral(BUNDLE_RCC "=/mapped"),
+               QStringLiteral("qrc:/mapped/sub/inner.txt") }
+        << QStringList { QStringLiteral("qrc:/mapped/sub/inner.txt") };
+}
+
+void ToolTest::listGivesWhatWasStored()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QStringList, expected);
+    const Result result = RunTool(arguments + QStringList { QStringLiteral("--format"), QStringLiteral("list") });
+    QCOMPARE(result.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts), expected);
+    QVERIFY(result.out.endsWith(QLatin1Char('\n')));
+}
+
+void ToolTest::jsonGivesReferencesAndMissing()
+{
+    const Result result = RunTool(WithBundle({ QStringLiteral("--format"), QStringLiteral("json"),
+        QStringLiteral("qrc:/main.qml"), QStringLiteral("qrc:/absent.qml") }));
+    QCOMPARE(result.status, 1);
+    QJsonParseError error;
+    const QJsonObject json = QJsonDocument::fromJson(result.out.toUtf8(), &error).object();
+    QCOMPARE(error.error, QJsonParseError::NoError);
+
+    const QJsonArray roots = json.value(QStringLiteral("roots")).toArray();
+    QCOMPARE(roots.size(), 2);
+    QCOMPARE(roots.at(0)[QStringLiteral("loaded")].toBool(), true);
+    QCOMPARE(roots.at(1)[QStringLiteral("path")].toString(), QStringLiteral("qrc:/absent.qml"));
+    QCOMPARE(roots.at(1)[QStringLiteral("loaded")].toBool(), false);
+
+    QMap<QString, QStringList> references;
+    for (const QJsonValue& resource : json.value(QStringLiteral("resources")).toArray()) {
+        QStringList found;
+        for (const QJsonValue& reference : resource[QStringLiteral("references")].toArray())
+            found.append(reference.toString());
+        references.insert(resource[QStringLiteral("path")].toString(), found);
+        QVERIFY(resource[QStringLiteral("searched")].toBool());
+    }
+    QCOMPARE(references.value(QStringLiteral("qrc:/main.qml")),
+        QStringList({ QStringLiteral("qrc:/img/logo.png"), QStringLiteral("qrc:/lib/a.js"),
+            QStringLiteral("qrc:/sub/inner.txt") }));
+    QCOMPARE(references.value(QStringLiteral("qrc:/lib/b.js")),
+        QStringList({ QStringLiteral("qrc:/gone.qml"), QStringLiteral("qrc:/lib/a.js") }));
+    QCOMPARE(references.size(), 4);
+
+    QMap<QString, QStringList> missing;
+    for (const QJsonValue& entry : json.value(QStringLiteral("missing")).toArray()) {
+        QStringList from;
+        for (const QJsonValue& referrer : entry[QStringLiteral("from")].toArray())
+            from.append(referrer.toString());
+        missing.insert(entry[QStringLiteral("reference")].toString(), from);
+    }
+    QMap<QString, QStringList> expectedMissing;
+    expectedMissing.insert(QStringLiteral("qrc:/absent.qml"), {});
+    expectedMissing.insert(QStringLiteral("qrc:/gone.qml"), { QStringLiteral("qrc:/lib/b.js") });
+    expectedMissing.insert(QStringLiteral("qrc:/img/logo.png"), { QStringLiteral("qrc:/main.qml") });
+    QCOMPARE(missing, expectedMissing);
+
+    const QJsonObject summary = json.value(QStringLiteral("summary")).toObject();
+    QCOMPARE(summary[QStringLiteral("roots")].toInt(), 2);
+    QCOMPARE(summary[QStringLiteral("resources")].toInt(), 4);
+    QCOMPARE(summary[QStringLiteral("bytes")].toInt(), 245);
+    QCOMPARE(summary[QStringLiteral("missing")].toInt(), 3);
+}
+
+void ToolTest::dotRendersWithGraphviz()
+{
+    const Result result = RunTool(WithBundle({ QStringLiteral("--format"), QStringLiteral("dot"),
+        QStringLiteral("--orphans"), QStringLiteral("qrc:/main.qml") }));
+    QCOMPARE(result.status, 0);
+    QVERIFY(result.out.startsWith(QStringLiteral("digraph ")));
+    QCOMPARE(result.out.count(QStringLiteral(" -> ")), 6);
+    QCOMPARE(result.out.count(QStringLiteral("color=red];")), 2 + 2);
+
+    const QString dot = QStandardPaths::findExecutable(QStringLiteral("dot"));
+    if (dot.isEmpty())
+        QSKIP("Graphviz's dot is not installed");
+    QProcess render;
+    render.start(dot, { QStringLiteral("-Tsvg") });
+    render.write(result.out.toUtf8());
+    render.closeWriteChannel();
+    QVERIFY(render.waitForFinished(60000));
+    QCOMPARE(render.exitCode(), 0);
+    QVERIFY(render.readAllStandardOutput().contains("<svg"));
+}
+
+void ToolTest::exitStatus_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("status");
+
+    const QString main = QStringLiteral("qrc:/main.qml");
+    const QString check = QStringLiteral("--check");
+    QTest::newRow("missing references, no check") << WithBundle({ main }) << 0;
+    QTest::newRow("missing references, check") << WithBundle({ check, main }) << 1;
+    QTest::newRow("nothing missing, check") << WithBundle({ check, QStringLiteral("qrc:/sub/inner.txt") }) << 0;
+    QTest::newRow("root cannot be loaded") << WithBundle({ QStringLiteral("qrc:/absent.qml") }) << 1;
+    QTest::newRow("built-in example") << QStringList { QStringLiteral("qrc:/qml/main.qml") } << 0;
+    QTest::newRow("built-in example gone with a bundle of the user's")
+        << WithBundle({ QStringLiteral("qrc:/qml/main.qml") }) << 1;
+    QTest::newRow("no root") << WithBundle({}) << 2;
+    QTest::newRow("unknown option") << WithBundle({ QStringLiteral("--frobnicate"), main }) << 2;
+    QTest::newRow("unknown format") << WithBundle({ QStringLiteral("--format=xml"), main }) << 2;
+    QTest::newRow("invalid pattern") << WithBundle({ QStringLiteral("--pattern=(qrc"), main }) << 2;
+    QTest::newRow("unreadable rcc") << QStringList { QStringLiteral("--rcc"), QStringLiteral("/nonexistent.rcc"), main } << 2;
+    QTest::newRow("not an rcc") << QStringList { QStringLiteral("--rcc"), QStringLiteral(BUNDLE_QRC), main } << 2;
+    QTest::newRow("qrc that rcc rejects") << QStringList { QStringLiteral("--qrc"), QStringLiteral(BROKEN_QRC), main } << 2;
+    QTest::newRow("help") << QStringList { QStringLiteral("--help") } << 0;
+    QTest::newRow("version") << QStringList { QStringLiteral("--version") } << 0;
+}
+
+void ToolTest::exitStatus()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, status);
+    const Result result = RunTool(arguments);
+    QCOMPARE(result.status, status);
+    if (status == 2) {
+        QCOMPARE(result.out, QString());
+        QCOMPARE(result.err.count(QLatin1Char('\n')), 1);
+        QVERIFY(result.err.startsWith(QStringLiteral("tessary: ")));
+    }
+}
+
+void ToolTest::diagnosticsGiveLineColumnAndCaseHint()
+{
+    const Result result = RunTool(WithBundle({ QStringLiteral("qrc:/main.qml") }));
+    const QStringList lines = result.err.split(QLatin1Char('\n'));
+    QVERIFY2(lines.contains(QStringLiteral(
+                 "qrc:/main.qml:3:25: missing resource 'qrc:/img/logo.png'; did you mean 'qrc:/img/Logo.png'?")),
+        qPrintable(result.err));
+    QVERIFY2(lines.contains(QStringLiteral("qrc:/lib/b.js:2:13: missing resource 'qrc:/gone.qml'")),
+        qPrintable(result.err));
+}
+
+void ToolTest::orphansAreTheUserBundlesUnreachedResources()
+{
+    const Result result = RunTool(WithBundle({ QStringLiteral("--orphans"), QStringLiteral("--format"),
+        QStringLiteral("json"), QStringLiteral("qrc:/main.qml") }));
+    const QJsonArray orphans = QJsonDocument::fromJson(result.out.toUtf8())[QStringLiteral("orphans")].toArray();
+    QCOMPARE(orphans.toVariantList(),
+        QVariantList({ QStringLiteral("qrc:/extra/orphan.txt"), QStringLiteral("qrc:/img/Logo.png") }));
+
+    const Result tree = RunTool(WithBundle({ QStringLiteral("--orphans"), QStringLiteral("qrc:/lib/a.js") }));
+    QVERIFY2(tree.out.endsWith(QStringLiteral("\nUnused (4):\n  qrc:/extra/orphan.txt\n  qrc:/img/Logo.png\n"
+                                              "  qrc:/main.qml\n  qrc:/sub/inner.txt\n")),
+        qPrintable(tree.out));
+}
+
+void ToolTest::extractWritesUnderResourcePaths()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString out = dir.filePath(QStringLiteral("out"));
+    QVERIFY(QDir().mkpath(out + QStringLiteral("/lib")));
+    QVERIFY(WriteFile(out + QStringLiteral("/lib/a.js"), "kept"));
+
+    const QStringList arguments = WithBundle({ QStringLiteral("--extract"), out, QStringLiteral("qrc:/main.qml"),
+        QStringLiteral(":/sub/inner.txt") });
+    Result result = RunTool(arguments);
+    QCOMPARE(result.status, 0);
+    QCOMPARE(ReadFile(out + QStringLiteral("/main.qml")), ReadFile(QStringLiteral(BUNDLE_DIR "/main.qml")));
+    QCOMPARE(ReadFile(out + QStringLiteral("/lib/b.js")), ReadFile(QStringLiteral(BUNDLE_DIR "/lib/b.js")));
+    QCOMPARE(ReadFile(out + QStringLiteral("/sub/inner.txt")), QByteArray("inner\n"));
+    QCOMPARE(ReadFile(out + QStringLiteral("/lib/a.js")), QByteArray("kept"));
+    QVERIFY2(result.err.contains(QStringLiteral("kept existing ") + out + QStringLiteral("/lib/a.js")),
+        qPrintable(result.err));
+    QVERIFY2(result.err.contains(QStringLiteral("extracted 3 files")), qPrintable(result.err));
+
+    result = RunTool(QStringList { QStringLiteral("--force") } + arguments);
+    QCOMPARE(result.status, 0);
+    QCOMPARE(ReadFile(out + QStringLiteral("/lib/a.js")), ReadFile(QStringLiteral(BUNDLE_DIR "/lib/a.js")));
+}
+
+void ToolTest::extractRefusesToLeaveItsFolder_data()
+{
+    QTest::addColumn<QString>("root");
+    QTest::addColumn<QString>("link");
+    QTest::addColumn<bool>("linkToFolder");
+
+    QTest::newRow("relative path with ..") << QStringLiteral("../outside/secret.txt") << QString() << false;
+    QTest::newRow("absolute path") << QStringLiteral("TMP/outside/secret.txt") << QString() << false;
+    QTest::newRow("qrc URL with ..") << QStringLiteral("qrc:/sub/../lib/a.js") << QString() << false;
+    QTest::newRow("folder link leading out") << QStringLiteral("qrc:/sub/inner.txt") << QStringLiteral("sub") << true;
+    QTest::newRow("file link leading out") << QStringLiteral("qrc:/sub/inner.txt") << QStringLiteral("sub/inner.txt")
+                                           << false;
+}
+
+void ToolTest::extractRefusesToLeaveItsFolder()
+{
+    QFETCH(QString, root);
+    QFETCH(QString, link);
+    QFETCH(bool, linkToFolder);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString outside = dir.filePath(QStringLiteral("outside"));
+    const QString secret = outside + QStringLiteral("/secret.txt");
+    const QString work = dir.filePath(QStringLiteral("work"));
+    const QString out = work + QStringLiteral("/out");
+    QVERIFY(QDir().mkpath(outside) && QDir().mkpath(out + QStringLiteral("/sub")));
+    QVERIFY(WriteFile(secret, "secret"));
+    if (!link.isEmpty()) {
+        const QString linkPath = out + QLatin1Char('/') + link;
+        QDir(out).rmdir(link);
+        QVERIFY(QFile::link(linkToFolder ? outside : secret, linkPath));
+    }
+
+    const QStringList before = QDir(outside).entryList(QDir::NoDotAndDotDot | QDir::AllEntries);
+    const Result result = RunTool(WithBundle({ QStringLiteral("--force"), QStringLiteral("--extract"), out,
+                                      QString(root).replace(QStringLiteral("TMP"), dir.path()), QStringLiteral("qrc:/lib/b.js") }),
+        work);
+    QCOMPARE(result.status, 1);
+    QVERIFY2(result.err.contains(QStringLiteral("refused to extract")), qPrintable(result.err));
+    QCOMPARE(QDir(outside).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), before);
+    QCOMPARE(ReadFile(secret), QByteArray("secret"));
+    // What is safe to write is still written.
+    QCOMPARE(ReadFile(out + QStringLiteral("/lib/b.js")), ReadFile(QStringLiteral(BUNDLE_DIR "/lib/b.js")));
+}
+
+QTEST_GUILESS_MAIN(ToolTest)
+#include "tst_tool.moc"
