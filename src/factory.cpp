@@ -39,7 +39,8 @@ std::shared_ptr<IFinder> Factory::CreateFinder(const QStringList& patterns) cons
 
 std::shared_ptr<IFinder> Factory::CreateFinder() const
 {
-    return CreateFinder(QStringList { QStringLiteral("\"(qrc:/.+)\""), QStringLiteral("'(qrc:/.+)'") });
+    return CreateFinder(
+        QStringList { QStringLiteral("\"(qrc:/.+)\""), QStringLiteral("'(qrc:/.+)'") });
 }
 
 std::shared_ptr<ILoader> Factory::CreateRecurisveLoader(std::shared_ptr<IFinder> finder) const

@@ -37,14 +37,14 @@ void FinderTest::findsQuotedUrls_data()
     QTest::newRow("single quotes") << QStringLiteral("x = 'qrc:/a.qml';") << QStringList { a };
     QTest::newRow("same URL in both quotes, once")
         << QStringLiteral("'qrc:/a.qml' \"qrc:/a.qml\"") << QStringList { a };
-    QTest::newRow("two URLs") << QStringLiteral("\"qrc:/a.qml\" + 'qrc:/b.qml'") << QStringList { a, b };
+    QTest::newRow("two URLs") << QStringLiteral("\"qrc:/a.qml\" + 'qrc:/b.qml'")
+                              << QStringList { a, b };
     QTest::newRow("shared quote yields the first only")
         << QStringLiteral("\"qrc:/a.qml\"qrc:/b.qml\"") << QStringList { a };
     QTest::newRow("stray quote after the closing one")
         << QStringLiteral("\"qrc:/a.qml\"\" more") << QStringList { a };
-    QTest::newRow("single-quoted URL inside a double-quoted run")
-        << QStringLiteral("\"qrc:/x 'qrc:/b.qml' y\"")
-        << QStringList { QStringLiteral("qrc:/x 'qrc:/b.qml' y"), b };
+    QTest::newRow("single-quoted URL inside a double-quoted run") << QStringLiteral(
+        "\"qrc:/x 'qrc:/b.qml' y\"") << QStringList { QStringLiteral("qrc:/x 'qrc:/b.qml' y"), b };
     QTest::newRow("line break in the run")
         << QStringLiteral("'qrc:/a\nb.qml'") << QStringList { QStringLiteral("qrc:/a\nb.qml") };
     QTest::newRow("no opening quote") << QStringLiteral("qrc:/a.qml\"") << QStringList();
@@ -55,9 +55,8 @@ void FinderTest::findsQuotedUrls_data()
     QTest::newRow("empty run reaches the next quote")
         << QStringLiteral("\"qrc:/\" x \"") << QStringList { QStringLiteral("qrc:/\" x ") };
     QTest::newRow("empty run with no later quote") << QStringLiteral("'qrc:/'") << QStringList();
-    QTest::newRow("non-ASCII path")
-        << QString::fromUtf8("'qrc:/bilder/grüße-😀.png'")
-        << QStringList { QString::fromUtf8("qrc:/bilder/grüße-😀.png") };
+    QTest::newRow("non-ASCII path") << QString::fromUtf8("'qrc:/bilder/grüße-😀.png'")
+                                    << QStringList { QString::fromUtf8("qrc:/bilder/grüße-😀.png") };
 }
 
 void FinderTest::findsQuotedUrls()
@@ -84,7 +83,8 @@ void FinderTest::appliesCallersPatterns_data()
     QTest::newRow("no group gives the empty string")
         << QStringList { QStringLiteral("x") } << QStringLiteral("xx") << QStringList { QString() };
     QTest::newRow("invalid pattern matches nothing")
-        << QStringList { QStringLiteral("(unclosed") } << QStringLiteral("(unclosed") << QStringList();
+        << QStringList { QStringLiteral("(unclosed") } << QStringLiteral("(unclosed")
+        << QStringList();
     QTest::newRow("empty pattern ends")
         << QStringList { QString() } << QStringLiteral("abc") << QStringList { QString() };
     QTest::newRow("empty match at the end of the text ends the search")
@@ -96,8 +96,8 @@ void FinderTest::appliesCallersPatterns_data()
     QTest::newRow("caret anchors at the start of the text")
         << QStringList { QStringLiteral("^(.)") } << QStringLiteral("abc")
         << QStringList { QStringLiteral("a") };
-    QTest::newRow("case-sensitive")
-        << QStringList { QStringLiteral("(A)") } << QStringLiteral("aA") << QStringList { QStringLiteral("A") };
+    QTest::newRow("case-sensitive") << QStringList { QStringLiteral("(A)") } << QStringLiteral("aA")
+                                    << QStringList { QStringLiteral("A") };
 }
 
 void FinderTest::appliesCallersPatterns()

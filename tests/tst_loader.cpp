@@ -65,19 +65,20 @@ void LoaderTest::loadsEachPathForm_data()
 
     QTest::newRow("qrc URL") << QStringLiteral("qrc:/plain/hello.txt") << true
                              << QByteArray("hello, resource\n");
-    QTest::newRow("resource path") << QStringLiteral(":/plain/hello.txt") << true
-                                   << QByteArray("hello, resource\n");
-    QTest::newRow("empty resource") << QStringLiteral("qrc:/plain/empty.txt") << true << QByteArray();
+    QTest::newRow("resource path")
+        << QStringLiteral(":/plain/hello.txt") << true << QByteArray("hello, resource\n");
+    QTest::newRow("empty resource")
+        << QStringLiteral("qrc:/plain/empty.txt") << true << QByteArray();
     QTest::newRow("absolute file, bytes untranslated")
         << dir.filePath(QStringLiteral("absolute.txt")) << true << QByteArray("on disk\r\n");
-    QTest::newRow("relative file") << QStringLiteral("relative/file.txt") << true
-                                   << QByteArray("relative");
-    QTest::newRow("qrc twice, both rewritten") << QStringLiteral("twice/qrc:/inner/qrc:/leaf.txt")
-                                               << true << QByteArray("both rewritten");
-    QTest::newRow("upper-case scheme kept") << QStringLiteral("QRC:/plain/hello.txt") << true
-                                            << QByteArray("upper-case scheme");
-    QTest::newRow("missing resource") << QStringLiteral("qrc:/plain/absent.txt") << false
-                                      << QByteArray();
+    QTest::newRow("relative file")
+        << QStringLiteral("relative/file.txt") << true << QByteArray("relative");
+    QTest::newRow("qrc twice, both rewritten")
+        << QStringLiteral("twice/qrc:/inner/qrc:/leaf.txt") << true << QByteArray("both rewritten");
+    QTest::newRow("upper-case scheme kept")
+        << QStringLiteral("QRC:/plain/hello.txt") << true << QByteArray("upper-case scheme");
+    QTest::newRow("missing resource")
+        << QStringLiteral("qrc:/plain/absent.txt") << false << QByteArray();
     QTest::newRow("missing file") << dir.filePath(QStringLiteral("absent.txt")) << false
                                   << QByteArray();
     QTest::newRow("empty path") << QString() << false << QByteArray();
@@ -129,8 +130,10 @@ void LoaderTest::urlAndResourcePathAreIndependentEntries()
     storage->Insert(QStringLiteral(":/plain/hello.txt"), "changed");
     QVERIFY(loader->Load(QStringLiteral("qrc:/plain/hello.txt"), *storage));
     QCOMPARE(storage->Keys(),
-        QStringList({ QStringLiteral(":/plain/hello.txt"), QStringLiteral("qrc:/plain/hello.txt") }));
-    QCOMPARE(storage->Value(QStringLiteral("qrc:/plain/hello.txt")), QByteArray("hello, resource\n"));
+        QStringList(
+            { QStringLiteral(":/plain/hello.txt"), QStringLiteral("qrc:/plain/hello.txt") }));
+    QCOMPARE(
+        storage->Value(QStringLiteral("qrc:/plain/hello.txt")), QByteArray("hello, resource\n"));
     QCOMPARE(storage->Value(QStringLiteral(":/plain/hello.txt")), QByteArray("changed"));
 }
 

@@ -66,7 +66,8 @@ void RecursiveLoaderTest::gathersWhatIsReachable_data()
         << root << true << QStringList { root } << true << QStringList { root, second } << 1
         << QStringList { root, second };
     QTest::newRow("filter rejecting everything")
-        << root << true << QStringList() << true << QStringList { root } << 0 << QStringList { root };
+        << root << true << QStringList() << true << QStringList { root } << 0
+        << QStringList { root };
     QTest::newRow("cycle") << QStringLiteral("qrc:/cycle/a.qml") << false << QStringList() << true
                            << QStringList { QStringLiteral("qrc:/cycle/a.qml"),
                                   QStringLiteral("qrc:/cycle/b.qml") }
@@ -87,11 +88,12 @@ void RecursiveLoaderTest::gathersWhatIsReachable_data()
         << QStringLiteral("qrc:/absent.qml") << true << QStringList() << false << QStringList() << 0
         << QStringList { QStringLiteral("qrc:/absent.qml") };
     QTest::newRow("root cannot be opened, unfiltered")
-        << QStringLiteral("qrc:/absent.qml") << false << QStringList() << false << QStringList() << 1
-        << QStringList();
+        << QStringLiteral("qrc:/absent.qml") << false << QStringList() << false << QStringList()
+        << 1 << QStringList();
     QTest::newRow("loaded resources lead on")
         << QStringLiteral("qrc:/scan/into-chain.qml") << false << QStringList() << true
-        << (QStringList { QStringLiteral("qrc:/scan/into-chain.qml") } + chain) << 4 << QStringList();
+        << (QStringList { QStringLiteral("qrc:/scan/into-chain.qml") } + chain) << 4
+        << QStringList();
 }
 
 void RecursiveLoaderTest::gathersWhatIsReachable()
@@ -152,7 +154,8 @@ void RecursiveLoaderTest::loadsWholeGenerationBeforeSearchingIt()
     storage.inner->Insert(QStringLiteral("y"), QByteArray("Y\0hidden after a zero byte", 26));
     const auto finder = std::make_shared<ScriptedFinder>();
     finder->log = &storage.calls;
-    finder->answers.insert(QStringLiteral("R"), { QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("x") });
+    finder->answers.insert(
+        QStringLiteral("R"), { QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("x") });
     finder->answers.insert(QStringLiteral("X"), { QStringLiteral("y"), QStringLiteral("absent") });
 
     QVERIFY(Factory().CreateRecurisveLoader(finder)->Load(QStringLiteral("r"), storage));
@@ -222,7 +225,8 @@ void RecursiveLoaderTest::exceptionsLeaveLoadAndKeepWhatWasStored()
     QVERIFY_EXCEPTION_THROWN(
         loader->Load(QStringLiteral("qrc:/chain/root.qml"), *storage), std::runtime_error);
     QCOMPARE(storage->Keys(),
-        QStringList({ QStringLiteral("qrc:/chain/root.qml"), QStringLiteral("qrc:/chain/second.qml") }));
+        QStringList(
+            { QStringLiteral("qrc:/chain/root.qml"), QStringLiteral("qrc:/chain/second.qml") }));
 
     const auto later = Factory().CreateStorage();
     QVERIFY(loader->Load(QStringLiteral("qrc:/cycle/a.qml"), *later));

@@ -82,8 +82,9 @@ void StorageTest::keysAreInQStringOrder()
     const auto storage = Factory().CreateStorage();
     for (const char* name : { "qrc:/b", "qrc:/a/b", "qrc:/B", "qrc:/a", ":/z", "Z" })
         storage->Insert(QString::fromLatin1(name), name);
-    const QStringList expected { QStringLiteral(":/z"), QStringLiteral("Z"), QStringLiteral("qrc:/B"),
-        QStringLiteral("qrc:/a"), QStringLiteral("qrc:/a/b"), QStringLiteral("qrc:/b") };
+    const QStringList expected { QStringLiteral(":/z"), QStringLiteral("Z"),
+        QStringLiteral("qrc:/B"), QStringLiteral("qrc:/a"), QStringLiteral("qrc:/a/b"),
+        QStringLiteral("qrc:/b") };
     QCOMPARE(storage->Keys(), expected);
 }
 

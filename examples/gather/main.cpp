@@ -12,7 +12,8 @@ int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
     const QStringList arguments = app.arguments();
-    const QString root = arguments.size() > 1 ? arguments.at(1) : QStringLiteral("qrc:/qml/main.qml");
+    const QString root
+        = arguments.size() > 1 ? arguments.at(1) : QStringLiteral("qrc:/qml/main.qml");
 
     const Factory factory;
     const auto storage = factory.CreateStorage();

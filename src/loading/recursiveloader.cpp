@@ -53,7 +53,8 @@ QStringList RecursiveLoader::CollectReferences(const QStringList& paths, IStorag
             continue;
         const QByteArray bytes = storage.Value(path);
         // Decoded as UTF-8 up to the first zero byte.
-        const QString text = QString::fromUtf8(bytes.constData(), qstrnlen(bytes.constData(), bytes.size()));
+        const QString text
+            = QString::fromUtf8(bytes.constData(), qstrnlen(bytes.constData(), bytes.size()));
         references.append(finder->Find(text));
     }
     return references;

@@ -11,7 +11,8 @@ int main()
     storage->Insert(QStringLiteral("qrc:/root.qml"), "Item { source: 'qrc:/next.qml' }");
     const auto loader = factory.CreateRecurisveLoader(factory.CreateFinder());
     const bool loaded = loader->Load(QStringLiteral("qrc:/root.qml"), *storage);
-    const QStringList references = factory.CreateFinder()->Find(QString::fromUtf8(storage->Value(QStringLiteral("qrc:/root.qml"))));
+    const QStringList references = factory.CreateFinder()->Find(
+        QString::fromUtf8(storage->Value(QStringLiteral("qrc:/root.qml"))));
     if (!loaded || references != QStringList { QStringLiteral("qrc:/next.qml") }) {
         std::fputs("the installed library did not behave\n", stderr);
         return 1;

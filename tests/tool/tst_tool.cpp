@@ -72,16 +72,16 @@ void ToolTest::treeShowsReferencesDepthFirst()
 {
     const Result result = RunTool(WithBundle({ QStringLiteral("qrc:/main.qml") }));
     QCOMPARE(result.status, 0);
-    const QString expected = QString::fromUtf8(
-        "qrc:/main.qml (156 B)\n"
-        "├── qrc:/img/logo.png [missing]\n"
-        "├── qrc:/lib/a.js (29 B)\n"
-        "│   └── qrc:/lib/b.js (54 B)\n"
-        "│       ├── qrc:/gone.qml [missing]\n"
-        "│       └── qrc:/lib/a.js [shown above]\n"
-        "└── qrc:/sub/inner.txt (6 B)\n");
+    const QString expected = QString::fromUtf8("qrc:/main.qml (156 B)\n"
+                                               "├── qrc:/img/logo.png [missing]\n"
+                                               "├── qrc:/lib/a.js (29 B)\n"
+                                               "│   └── qrc:/lib/b.js (54 B)\n"
+                                               "│       ├── qrc:/gone.qml [missing]\n"
+                                               "│       └── qrc:/lib/a.js [shown above]\n"
+                                               "└── qrc:/sub/inner.txt (6 B)\n");
     QCOMPARE(result.out, expected);
-    QVERIFY2(result.err.contains(QStringLiteral("tessary: 1 root, 4 resources, 245 B, 2 missing, ")),
+    QVERIFY2(
+        result.err.contains(QStringLiteral("tessary: 1 root, 4 resources, 245 B, 2 missing, ")),
         qPrintable(result.err));
 }
 
@@ -105,9 +105,9 @@ void ToolTest::listGivesWhatWasStored_data()
     QTest::newRow("roots share one storage")
         << WithBundle({ inner, QStringLiteral(":/extra/orphan.txt") })
         << QStringList { QStringLiteral(":/extra/orphan.txt"), inner };
-    QTest::newRow("compiled from a .qrc")
-        << QStringList { QStringLiteral("--qrc"), QStringLiteral(BUNDLE_QRC), QStringLiteral("qrc:/lib/b.js") }
-        << QStringList { a, b };
+    QTest::newRow("compiled from a .qrc") << QStringList { QStringLiteral("--qrc"),
+        QStringLiteral(BUNDLE_QRC), QStringLiteral("qrc:/lib/b.js") }
+                                          << QStringList { a, b };
     QTest::newRow("bundle under a map root")
         << QStringList { QStringLiteral("--rcc"), QStringLiteral(BUNDLE_RCC "=/mapped"),
                QStringLiteral("qrc:/mapped/sub/inner.txt") }
@@ -118,7 +118,8 @@ void ToolTest::listGivesWhatWasStored()
 {
     QFETCH(QStringList, arguments);
     QFETCH(QStringList, expected);
-    const Result result = RunTool(arguments + QStringList { QStringLiteral("--format"), QStringLiteral("list") });
+    const Result result
+        = RunTool(arguments + QStringList { QStringLiteral("--format"), QStringLiteral("list") });
     QCOMPARE(result.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts), expected);
     QVERIFY(result.out.endsWith(QLatin1Char('\n')));
 }
@@ -163,7 +164,8 @@ void ToolTest::jsonGivesReferencesAndMissing()
     QMap<QString, QStringList> expectedMissing;
     expectedMissing.insert(QStringLiteral("qrc:/absent.qml"), {});
     expectedMissing.insert(QStringLiteral("qrc:/gone.qml"), { QStringLiteral("qrc:/lib/b.js") });
-    expectedMissing.insert(QStringLiteral("qrc:/img/logo.png"), { QStringLiteral("qrc:/main.qml") });
+    expectedMissing.insert(
+        QStringLiteral("qrc:/img/logo.png"), { QStringLiteral("qrc:/main.qml") });
     QCOMPARE(missing, expectedMissing);
 
     const QJsonObject summary = json.value(QStringLiteral("summary")).toObject();
@@ -203,8 +205,10 @@ void ToolTest::exitStatus_data()
     const QString check = QStringLiteral("--check");
     QTest::newRow("missing references, no check") << WithBundle({ main }) << 0;
     QTest::newRow("missing references, check") << WithBundle({ check, main }) << 1;
-    QTest::newRow("nothing missing, check") << WithBundle({ check, QStringLiteral("qrc:/sub/inner.txt") }) << 0;
-    QTest::newRow("root cannot be loaded") << WithBundle({ QStringLiteral("qrc:/absent.qml") }) << 1;
+    QTest::newRow("nothing missing, check")
+        << WithBundle({ check, QStringLiteral("qrc:/sub/inner.txt") }) << 0;
+    QTest::newRow("root cannot be loaded")
+        << WithBundle({ QStringLiteral("qrc:/absent.qml") }) << 1;
     QTest::newRow("built-in example") << QStringList { QStringLiteral("qrc:/qml/main.qml") } << 0;
     QTest::newRow("built-in example gone with a bundle of the user's")
         << WithBundle({ QStringLiteral("qrc:/qml/main.qml") }) << 1;
@@ -212,9 +216,13 @@ void ToolTest::exitStatus_data()
     QTest::newRow("unknown option") << WithBundle({ QStringLiteral("--frobnicate"), main }) << 2;
     QTest::newRow("unknown format") << WithBundle({ QStringLiteral("--format=xml"), main }) << 2;
     QTest::newRow("invalid pattern") << WithBundle({ QStringLiteral("--pattern=(qrc"), main }) << 2;
-    QTest::newRow("unreadable rcc") << QStringList { QStringLiteral("--rcc"), QStringLiteral("/nonexistent.rcc"), main } << 2;
-    QTest::newRow("not an rcc") << QStringList { QStringLiteral("--rcc"), QStringLiteral(BUNDLE_QRC), main } << 2;
-    QTest::newRow("qrc that rcc rejects") << QStringList { QStringLiteral("--qrc"), QStringLiteral(BROKEN_QRC), main } << 2;
+    QTest::newRow("unreadable rcc")
+        << QStringList { QStringLiteral("--rcc"), QStringLiteral("/nonexistent.rcc"), main } << 2;
+    QTest::newRow("not an rcc") << QStringList { QStringLiteral("--rcc"),
+        QStringLiteral(BUNDLE_QRC), main }
+                                << 2;
+    QTest::newRow("qrc that rcc rejects")
+        << QStringList { QStringLiteral("--qrc"), QStringLiteral(BROKEN_QRC), main } << 2;
     QTest::newRow("help") << QStringList { QStringLiteral("--help") } << 0;
     QTest::newRow("version") << QStringList { QStringLiteral("--version") } << 0;
 }
@@ -236,8 +244,9 @@ void ToolTest::diagnosticsGiveLineColumnAndCaseHint()
 {
     const Result result = RunTool(WithBundle({ QStringLiteral("qrc:/main.qml") }));
     const QStringList lines = result.err.split(QLatin1Char('\n'));
-    QVERIFY2(lines.contains(QStringLiteral(
-                 "qrc:/main.qml:3:25: missing resource 'qrc:/img/logo.png'; did you mean 'qrc:/img/Logo.png'?")),
+    QVERIFY2(
+        lines.contains(QStringLiteral("qrc:/main.qml:3:25: missing resource 'qrc:/img/logo.png'; "
+                                      "did you mean 'qrc:/img/Logo.png'?")),
         qPrintable(result.err));
     QVERIFY2(lines.contains(QStringLiteral("qrc:/lib/b.js:2:13: missing resource 'qrc:/gone.qml'")),
         qPrintable(result.err));
@@ -245,15 +254,19 @@ void ToolTest::diagnosticsGiveLineColumnAndCaseHint()
 
 void ToolTest::orphansAreTheUserBundlesUnreachedResources()
 {
-    const Result result = RunTool(WithBundle({ QStringLiteral("--orphans"), QStringLiteral("--format"),
-        QStringLiteral("json"), QStringLiteral("qrc:/main.qml") }));
-    const QJsonArray orphans = QJsonDocument::fromJson(result.out.toUtf8())[QStringLiteral("orphans")].toArray();
+    const Result result = RunTool(WithBundle({ QStringLiteral("--orphans"),
+        QStringLiteral("--format"), QStringLiteral("json"), QStringLiteral("qrc:/main.qml") }));
+    const QJsonArray orphans
+        = QJsonDocument::fromJson(result.out.toUtf8())[QStringLiteral("orphans")].toArray();
     QCOMPARE(orphans.toVariantList(),
-        QVariantList({ QStringLiteral("qrc:/extra/orphan.txt"), QStringLiteral("qrc:/img/Logo.png") }));
+        QVariantList(
+            { QStringLiteral("qrc:/extra/orphan.txt"), QStringLiteral("qrc:/img/Logo.png") }));
 
-    const Result tree = RunTool(WithBundle({ QStringLiteral("--orphans"), QStringLiteral("qrc:/lib/a.js") }));
-    QVERIFY2(tree.out.endsWith(QStringLiteral("\nUnused (4):\n  qrc:/extra/orphan.txt\n  qrc:/img/Logo.png\n"
-                                              "  qrc:/main.qml\n  qrc:/sub/inner.txt\n")),
+    const Result tree
+        = RunTool(WithBundle({ QStringLiteral("--orphans"), QStringLiteral("qrc:/lib/a.js") }));
+    QVERIFY2(tree.out.endsWith(
+                 QStringLiteral("\nUnused (4):\n  qrc:/extra/orphan.txt\n  qrc:/img/Logo.png\n"
+                                "  qrc:/main.qml\n  qrc:/sub/inner.txt\n")),
         qPrintable(tree.out));
 }
 
@@ -265,21 +278,25 @@ void ToolTest::extractWritesUnderResourcePaths()
     QVERIFY(QDir().mkpath(out + QStringLiteral("/lib")));
     QVERIFY(WriteFile(out + QStringLiteral("/lib/a.js"), "kept"));
 
-    const QStringList arguments = WithBundle({ QStringLiteral("--extract"), out, QStringLiteral("qrc:/main.qml"),
-        QStringLiteral(":/sub/inner.txt") });
+    const QStringList arguments = WithBundle({ QStringLiteral("--extract"), out,
+        QStringLiteral("qrc:/main.qml"), QStringLiteral(":/sub/inner.txt") });
     Result result = RunTool(arguments);
     QCOMPARE(result.status, 0);
-    QCOMPARE(ReadFile(out + QStringLiteral("/main.qml")), ReadFile(QStringLiteral(BUNDLE_DIR "/main.qml")));
-    QCOMPARE(ReadFile(out + QStringLiteral("/lib/b.js")), ReadFile(QStringLiteral(BUNDLE_DIR "/lib/b.js")));
+    QCOMPARE(ReadFile(out + QStringLiteral("/main.qml")),
+        ReadFile(QStringLiteral(BUNDLE_DIR "/main.qml")));
+    QCOMPARE(ReadFile(out + QStringLiteral("/lib/b.js")),
+        ReadFile(QStringLiteral(BUNDLE_DIR "/lib/b.js")));
     QCOMPARE(ReadFile(out + QStringLiteral("/sub/inner.txt")), QByteArray("inner\n"));
     QCOMPARE(ReadFile(out + QStringLiteral("/lib/a.js")), QByteArray("kept"));
-    QVERIFY2(result.err.contains(QStringLiteral("kept existing ") + out + QStringLiteral("/lib/a.js")),
+    QVERIFY2(
+        result.err.contains(QStringLiteral("kept existing ") + out + QStringLiteral("/lib/a.js")),
         qPrintable(result.err));
     QVERIFY2(result.err.contains(QStringLiteral("extracted 3 files")), qPrintable(result.err));
 
     result = RunTool(QStringList { QStringLiteral("--force") } + arguments);
     QCOMPARE(result.status, 0);
-    QCOMPARE(ReadFile(out + QStringLiteral("/lib/a.js")), ReadFile(QStringLiteral(BUNDLE_DIR "/lib/a.js")));
+    QCOMPARE(ReadFile(out + QStringLiteral("/lib/a.js")),
+        ReadFile(QStringLiteral(BUNDLE_DIR "/lib/a.js")));
 }
 
 void ToolTest::extractRefusesToLeaveItsFolder_data()
@@ -288,12 +305,16 @@ void ToolTest::extractRefusesToLeaveItsFolder_data()
     QTest::addColumn<QString>("link");
     QTest::addColumn<bool>("linkToFolder");
 
-    QTest::newRow("relative path with ..") << QStringLiteral("../outside/secret.txt") << QString() << false;
-    QTest::newRow("absolute path") << QStringLiteral("TMP/outside/secret.txt") << QString() << false;
-    QTest::newRow("qrc URL with ..") << QStringLiteral("qrc:/sub/../lib/a.js") << QString() << false;
-    QTest::newRow("folder link leading out") << QStringLiteral("qrc:/sub/inner.txt") << QStringLiteral("sub") << true;
-    QTest::newRow("file link leading out") << QStringLiteral("qrc:/sub/inner.txt") << QStringLiteral("sub/inner.txt")
-                                           << false;
+    QTest::newRow("relative path with ..")
+        << QStringLiteral("../outside/secret.txt") << QString() << false;
+    QTest::newRow("absolute path")
+        << QStringLiteral("TMP/outside/secret.txt") << QString() << false;
+    QTest::newRow("qrc URL with ..")
+        << QStringLiteral("qrc:/sub/../lib/a.js") << QString() << false;
+    QTest::newRow("folder link leading out")
+        << QStringLiteral("qrc:/sub/inner.txt") << QStringLiteral("sub") << true;
+    QTest::newRow("file link leading out")
+        << QStringLiteral("qrc:/sub/inner.txt") << QStringLiteral("sub/inner.txt") << false;
 }
 
 void ToolTest::extractRefusesToLeaveItsFolder()
@@ -317,15 +338,18 @@ void ToolTest::extractRefusesToLeaveItsFolder()
     }
 
     const QStringList before = QDir(outside).entryList(QDir::NoDotAndDotDot | QDir::AllEntries);
-    const Result result = RunTool(WithBundle({ QStringLiteral("--force"), QStringLiteral("--extract"), out,
-                                      QString(root).replace(QStringLiteral("TMP"), dir.path()), QStringLiteral("qrc:/lib/b.js") }),
-        work);
+    const Result result
+        = RunTool(WithBundle({ QStringLiteral("--force"), QStringLiteral("--extract"), out,
+                      QString(root).replace(QStringLiteral("TMP"), dir.path()),
+                      QStringLiteral("qrc:/lib/b.js") }),
+            work);
     QCOMPARE(result.status, 1);
     QVERIFY2(result.err.contains(QStringLiteral("refused to extract")), qPrintable(result.err));
     QCOMPARE(QDir(outside).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), before);
     QCOMPARE(ReadFile(secret), QByteArray("secret"));
     // What is safe to write is still written.
-    QCOMPARE(ReadFile(out + QStringLiteral("/lib/b.js")), ReadFile(QStringLiteral(BUNDLE_DIR "/lib/b.js")));
+    QCOMPARE(ReadFile(out + QStringLiteral("/lib/b.js")),
+        ReadFile(QStringLiteral(BUNDLE_DIR "/lib/b.js")));
 }
 
 QTEST_GUILESS_MAIN(ToolTest)

@@ -15,33 +15,34 @@ namespace Orvanta::Tessary::Tool {
 
 namespace {
 
-    // Where the example bundle, compiled by "rcc -binary" at build time, lies in the tool's own
-    // resources. It is registered as a bundle only when the user gives none.
-    const QLatin1String builtInBundle(":/org.orvanta.tessary/example.rcc");
+// Where the example bundle, compiled by "rcc -binary" at build time, lies in the tool's own
+// resources. It is registered as a bundle only when the user gives none.
+const QLatin1String builtInBundle(":/org.orvanta.tessary/example.rcc");
 
-    QStringList ResourceFiles()
-    {
-        QStringList files;
-        QDirIterator it(QStringLiteral(":/"), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-        while (it.hasNext())
-            files.append(it.next());
-        files.sort();
-        return files;
-    }
+QStringList ResourceFiles()
+{
+    QStringList files;
+    QDirIterator it(QStringLiteral(":/"), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files.append(it.next());
+    files.sort();
+    return files;
+}
 
-    QString FindRcc()
-    {
-        const QString besideQt = QLibraryInfo::location(QLibraryInfo::BinariesPath) + QStringLiteral("/rcc");
-        if (QFileInfo(besideQt).isExecutable())
-            return besideQt;
-        return QStandardPaths::findExecutable(QStringLiteral("rcc"));
-    }
+QString FindRcc()
+{
+    const QString besideQt
+        = QLibraryInfo::location(QLibraryInfo::BinariesPath) + QStringLiteral("/rcc");
+    if (QFileInfo(besideQt).isExecutable())
+        return besideQt;
+    return QStandardPaths::findExecutable(QStringLiteral("rcc"));
+}
 
-    QString FirstLine(const QByteArray& output)
-    {
-        const QString text = QString::fromLocal8Bit(output).trimmed();
-        return text.section(QLatin1Char('\n'), 0, 0);
-    }
+QString FirstLine(const QByteArray& output)
+{
+    const QString text = QString::fromLocal8Bit(output).trimmed();
+    return text.section(QLatin1Char('\n'), 0, 0);
+}
 
 } // namespace
 
@@ -78,20 +79,24 @@ bool Bundles::AddQrc(const QString& qrcFile, QString& error)
     }
     const QString rcc = FindRcc();
     if (rcc.isEmpty()) {
-        error = QStringLiteral("cannot compile '%1': rcc not found (install qtbase5-dev-tools)").arg(qrcFile);
+        error = QStringLiteral("cannot compile '%1': rcc not found (install qtbase5-dev-tools)")
+                    .arg(qrcFile);
         return false;
     }
     if (!compiled) {
         compiled = std::make_unique<QTemporaryDir>();
         if (!compiled->isValid()) {
-            error = QStringLiteral("cannot create a temporary folder: %1").arg(compiled->errorString());
+            error = QStringLiteral("cannot create a temporary folder: %1")
+                        .arg(compiled->errorString());
             return false;
         }
     }
-    const QString output = compiled->filePath(QStringLiteral("bundle-%1.rcc").arg(registered.size()));
+    const QString output
+        = compiled->filePath(QStringLiteral("bundle-%1.rcc").arg(registered.size()));
     QProcess process;
     process.start(rcc, { QStringLiteral("-binary"), qrcFile, QStringLiteral("-o"), output });
-    if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+    if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit
+        || process.exitCode() != 0) {
         const QString reason = FirstLine(process.readAllStandardError());
         error = QStringLiteral("cannot compile '%1': %2")
                     .arg(qrcFile, reason.isEmpty() ? process.errorString() : reason);
@@ -116,7 +121,8 @@ QStringList Bundles::Files() const
 {
     const QStringList now = ResourceFiles();
     QStringList added;
-    std::set_difference(now.cbegin(), now.cend(), before.cbegin(), before.cend(), std::back_inserter(added));
+    std::set_difference(
+        now.cbegin(), now.cend(), before.cbegin(), before.cend(), std::back_inserter(added));
     return added;
 }
 

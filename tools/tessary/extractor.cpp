@@ -47,7 +47,8 @@ bool Extractor::Extract(const QString& name, const QByteArray& content)
         return true;
     }
     QSaveFile file(target);
-    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size()
+        || !file.commit()) {
         Refuse(name, QStringLiteral("cannot write '%1': %2").arg(target, file.errorString()));
         return false;
     }

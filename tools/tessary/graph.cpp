@@ -4,12 +4,12 @@ namespace Orvanta::Tessary::Tool {
 
 namespace {
 
-    void Locate(const QString& text, int position, int& line, int& column)
-    {
-        line = 1 + text.leftRef(position).count(QLatin1Char('\n'));
-        const int lineStart = text.lastIndexOf(QLatin1Char('\n'), position - 1) + 1;
-        column = 1 + position - lineStart;
-    }
+void Locate(const QString& text, int position, int& line, int& column)
+{
+    line = 1 + text.leftRef(position).count(QLatin1Char('\n'));
+    const int lineStart = text.lastIndexOf(QLatin1Char('\n'), position - 1) + 1;
+    column = 1 + position - lineStart;
+}
 
 } // namespace
 

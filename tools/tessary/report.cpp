@@ -9,79 +9,79 @@ namespace Orvanta::Tessary::Tool {
 
 namespace {
 
-    // Past this depth the tree stops indenting further and says the depth instead, so that the
-    // output of a long chain grows with its length, not with its square.
-    constexpr int maxIndentedDepth = 64;
+// Past this depth the tree stops indenting further and says the depth instead, so that the
+// output of a long chain grows with its length, not with its square.
+constexpr int maxIndentedDepth = 64;
 
-    QString NodeLabel(const Graph& graph, const QString& path)
-    {
-        const Resource* resource = graph.Find(path);
-        if (!resource)
-            return path + QStringLiteral(" [missing]");
-        return path + QStringLiteral(" (") + HumanSize(resource->size) + QLatin1Char(')');
-    }
+QString NodeLabel(const Graph& graph, const QString& path)
+{
+    const Resource* resource = graph.Find(path);
+    if (!resource)
+        return path + QStringLiteral(" [missing]");
+    return path + QStringLiteral(" (") + HumanSize(resource->size) + QLatin1Char(')');
+}
 
-    struct Frame {
-        const Resource* resource;
-        int next;
-        int depth;
-        QString prefix;
-    };
+struct Frame {
+    const Resource* resource;
+    int next;
+    int depth;
+    QString prefix;
+};
 
-    void WriteSubtree(const Graph& graph, const Resource& root, QSet<QString>& shown, QTextStream& out)
-    {
-        QVector<Frame> stack { { &root, 0, 0, QString() } };
-        while (!stack.isEmpty()) {
-            Frame& frame = stack.last();
-            if (frame.next == frame.resource->references.size()) {
-                stack.removeLast();
-                continue;
-            }
-            const QString& reference = frame.resource->references.at(frame.next++);
-            const bool last = frame.next == frame.resource->references.size();
-            const int depth = frame.depth + 1;
-            out << frame.prefix << (last ? QStringLiteral("└── ") : QStringLiteral("├── "));
-            if (depth > maxIndentedDepth)
-                out << "[depth " << depth << "] ";
-            const Resource* child = graph.Find(reference);
-            if (child && shown.contains(reference)) {
-                out << reference << " [shown above]\n";
-                continue;
-            }
-            out << NodeLabel(graph, reference) << '\n';
-            if (!child)
-                continue;
-            shown.insert(reference);
-            const QString prefix = depth > maxIndentedDepth
-                ? frame.prefix
-                : frame.prefix + (last ? QStringLiteral("    ") : QStringLiteral("│   "));
-            stack.append({ child, 0, depth, prefix });
+void WriteSubtree(const Graph& graph, const Resource& root, QSet<QString>& shown, QTextStream& out)
+{
+    QVector<Frame> stack { { &root, 0, 0, QString() } };
+    while (!stack.isEmpty()) {
+        Frame& frame = stack.last();
+        if (frame.next == frame.resource->references.size()) {
+            stack.removeLast();
+            continue;
         }
-    }
-
-    QJsonArray ToJson(const QStringList& list)
-    {
-        return QJsonArray::fromStringList(list);
-    }
-
-    QString DotString(const QString& text)
-    {
-        QString quoted;
-        quoted.reserve(text.size() + 2);
-        quoted += QLatin1Char('"');
-        for (const QChar c : text) {
-            if (c == QLatin1Char('"') || c == QLatin1Char('\\'))
-                quoted += QLatin1Char('\\');
-            if (c == QLatin1Char('\n'))
-                quoted += QStringLiteral("\\n");
-            else if (c == QLatin1Char('\r') || c.unicode() == 0)
-                quoted += QStringLiteral("\\\\x") + QString::number(c.unicode(), 16);
-            else
-                quoted += c;
+        const QString& reference = frame.resource->references.at(frame.next++);
+        const bool last = frame.next == frame.resource->references.size();
+        const int depth = frame.depth + 1;
+        out << frame.prefix << (last ? QStringLiteral("└── ") : QStringLiteral("├── "));
+        if (depth > maxIndentedDepth)
+            out << "[depth " << depth << "] ";
+        const Resource* child = graph.Find(reference);
+        if (child && shown.contains(reference)) {
+            out << reference << " [shown above]\n";
+            continue;
         }
-        quoted += QLatin1Char('"');
-        return quoted;
+        out << NodeLabel(graph, reference) << '\n';
+        if (!child)
+            continue;
+        shown.insert(reference);
+        const QString prefix = depth > maxIndentedDepth
+            ? frame.prefix
+            : frame.prefix + (last ? QStringLiteral("    ") : QStringLiteral("│   "));
+        stack.append({ child, 0, depth, prefix });
     }
+}
+
+QJsonArray ToJson(const QStringList& list)
+{
+    return QJsonArray::fromStringList(list);
+}
+
+QString DotString(const QString& text)
+{
+    QString quoted;
+    quoted.reserve(text.size() + 2);
+    quoted += QLatin1Char('"');
+    for (const QChar c : text) {
+        if (c == QLatin1Char('"') || c == QLatin1Char('\\'))
+            quoted += QLatin1Char('\\');
+        if (c == QLatin1Char('\n'))
+            quoted += QStringLiteral("\\n");
+        else if (c == QLatin1Char('\r') || c.unicode() == 0)
+            quoted += QStringLiteral("\\\\x") + QString::number(c.unicode(), 16);
+        else
+            quoted += c;
+    }
+    quoted += QLatin1Char('"');
+    return quoted;
+}
 
 } // namespace
 
@@ -127,8 +127,8 @@ void WriteList(const Graph& graph, QTextStream& out)
         out << resource.path << '\n';
 }
 
-void WriteJson(const Graph& graph, const QStringList& orphans, bool withOrphans, qint64 milliseconds,
-    QTextStream& out)
+void WriteJson(const Graph& graph, const QStringList& orphans, bool withOrphans,
+    qint64 milliseconds, QTextStream& out)
 {
     QJsonArray roots;
     for (int i = 0; i < graph.roots.size(); ++i)
@@ -137,18 +137,21 @@ void WriteJson(const Graph& graph, const QStringList& orphans, bool withOrphans,
     QJsonArray resources;
     for (const Resource& resource : graph.resources)
         resources.append(QJsonObject { { QStringLiteral("path"), resource.path },
-            { QStringLiteral("size"), resource.size }, { QStringLiteral("searched"), resource.searched },
+            { QStringLiteral("size"), resource.size },
+            { QStringLiteral("searched"), resource.searched },
             { QStringLiteral("references"), ToJson(resource.references) } });
     QJsonArray missing;
     for (auto it = graph.missing.constBegin(); it != graph.missing.constEnd(); ++it)
-        missing.append(QJsonObject {
-            { QStringLiteral("reference"), it.key() }, { QStringLiteral("from"), ToJson(it.value()) } });
+        missing.append(QJsonObject { { QStringLiteral("reference"), it.key() },
+            { QStringLiteral("from"), ToJson(it.value()) } });
     QJsonObject summary { { QStringLiteral("roots"), graph.roots.size() },
-        { QStringLiteral("resources"), graph.resources.size() }, { QStringLiteral("bytes"), graph.bytes },
+        { QStringLiteral("resources"), graph.resources.size() },
+        { QStringLiteral("bytes"), graph.bytes },
         { QStringLiteral("missing"), graph.missing.size() },
         { QStringLiteral("milliseconds"), milliseconds } };
-    QJsonObject document { { QStringLiteral("roots"), roots }, { QStringLiteral("resources"), resources },
-        { QStringLiteral("missing"), missing }, { QStringLiteral("summary"), summary } };
+    QJsonObject document { { QStringLiteral("roots"), roots },
+        { QStringLiteral("resources"), resources }, { QStringLiteral("missing"), missing },
+        { QStringLiteral("summary"), summary } };
     if (withOrphans)
         document.insert(QStringLiteral("orphans"), ToJson(orphans));
     out << QJsonDocument(document).toJson(QJsonDocument::Indented);
@@ -162,7 +165,8 @@ void WriteDot(const Graph& graph, const QStringList& orphans, bool withOrphans, 
     const QSet<QString> roots(graph.roots.cbegin(), graph.roots.cend());
     for (int i = 0; i < graph.resources.size(); ++i) {
         const Resource& resource = graph.resources.at(i);
-        out << "    r" << i << " [label=" << DotString(resource.path + QLatin1Char('\n') + HumanSize(resource.size))
+        out << "    r" << i
+            << " [label=" << DotString(resource.path + QLatin1Char('\n') + HumanSize(resource.size))
             << (roots.contains(resource.path) ? ", style=bold" : "") << "];\n";
     }
     QHash<QString, int> missingIds;
@@ -174,7 +178,8 @@ void WriteDot(const Graph& graph, const QStringList& orphans, bool withOrphans, 
     }
     if (withOrphans) {
         for (int i = 0; i < orphans.size(); ++i)
-            out << "    o" << i << " [label=" << DotString(orphans.at(i)) << ", style=dotted, color=gray];\n";
+            out << "    o" << i << " [label=" << DotString(orphans.at(i))
+                << ", style=dotted, color=gray];\n";
     }
     for (int i = 0; i < graph.resources.size(); ++i) {
         for (const QString& reference : graph.resources.at(i).references) {
@@ -182,7 +187,8 @@ void WriteDot(const Graph& graph, const QStringList& orphans, bool withOrphans, 
             if (target != graph.indexOf.constEnd())
                 out << "    r" << i << " -> r" << *target << ";\n";
             else
-                out << "    r" << i << " -> m" << missingIds.value(reference) << " [style=dashed, color=red];\n";
+                out << "    r" << i << " -> m" << missingIds.value(reference)
+                    << " [style=dashed, color=red];\n";
         }
     }
     out << "}\n";

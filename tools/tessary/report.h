@@ -17,8 +17,8 @@ void WriteTree(const Graph& graph, const QStringList& orphans, bool withOrphans,
 void WriteList(const Graph& graph, QTextStream& out);
 
 /** The whole graph as one JSON object. */
-void WriteJson(const Graph& graph, const QStringList& orphans, bool withOrphans, qint64 milliseconds,
-    QTextStream& out);
+void WriteJson(const Graph& graph, const QStringList& orphans, bool withOrphans,
+    qint64 milliseconds, QTextStream& out);
 
 /** The graph as a Graphviz digraph. */
 void WriteDot(const Graph& graph, const QStringList& orphans, bool withOrphans, QTextStream& out);

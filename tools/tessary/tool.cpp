@@ -18,49 +18,51 @@ namespace Orvanta::Tessary::Tool {
 
 namespace {
 
-    // Diagnostics are for people: past this many, the rest are only counted.
-    constexpr int maxDiagnostics = 200;
+// Diagnostics are for people: past this many, the rest are only counted.
+constexpr int maxDiagnostics = 200;
 
-    QString FileNameOf(const QString& path)
-    {
-        return QString(path).replace(QLatin1String("qrc:/"), QLatin1String(":/"));
-    }
+QString FileNameOf(const QString& path)
+{
+    return QString(path).replace(QLatin1String("qrc:/"), QLatin1String(":/"));
+}
 
-    QString AsUrl(const QString& resourceFile)
-    {
-        return QStringLiteral("qrc:") + resourceFile.mid(1);
-    }
+QString AsUrl(const QString& resourceFile)
+{
+    return QStringLiteral("qrc:") + resourceFile.mid(1);
+}
 
-    ScanFilter MakeScanFilter(const QStringList& globs)
-    {
-        if (globs.isEmpty())
-            return ScanFilter();
-        QVector<QRegExp> wildcards;
-        for (const QString& glob : globs)
-            wildcards.append(QRegExp(glob, Qt::CaseSensitive, QRegExp::WildcardUnix));
-        return [wildcards](const QString& path) mutable {
-            return std::any_of(wildcards.begin(), wildcards.end(),
-                [&](QRegExp& wildcard) { return wildcard.exactMatch(path); });
-        };
-    }
+ScanFilter MakeScanFilter(const QStringList& globs)
+{
+    if (globs.isEmpty())
+        return ScanFilter();
+    QVector<QRegExp> wildcards;
+    for (const QString& glob : globs)
+        wildcards.append(QRegExp(glob, Qt::CaseSensitive, QRegExp::WildcardUnix));
+    return [wildcards](const QString& path) mutable {
+        return std::any_of(wildcards.begin(), wildcards.end(),
+            [&](QRegExp& wildcard) { return wildcard.exactMatch(path); });
+    };
+}
 
-    QString Plural(int count, const char* singular, const char* plural)
-    {
-        return QString::number(count) + QLatin1Char(' ') + QLatin1String(count == 1 ? singular : plural);
-    }
+QString Plural(int count, const char* singular, const char* plural)
+{
+    return QString::number(count) + QLatin1Char(' ')
+        + QLatin1String(count == 1 ? singular : plural);
+}
 
-    // A registered resource that differs from the missing one only in letter case, written the way
-    // the reference was written.
-    QString CaseHint(const QString& reference, const QHash<QString, QString>& filesByLowerCase)
-    {
-        const QString fileName = FileNameOf(reference);
-        const QString actual = filesByLowerCase.value(fileName.toLower());
-        if (actual.isEmpty() || actual == fileName)
-            return QString();
-        return reference.startsWith(QLatin1String("qrc:/")) && reference.count(QLatin1String("qrc:/")) == 1
-            ? AsUrl(actual)
-            : actual;
-    }
+// A registered resource that differs from the missing one only in letter case, written the way
+// the reference was written.
+QString CaseHint(const QString& reference, const QHash<QString, QString>& filesByLowerCase)
+{
+    const QString fileName = FileNameOf(reference);
+    const QString actual = filesByLowerCase.value(fileName.toLower());
+    if (actual.isEmpty() || actual == fileName)
+        return QString();
+    return reference.startsWith(QLatin1String("qrc:/"))
+            && reference.count(QLatin1String("qrc:/")) == 1
+        ? AsUrl(actual)
+        : actual;
+}
 
 } // namespace
 
@@ -82,10 +84,12 @@ int Tool::Run(const QStringList& arguments)
         QStringLiteral("Register a bundle made by 'rcc -binary', optionally under a map root."),
         QStringLiteral("FILE[=MAPROOT]"));
     const QCommandLineOption qrc(QStringLiteral("qrc"),
-        QStringLiteral("Compile a .qrc file with rcc and register the result."), QStringLiteral("FILE"));
+        QStringLiteral("Compile a .qrc file with rcc and register the result."),
+        QStringLiteral("FILE"));
     const QCommandLineOption pattern(QStringLiteral("pattern"),
-        QStringLiteral("Find references with this QRegExp instead of the quoted \"qrc:/\" patterns; "
-                       "its first group is the reference."),
+        QStringLiteral(
+            "Find references with this QRegExp instead of the quoted \"qrc:/\" patterns; "
+            "its first group is the reference."),
         QStringLiteral("REGEXP"));
     const QCommandLineOption scan(QStringLiteral("scan"),
         QStringLiteral("Search only the resources whose path matches this wildcard; the others are "
@@ -101,8 +105,8 @@ int Tool::Run(const QStringList& arguments)
     const QCommandLineOption extract(QStringLiteral("extract"),
         QStringLiteral("Write every gathered resource into DIR under its resource path."),
         QStringLiteral("DIR"));
-    const QCommandLineOption force(QStringLiteral("force"),
-        QStringLiteral("With --extract, overwrite existing files."));
+    const QCommandLineOption force(
+        QStringLiteral("force"), QStringLiteral("With --extract, overwrite existing files."));
     parser.addOptions({ rcc, qrc, pattern, scan, format, check, orphans, extract, force });
     parser.addPositionalArgument(QStringLiteral("ROOT"),
         QStringLiteral("A resource to gather: a qrc:/ URL, a :/ path or a file path."),
@@ -160,13 +164,15 @@ int Tool::Run(const QStringList& arguments)
     timer.start();
     const Factory factory;
     const auto storage = factory.CreateStorage();
-    const auto finder = patterns.isEmpty() ? factory.CreateFinder() : factory.CreateFinder(patterns);
+    const auto finder
+        = patterns.isEmpty() ? factory.CreateFinder() : factory.CreateFinder(patterns);
     const ScanFilter scanFilter = MakeScanFilter(parser.values(scan));
     const auto loader = factory.CreateRecurisveLoader(finder, scanFilter);
     QVector<bool> rootLoaded;
     for (const QString& root : roots)
         rootLoaded.append(loader->Load(root, *storage));
-    const Graph graph = BuildGraph(roots, rootLoaded, *storage, *finder, scanFilter, maxDiagnostics);
+    const Graph graph
+        = BuildGraph(roots, rootLoaded, *storage, *finder, scanFilter, maxDiagnostics);
 
     const QStringList bundleFiles = bundles.Files();
     QHash<QString, QString> filesByLowerCase;
