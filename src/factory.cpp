@@ -40,7 +40,7 @@ std::shared_ptr<IFinder> Factory::CreateFinder(const QStringList& patterns) cons
 std::shared_ptr<IFinder> Factory::CreateFinder() const
 {
     return CreateFinder(
-        QStringList { QStringLiteral("\"(qrc:/.+)\""), QStringLiteral("'(qrc:/.+)'") });
+        QStringList { Finder::DoubleQuotedPattern(), Finder::SingleQuotedPattern() });
 }
 
 std::shared_ptr<ILoader> Factory::CreateRecurisveLoader(std::shared_ptr<IFinder> finder) const

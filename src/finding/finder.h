@@ -15,6 +15,11 @@ public:
 
     void AddPattern(const QString& pattern, bool greedy);
 
+    /** A "qrc:/" URL between double quotes; group 1 is the URL. */
+    static QLatin1String DoubleQuotedPattern();
+    /** A "qrc:/" URL between single quotes; group 1 is the URL. */
+    static QLatin1String SingleQuotedPattern();
+
 private:
     QMap<QString, bool> patterns;
 };
