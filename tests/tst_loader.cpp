@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 using namespace Orvanta::Tessary;
 
 class LoaderTest : public QObject {
@@ -48,6 +50,9 @@ void LoaderTest::initTestCase()
     // An upper-case scheme is not rewritten, so this disk file is what such a path opens.
     WriteFile(QStringLiteral("QRC:/plain/hello.txt"), "upper-case scheme");
     QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("folder"))));
+    QVERIFY(QFile::link(
+        dir.filePath(QStringLiteral("absolute.txt")), dir.filePath(QStringLiteral("link.txt"))));
+    QCOMPARE(mkfifo(QFile::encodeName(dir.filePath(QStringLiteral("fifo"))).constData(), 0600), 0);
     previousDir = QDir::currentPath();
     QVERIFY(QDir::setCurrent(dir.path()));
 }
@@ -83,6 +88,13 @@ void LoaderTest::loadsEachPathForm_data()
                                   << QByteArray();
     QTest::newRow("empty path") << QString() << false << QByteArray();
     QTest::newRow("disk folder") << dir.filePath(QStringLiteral("folder")) << false << QByteArray();
+    QTest::newRow("resource folder") << QStringLiteral("qrc:/plain") << false << QByteArray();
+    QTest::newRow("resource root") << QStringLiteral("qrc:/") << false << QByteArray();
+    QTest::newRow("endless device") << QStringLiteral("/dev/zero") << false << QByteArray();
+    QTest::newRow("FIFO without a writer")
+        << dir.filePath(QStringLiteral("fifo")) << false << QByteArray();
+    QTest::newRow("link to a regular file")
+        << dir.filePath(QStringLiteral("link.txt")) << true << QByteArray("on disk\r\n");
 }
 
 void LoaderTest::loadsEachPathForm()

@@ -1,6 +1,7 @@
 #include "loader.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 namespace Orvanta::Tessary {
 
@@ -19,8 +20,10 @@ bool Loader::ReadResource(const QString& path, QByteArray& bytes)
 {
     QString fileName = path;
     fileName.replace(QLatin1String("qrc:/"), QLatin1String(":/"), Qt::CaseSensitive);
-    // QFile warns on stderr when asked to open an empty name; the library prints nothing.
-    if (fileName.isEmpty())
+    // Only resources and regular files are read. A FIFO would block the open and the read, a device
+    // such as /dev/zero never ends, and a folder has no bytes; none of them is opened. An empty
+    // name is refused here too, since QFile would warn about it on stderr.
+    if (fileName.isEmpty() || !QFileInfo(fileName).isFile())
         return false;
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
