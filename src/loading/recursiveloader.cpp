@@ -1,8 +1,22 @@
 #include "recursiveloader.h"
 
+#include <cstring>
 #include <utility>
 
 namespace Orvanta::Tessary {
+
+namespace {
+
+// UTF-8 up to the first zero byte, which memchr finds faster than a loop over the bytes.
+QString DecodeText(const QByteArray& bytes)
+{
+    const char* data = bytes.constData();
+    const void* zero = std::memchr(data, 0, size_t(bytes.size()));
+    const int length = zero ? int(static_cast<const char*>(zero) - data) : bytes.size();
+    return QString::fromUtf8(data, length);
+}
+
+} // namespace
 
 RecursiveLoader::RecursiveLoader(std::shared_ptr<IFinder> finder)
     : finder(std::move(finder))
@@ -51,11 +65,7 @@ QStringList RecursiveLoader::CollectReferences(const QStringList& paths, IStorag
         // Without a finder there is nothing to search with, so nothing is found.
         if (!finder)
             continue;
-        const QByteArray bytes = storage.Value(path);
-        // Decoded as UTF-8 up to the first zero byte.
-        const QString text
-            = QString::fromUtf8(bytes.constData(), qstrnlen(bytes.constData(), bytes.size()));
-        references.append(finder->Find(text));
+        references.append(finder->Find(DecodeText(storage.Value(path))));
     }
     return references;
 }

@@ -23,11 +23,10 @@ void Storage::Insert(const QString& name, const QByteArray& bytes)
 
 QByteArray Storage::Value(const QString& name) const
 {
-    // Asked through the virtual call, so that a derived storage that answers Contains() otherwise
-    // answers Value() the same way.
-    if (!Contains(name))
-        return QByteArray();
-    return entries.value(name);
+    // One lookup answers both whether the name is stored and what is stored under it; the class
+    // is final, so no derived Contains() could answer otherwise.
+    const auto it = entries.constFind(name);
+    return it == entries.constEnd() ? QByteArray() : *it;
 }
 
 QByteArray& Storage::Entry(const QString& name)

@@ -9,7 +9,7 @@
 
 namespace Orvanta::Tessary {
 
-class Storage : public IStorage {
+class Storage final : public IStorage {
 public:
     QStringList Keys() const override;
     bool Contains(const QString& name) const override;
