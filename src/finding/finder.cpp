@@ -2,6 +2,8 @@
 
 #include <QRegExp>
 #include <QSet>
+#include <QStringView>
+#include <QVarLengthArray>
 
 namespace Orvanta::Tessary {
 
@@ -24,26 +26,43 @@ void CollectMatches(const QString& text, const QString& pattern, bool greedy, QS
     }
 }
 
-// The default patterns matched minimally need no expression engine: the leftmost match is the
-// first quote followed by "qrc:/" and then, one character or more further on, by a quote of
-// the same kind, which closes it. When no such closing quote follows the first opening, none
-// follows any later opening either.
-void CollectQuotedUrls(const QString& text, QChar quote, QSet<QString>& found)
+// Where "qrc:/" stands right after a quote of either kind, in order. Both default patterns open
+// only there, so one scan of the text serves them both; 'q' is rare enough in text that a
+// vectorised search for it is the fastest way to get there.
+using Openings = QVarLengthArray<int, 64>;
+
+Openings FindQuotedSchemes(const QString& text)
 {
-    static const QLatin1String scheme("qrc:/");
+    Openings schemes;
+    const QChar* data = text.constData();
+    const int size = text.size();
+    for (int at = text.indexOf(QLatin1Char('q'), 1); at != -1 && at + 5 <= size;
+         at = text.indexOf(QLatin1Char('q'), at + 1)) {
+        const QChar before = data[at - 1];
+        if ((before == QLatin1Char('"') || before == QLatin1Char('\''))
+            && QStringView(data + at, 5) == QLatin1String("qrc:/"))
+            schemes.append(at);
+    }
+    return schemes;
+}
+
+// A default pattern matched minimally needs no expression engine: the leftmost match opens at the
+// first quote followed by "qrc:/", and is closed by the first quote of the same kind one character
+// or more after "qrc:/". When no such closing quote follows one opening, none follows any later
+// opening either. The search resumes after the closing quote.
+void CollectQuotedUrls(
+    const QString& text, const Openings& schemes, QChar quote, QSet<QString>& found)
+{
     constexpr int schemeLength = 5;
     constexpr int shortestRun = 1;
     int from = 0;
-    for (;;) {
-        int opening = text.indexOf(quote, from);
-        while (opening != -1 && !text.midRef(opening + 1, schemeLength).startsWith(scheme))
-            opening = text.indexOf(quote, opening + 1);
-        if (opening == -1)
-            return;
-        const int closing = text.indexOf(quote, opening + 1 + schemeLength + shortestRun);
+    for (const int scheme : schemes) {
+        if (scheme - 1 < from || text.at(scheme - 1) != quote)
+            continue;
+        const int closing = text.indexOf(quote, scheme + schemeLength + shortestRun);
         if (closing == -1)
             return;
-        found.insert(text.mid(opening + 1, closing - opening - 1));
+        found.insert(text.mid(scheme, closing - scheme));
         from = closing + 1;
     }
 }
@@ -53,12 +72,20 @@ void CollectQuotedUrls(const QString& text, QChar quote, QSet<QString>& found)
 QStringList Finder::Find(const QString& text) const
 {
     QSet<QString> found;
+    Openings schemes;
+    bool scanned = false;
+    const auto quotedSchemes = [&]() -> const Openings& {
+        if (!scanned)
+            schemes = FindQuotedSchemes(text);
+        scanned = true;
+        return schemes;
+    };
     for (auto it = patterns.constBegin(); it != patterns.constEnd(); ++it) {
         const bool minimal = !it.value();
         if (minimal && it.key() == DoubleQuotedPattern())
-            CollectQuotedUrls(text, QLatin1Char('"'), found);
+            CollectQuotedUrls(text, quotedSchemes(), QLatin1Char('"'), found);
         else if (minimal && it.key() == SingleQuotedPattern())
-            CollectQuotedUrls(text, QLatin1Char('\''), found);
+            CollectQuotedUrls(text, quotedSchemes(), QLatin1Char('\''), found);
         else
             CollectMatches(text, it.key(), it.value(), found);
     }
