@@ -1,0 +1,31 @@
+#ifndef TESSARY_BENCH_BASELINES_H
+#define TESSARY_BENCH_BASELINES_H
+
+// BASELINES. These are not Tessary: they are what the library is measured against.
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+namespace Baseline {
+
+/**
+ * The floor: the work any gatherer handing text to a finder must do. Reads every file with
+ * QFile::readAll, keeps the bytes, and decodes each into a QString. Answers the bytes read.
+ */
+qint64 ReadAndDecode(const QStringList& fileNames, QVector<QByteArray>& kept);
+
+/**
+ * The peer: a breadth-first gather as a Qt developer would write it by hand, with
+ * QRegularExpression and the lazy patterns equivalent to the library's defaults.
+ */
+QHash<QString, QByteArray> GatherWithQRegularExpression(const QString& root);
+
+/** The QRegExp search that the default finder stands for: each pattern compiled per call. */
+QStringList FindWithQRegExp(const QString& text);
+
+} // namespace Baseline
+
+#endif // TESSARY_BENCH_BASELINES_H

@@ -1,0 +1,209 @@
+// Measures a gather side by side with its floor and a hand-written peer, in one run on the same
+// data, and prints the ratios that carry over from machine to machine.
+
+#include "baselines.h"
+#include "bundle.h"
+#include "heapcount.h"
+
+#include <tessary/factory.h>
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QMap>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+
+using namespace Orvanta::Tessary;
+
+namespace {
+
+// Keeps the median real time, in seconds, of every benchmark, and passes everything on to the
+// usual console output.
+class MedianCollector : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs) {
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+                medians[run.run_name.function_name] = run.GetAdjustedRealTime() / 1e9;
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    std::map<std::string, double> medians;
+};
+
+qint64 Gather(const QString& root, std::size_t& stored)
+{
+    const Factory factory;
+    const auto storage = factory.CreateStorage();
+    factory.CreateRecurisveLoader(factory.CreateFinder())->Load(root, *storage);
+    const QStringList keys = storage->Keys();
+    stored = std::size_t(keys.size());
+    qint64 bytes = 0;
+    for (const QString& key : keys)
+        bytes += storage->Value(key).size();
+    return bytes;
+}
+
+void RegisterGather(const std::string& name, const GeneratedBundle& bundle)
+{
+    benchmark::RegisterBenchmark(("gather/" + name).c_str(), [&bundle](benchmark::State& state) {
+        std::size_t stored = 0;
+        for (auto _ : state)
+            benchmark::DoNotOptimize(Gather(bundle.root, stored));
+        state.counters["resources"] = double(stored);
+    })->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("floor/" + name).c_str(), [&bundle](benchmark::State& state) {
+        for (auto _ : state) {
+            QVector<QByteArray> kept;
+            kept.reserve(bundle.fileNames.size());
+            benchmark::DoNotOptimize(Baseline::ReadAndDecode(bundle.fileNames, kept));
+        }
+    })->Unit(benchmark::kMillisecond);
+}
+
+void RegisterPeer(const std::string& name, const GeneratedBundle& bundle)
+{
+    benchmark::RegisterBenchmark(("peer/" + name).c_str(), [&bundle](benchmark::State& state) {
+        for (auto _ : state)
+            benchmark::DoNotOptimize(Baseline::GatherWithQRegularExpression(bundle.root).size());
+    })->Unit(benchmark::kMillisecond);
+}
+
+QStringList Sorted(QStringList list)
+{
+    list.sort();
+    return list;
+}
+
+struct Memory {
+    qint64 peak = 0;
+    qint64 gathered = 0;
+    qint64 largest = 0;
+};
+
+Memory MeasureMemory(const GeneratedBundle& bundle)
+{
+    Memory memory;
+    const qint64 before = HeapCount::Current();
+    HeapCount::ResetPeak();
+    {
+        const Factory factory;
+        const auto storage = factory.CreateStorage();
+        factory.CreateRecurisveLoader(factory.CreateFinder())->Load(bundle.root, *storage);
+        memory.peak = HeapCount::Peak() - before;
+        for (const QString& key : storage->Keys()) {
+            const qint64 size = storage->Value(key).size();
+            memory.gathered += size;
+            memory.largest = std::max(memory.largest, size);
+        }
+    }
+    return memory;
+}
+
+void Row(const char* goal, const char* measure, double value, const char* target, bool met)
+{
+    std::printf("| %-34s | %-44s | %8.2f | %-9s | %-4s |\n", goal, measure, value, target,
+        met ? "yes" : "NO");
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+
+    std::fprintf(stderr, "bench: generating bundles with rcc...\n");
+    const GeneratedBundle small(QStringLiteral("n2000"), 2000, false);
+    const GeneratedBundle main(QStringLiteral("n5000"), 5000, false);
+    const GeneratedBundle large(QStringLiteral("n40000"), 40000, false);
+    const GeneratedBundle zipped(QStringLiteral("z5000"), 5000, true);
+
+    QFile sample(main.fileNames.at(1));
+    sample.open(QIODevice::ReadOnly);
+    const QString text = QString::fromUtf8(sample.readAll());
+    const auto finder = Factory().CreateFinder();
+    if (Sorted(finder->Find(text)) != Sorted(Baseline::FindWithQRegExp(text))) {
+        std::fprintf(stderr, "bench: the finder and the QRegExp search disagree\n");
+        return 2;
+    }
+    std::size_t stored = 0;
+    Gather(main.root, stored);
+    if (stored != std::size_t(Baseline::GatherWithQRegularExpression(main.root).size())) {
+        std::fprintf(stderr, "bench: the gather and the peer store different resources\n");
+        return 2;
+    }
+
+    RegisterGather("5000", main);
+    RegisterPeer("5000", main);
+    RegisterGather("2000", small);
+    RegisterGather("40000", large);
+    RegisterGather("5000-zlib", zipped);
+    RegisterPeer("5000-zlib", zipped);
+    benchmark::RegisterBenchmark("find/4KB", [&](benchmark::State& state) {
+        for (auto _ : state)
+            benchmark::DoNotOptimize(finder->Find(text));
+    })->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("find-qregexp/4KB", [&](benchmark::State& state) {
+        for (auto _ : state)
+            benchmark::DoNotOptimize(Baseline::FindWithQRegExp(text));
+    })->Unit(benchmark::kMicrosecond);
+
+    MedianCollector collector;
+    benchmark::RunSpecifiedBenchmarks(&collector);
+    auto& m = collector.medians;
+    const auto has = [&](std::initializer_list<const char*> names) {
+        return std::all_of(
+            names.begin(), names.end(), [&](const char* name) { return m.count(name) > 0; });
+    };
+
+    const Memory memory = MeasureMemory(main);
+    const double extra = double(memory.peak - memory.gathered) / double(memory.largest);
+
+    std::printf(
+        "\n| %-34s | %-44s | %8s | %-9s | %-4s |\n", "goal", "measure", "value", "target", "met");
+    std::printf("|%s|%s|%s|%s|%s|\n", std::string(36, '-').c_str(), std::string(46, '-').c_str(),
+        std::string(10, '-').c_str(), std::string(11, '-').c_str(), std::string(6, '-').c_str());
+    if (has({ "gather/5000", "floor/5000" }))
+        Row("1. floor, 5,000 x 4 KB", "gather time / floor time",
+            m["gather/5000"] / m["floor/5000"], "<= 1.30",
+            m["gather/5000"] / m["floor/5000"] <= 1.3);
+    if (has({ "gather/5000", "peer/5000" }))
+        Row("2. peer, 5,000 x 4 KB", "QRegularExpression peer time / gather time",
+            m["peer/5000"] / m["gather/5000"], ">= 2.00", m["peer/5000"] / m["gather/5000"] >= 2);
+    if (has({ "find/4KB", "find-qregexp/4KB" }))
+        Row("3. finder, one 4 KB resource", "QRegExp search time / Find time",
+            m["find-qregexp/4KB"] / m["find/4KB"], ">= 5.00",
+            m["find-qregexp/4KB"] / m["find/4KB"] >= 5);
+    if (has({ "gather/2000", "gather/40000" })) {
+        const double scaling = (m["gather/40000"] / 40000) / (m["gather/2000"] / 2000);
+        Row("4. scaling, 2,000 to 40,000", "time per resource at 40,000 / at 2,000", scaling,
+            "<= 1.25", scaling <= 1.25);
+    }
+    Row("5. memory, 5,000 x 4 KB", "(peak heap - bytes gathered) / largest", extra, "small",
+        extra <= 64);
+    if (has({ "gather/5000-zlib", "floor/5000-zlib", "peer/5000-zlib" })) {
+        Row("6. zlib bundle, 5,000 x 4 KB", "gather time / floor time",
+            m["gather/5000-zlib"] / m["floor/5000-zlib"], "<= 1.30",
+            m["gather/5000-zlib"] / m["floor/5000-zlib"] <= 1.3);
+        Row("6. zlib bundle, 5,000 x 4 KB", "QRegularExpression peer time / gather time",
+            m["peer/5000-zlib"] / m["gather/5000-zlib"], ">= 2.00",
+            m["peer/5000-zlib"] / m["gather/5000-zlib"] >= 2);
+    }
+    std::printf("\nmemory: peak heap %.1f MiB during the gather, %.1f MiB gathered, largest "
+                "resource %lld bytes\n",
+        double(memory.peak) / 1048576, double(memory.gathered) / 1048576,
+        static_cast<long long>(memory.largest));
+    std::printf(
+        "bundles: %lld bytes in the 5,000-resource bundle\n", static_cast<long long>(main.bytes));
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,27 @@
+#ifndef TESSARY_BENCH_BUNDLE_H
+#define TESSARY_BENCH_BUNDLE_H
+
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+/**
+ * A generated bundle of QML-like resources of about 4 KB each, compiled with rcc and registered.
+ * Resource i refers to 2i+1 and 2i+2, so that the first reaches them all, to one chosen at random,
+ * and to one that does not exist; the rest of the text has plenty of quotes that are no references.
+ */
+class GeneratedBundle {
+public:
+    GeneratedBundle(const QString& name, int count, bool compressed);
+    ~GeneratedBundle();
+
+    QString root; // "qrc:/NAME/f0.qml"
+    QStringList fileNames; // ":/NAME/fI.qml", for every resource
+    qint64 bytes = 0; // the sum of the resources' sizes
+    QString rccFile;
+
+private:
+    QTemporaryDir dir;
+};
+
+#endif // TESSARY_BENCH_BUNDLE_H
