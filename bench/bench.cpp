@@ -55,12 +55,14 @@ qint64 Gather(const QString& root, std::size_t& stored)
 void RegisterGather(const std::string& name, const GeneratedBundle& bundle)
 {
     benchmark::RegisterBenchmark(("gather/" + name).c_str(), [&bundle](benchmark::State& state) {
+        const GeneratedBundle::Registration registration(bundle);
         std::size_t stored = 0;
         for (auto _ : state)
             benchmark::DoNotOptimize(Gather(bundle.root, stored));
         state.counters["resources"] = double(stored);
     })->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark(("floor/" + name).c_str(), [&bundle](benchmark::State& state) {
+        const GeneratedBundle::Registration registration(bundle);
         for (auto _ : state) {
             QVector<QByteArray> kept;
             kept.reserve(bundle.fileNames.size());
@@ -72,6 +74,7 @@ void RegisterGather(const std::string& name, const GeneratedBundle& bundle)
 void RegisterPeer(const std::string& name, const GeneratedBundle& bundle)
 {
     benchmark::RegisterBenchmark(("peer/" + name).c_str(), [&bundle](benchmark::State& state) {
+        const GeneratedBundle::Registration registration(bundle);
         for (auto _ : state)
             benchmark::DoNotOptimize(Baseline::GatherWithQRegularExpression(bundle.root).size());
     })->Unit(benchmark::kMillisecond);
@@ -87,22 +90,26 @@ struct Memory {
     qint64 peak = 0;
     qint64 gathered = 0;
     qint64 largest = 0;
+    qint64 count = 0;
 };
 
 Memory MeasureMemory(const GeneratedBundle& bundle)
 {
     Memory memory;
-    const qint64 before = HeapCount::Current();
-    HeapCount::ResetPeak();
+    const GeneratedBundle::Registration registration(bundle);
+    const Factory factory;
+    const auto finder = factory.CreateFinder();
     {
-        const Factory factory;
         const auto storage = factory.CreateStorage();
-        factory.CreateRecurisveLoader(factory.CreateFinder())->Load(bundle.root, *storage);
-        memory.peak = HeapCount::Peak() - before;
+        HeapCount::Start();
+        factory.CreateRecurisveLoader(finder)->Load(bundle.root, *storage);
+        HeapCount::Stop();
+        memory.peak = HeapCount::Peak();
         for (const QString& key : storage->Keys()) {
             const qint64 size = storage->Value(key).size();
             memory.gathered += size;
             memory.largest = std::max(memory.largest, size);
+            ++memory.count;
         }
     }
     return memory;
@@ -127,19 +134,23 @@ int main(int argc, char* argv[])
     const GeneratedBundle large(QStringLiteral("n40000"), 40000, false);
     const GeneratedBundle zipped(QStringLiteral("z5000"), 5000, true);
 
-    QFile sample(main.fileNames.at(1));
-    sample.open(QIODevice::ReadOnly);
-    const QString text = QString::fromUtf8(sample.readAll());
+    QString text;
     const auto finder = Factory().CreateFinder();
-    if (Sorted(finder->Find(text)) != Sorted(Baseline::FindWithQRegExp(text))) {
-        std::fprintf(stderr, "bench: the finder and the QRegExp search disagree\n");
-        return 2;
-    }
-    std::size_t stored = 0;
-    Gather(main.root, stored);
-    if (stored != std::size_t(Baseline::GatherWithQRegularExpression(main.root).size())) {
-        std::fprintf(stderr, "bench: the gather and the peer store different resources\n");
-        return 2;
+    {
+        const GeneratedBundle::Registration registration(main);
+        QFile sample(main.fileNames.at(1));
+        sample.open(QIODevice::ReadOnly);
+        text = QString::fromUtf8(sample.readAll());
+        if (Sorted(finder->Find(text)) != Sorted(Baseline::FindWithQRegExp(text))) {
+            std::fprintf(stderr, "bench: the finder and the QRegExp search disagree\n");
+            return 2;
+        }
+        std::size_t stored = 0;
+        Gather(main.root, stored);
+        if (stored != std::size_t(Baseline::GatherWithQRegularExpression(main.root).size())) {
+            std::fprintf(stderr, "bench: the gather and the peer store different resources\n");
+            return 2;
+        }
     }
 
     RegisterGather("5000", main);

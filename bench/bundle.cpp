@@ -83,12 +83,17 @@ GeneratedBundle::GeneratedBundle(const QString& name, int count, bool compressed
     if (!rcc.waitForFinished(-1) || rcc.exitCode() != 0)
         Fail(QStringLiteral("rcc failed: %1")
                  .arg(QString::fromLocal8Bit(rcc.readAllStandardError())));
-    if (!QResource::registerResource(rccFile))
-        Fail(QStringLiteral("cannot register %1").arg(rccFile));
     root = QStringLiteral("qrc:/%1/f0.qml").arg(name);
 }
 
-GeneratedBundle::~GeneratedBundle()
+GeneratedBundle::Registration::Registration(const GeneratedBundle& bundle)
+    : bundle(bundle)
 {
-    QResource::unregisterResource(rccFile);
+    if (!QResource::registerResource(bundle.rccFile))
+        Fail(QStringLiteral("cannot register %1").arg(bundle.rccFile));
+}
+
+GeneratedBundle::Registration::~Registration()
+{
+    QResource::unregisterResource(bundle.rccFile);
 }

@@ -14,12 +14,13 @@ void __libc_free(void* pointer);
 
 namespace {
 
+std::atomic<bool> counting { false };
 std::atomic<std::int64_t> current { 0 };
 std::atomic<std::int64_t> peak { 0 };
 
 void Added(void* pointer)
 {
-    if (!pointer)
+    if (!pointer || !counting.load(std::memory_order_relaxed))
         return;
     const std::int64_t now = current.fetch_add(std::int64_t(malloc_usable_size(pointer)))
         + std::int64_t(malloc_usable_size(pointer));
@@ -29,7 +30,7 @@ void Added(void* pointer)
 
 void Removed(void* pointer)
 {
-    if (pointer)
+    if (pointer && counting.load(std::memory_order_relaxed))
         current.fetch_sub(std::int64_t(malloc_usable_size(pointer)));
 }
 
@@ -47,9 +48,16 @@ std::int64_t Peak()
     return peak.load();
 }
 
-void ResetPeak()
+void Start()
 {
-    peak.store(current.load());
+    current.store(0);
+    peak.store(0);
+    counting.store(true);
+}
+
+void Stop()
+{
+    counting.store(false);
 }
 
 } // namespace HeapCount

@@ -3,14 +3,17 @@
 
 #include <cstdint>
 
-// Counts the heap bytes in use by the whole process, Qt included, through malloc and its kin,
-// which this benchmark program interposes.
+// Counts the heap bytes that the whole process, Qt included, takes through malloc and its kin
+// while counting is on; this benchmark program interposes them. Blocks freed while counting is on
+// are subtracted whenever they were allocated.
 namespace HeapCount {
 
 std::int64_t Current();
 std::int64_t Peak();
-/** Starts a new peak from what is in use now. */
-void ResetPeak();
+/** Starts counting, from zero, with a new peak; until then malloc and free only pass through. */
+void Start();
+/** Stops counting. */
+void Stop();
 
 } // namespace HeapCount
 
