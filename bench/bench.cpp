@@ -118,7 +118,7 @@ Memory MeasureMemory(const GeneratedBundle& bundle)
 void Row(const char* goal, const char* measure, double value, const char* target, bool met)
 {
     std::printf("| %-34s | %-44s | %8.2f | %-9s | %-4s |\n", goal, measure, value, target,
-        met ? "yes" : "NO");
+        *target ? (met ? "yes" : "NO") : "");
 }
 
 } // namespace
