@@ -2,9 +2,14 @@
 
 #include <tessary/factory.h>
 
+#include <QDir>
+#include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
 
 #include <stdexcept>
+
+#include <sys/stat.h>
 
 using namespace Orvanta::Tessary;
 
@@ -42,6 +47,9 @@ private slots:
     void exceptionsLeaveLoadAndKeepWhatWasStored_data();
     void exceptionsLeaveLoadAndKeepWhatWasStored();
     void keepsItsShareOfTheFinder();
+    void readsOnlyRegularFilesOnDisk();
+    void followsALongChainOnASmallStack();
+    void gathersAHundredMegabyteResource();
 };
 
 void RecursiveLoaderTest::gathersWhatIsReachable_data()
@@ -244,6 +252,75 @@ void RecursiveLoaderTest::keepsItsShareOfTheFinder()
     finder.reset();
     const auto storage = Factory().CreateStorage();
     QVERIFY(two->Load(QStringLiteral("qrc:/chain/root.qml"), *storage));
+    QCOMPARE(storage->Keys().size(), 3);
+}
+
+void RecursiveLoaderTest::readsOnlyRegularFilesOnDisk()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString fifo = dir.filePath(QStringLiteral("fifo"));
+    const QString folder = dir.filePath(QStringLiteral("folder"));
+    const QString file = dir.filePath(QStringLiteral("file.txt"));
+    const QString root = dir.filePath(QStringLiteral("root.txt"));
+    QCOMPARE(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QVERIFY(QDir().mkdir(folder));
+    QFile out(file);
+    QVERIFY(out.open(QIODevice::WriteOnly) && out.write("plain") == 5);
+    out.close();
+    QFile rootFile(root);
+    QVERIFY(rootFile.open(QIODevice::WriteOnly));
+    rootFile.write(QStringLiteral("<%1> </dev/zero> <%2> <%3>").arg(fifo, folder, file).toUtf8());
+    rootFile.close();
+
+    const auto finder = Factory().CreateFinder({ QStringLiteral("<([^>]+)>") });
+    const auto storage = Factory().CreateStorage();
+    QVERIFY(Factory().CreateRecurisveLoader(finder)->Load(root, *storage));
+    QStringList expected { root, file };
+    expected.sort();
+    QCOMPARE(storage->Keys(), expected);
+    QCOMPARE(storage->Value(file), QByteArray("plain"));
+}
+
+void RecursiveLoaderTest::followsALongChainOnASmallStack()
+{
+    constexpr int length = 100000;
+    const auto storage = Factory().CreateStorage();
+    for (int i = 0; i < length; ++i)
+        storage->Insert(QStringLiteral("qrc:/chain/%1").arg(i),
+            QStringLiteral("next: 'qrc:/chain/%1'").arg(i + 1).toUtf8());
+    const auto loader = Factory().CreateRecurisveLoader(Factory().CreateFinder());
+    bool loaded = false;
+    std::unique_ptr<QThread> thread(
+        QThread::create([&] { loaded = loader->Load(QStringLiteral("qrc:/chain/0"), *storage); }));
+    thread->setStackSize(256 * 1024);
+    thread->start();
+    QVERIFY(thread->wait());
+    QVERIFY(loaded);
+    // Every link was followed: the one past the end was looked for and is not there.
+    QCOMPARE(storage->Keys().size(), length);
+    QVERIFY(!loader->Load(QStringLiteral("qrc:/chain/%1").arg(length), *Factory().CreateStorage()));
+}
+
+void RecursiveLoaderTest::gathersAHundredMegabyteResource()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("large.txt"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    const QByteArray filler(1 << 20, 'x');
+    file.write("first: 'qrc:/chain/third.js'\n");
+    for (int i = 0; i < 100; ++i)
+        QCOMPARE(file.write(filler), qint64(filler.size()));
+    file.write("\nlast: \"qrc:/plain/hello.txt\"\n");
+    file.close();
+
+    const auto storage = Factory().CreateStorage();
+    QVERIFY(Factory().CreateRecurisveLoader(Factory().CreateFinder())->Load(path, *storage));
+    QCOMPARE(storage->Value(path).size(), file.size());
+    QVERIFY(storage->Contains(QStringLiteral("qrc:/chain/third.js")));
+    QVERIFY(storage->Contains(QStringLiteral("qrc:/plain/hello.txt")));
     QCOMPARE(storage->Keys().size(), 3);
 }
 
