@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QMap>
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -115,6 +116,36 @@ Memory MeasureMemory(const GeneratedBundle& bundle)
     return memory;
 }
 
+// One resource on disk of 100 MB, with a reference at each end: the bytes, their text and the
+// finder's work are all there at once.
+Memory MeasureLargeResource()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("large.qml"));
+    QFile file(path);
+    if (!dir.isValid() || !file.open(QIODevice::WriteOnly))
+        return {};
+    const QByteArray line
+        = QByteArrayLiteral("    Text { text: qsTr(\"a row of the list\"); color: 'gray' }\n");
+    file.write("import 'qrc:/missing/first.js' as First\n");
+    while (file.size() < 100 * 1000 * 1000)
+        file.write(line);
+    file.write("property url last: \"qrc:/missing/last.qml\"\n");
+    file.close();
+
+    Memory memory;
+    const Factory factory;
+    const auto finder = factory.CreateFinder();
+    const auto storage = factory.CreateStorage();
+    HeapCount::Start();
+    factory.CreateRecurisveLoader(finder)->Load(path, *storage);
+    HeapCount::Stop();
+    memory.peak = HeapCount::Peak();
+    memory.gathered = memory.largest = storage->Value(path).size();
+    memory.count = 1;
+    return memory;
+}
+
 void Row(const char* goal, const char* measure, double value, const char* target, bool met)
 {
     std::printf("| %-34s | %-44s | %8.2f | %-9s | %-4s |\n", goal, measure, value, target,
@@ -177,6 +208,7 @@ int main(int argc, char* argv[])
     };
 
     const Memory memory = MeasureMemory(main);
+    const Memory largeMemory = MeasureLargeResource();
     const double extra = double(memory.peak - memory.gathered) / double(memory.largest);
 
     std::printf(
@@ -199,8 +231,17 @@ int main(int argc, char* argv[])
         Row("4. scaling, 2,000 to 40,000", "time per resource at 40,000 / at 2,000", scaling,
             "<= 1.25", scaling <= 1.25);
     }
+    if (has({ "floor/2000", "floor/40000" })) {
+        const double scaling = (m["floor/40000"] / 40000) / (m["floor/2000"] / 2000);
+        Row("   the floor itself", "time per resource at 40,000 / at 2,000", scaling, "", true);
+    }
     Row("5. memory, 5,000 x 4 KB", "(peak heap - bytes gathered) / largest", extra, "small",
         extra <= 64);
+    Row("   per resource", "(peak heap - bytes gathered) / resources, bytes",
+        double(memory.peak - memory.gathered) / double(memory.count), "", true);
+    const double largeRatio = double(largeMemory.peak) / double(largeMemory.gathered);
+    Row("   one 100 MB resource", "peak heap / bytes gathered", largeRatio, "<= 3.00",
+        largeRatio <= 3);
     if (has({ "gather/5000-zlib", "floor/5000-zlib", "peer/5000-zlib" })) {
         Row("6. zlib bundle, 5,000 x 4 KB", "gather time / floor time",
             m["gather/5000-zlib"] / m["floor/5000-zlib"], "<= 1.30",
