@@ -23,7 +23,7 @@ Result RunTool(const QStringList& arguments, const QString& workingDirectory = Q
         process.setWorkingDirectory(workingDirectory);
     process.start(QStringLiteral(TESSARY_TOOL), arguments);
     Result result;
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
+    if (!process.waitForFinished(300000) || process.exitStatus() != QProcess::NormalExit)
         return result;
     result.status = process.exitCode();
     result.out = QString::fromUtf8(process.readAllStandardOutput());
@@ -66,6 +66,7 @@ private slots:
     void extractWritesUnderResourcePaths();
     void extractRefusesToLeaveItsFolder_data();
     void extractRefusesToLeaveItsFolder();
+    void survivesHostileBundles();
 };
 
 void ToolTest::treeShowsReferencesDepthFirst()
@@ -350,6 +351,60 @@ void ToolTest::extractRefusesToLeaveItsFolder()
     // What is safe to write is still written.
     QCOMPARE(ReadFile(out + QStringLiteral("/lib/b.js")),
         ReadFile(QStringLiteral(BUNDLE_DIR "/lib/b.js")));
+}
+
+void ToolTest::survivesHostileBundles()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    constexpr int references = 100000;
+    constexpr int chain = 2000;
+    QByteArray many;
+    for (int i = 0; i < references; ++i)
+        many += "'qrc:/many/r" + QByteArray::number(i) + ".qml' ";
+    QVERIFY(WriteFile(dir.filePath(QStringLiteral("many.qml")), many));
+    QVERIFY(WriteFile(dir.filePath(QStringLiteral("b.txt")), "b"));
+    QVERIFY(WriteFile(dir.filePath(QStringLiteral("root.qml")),
+        QByteArray("'qrc:/many.qml' 'qrc:/c0.qml' 'qrc:/x/../b.txt' \"qrc:/../../etc/passwd\" "
+                   "\"/etc/passwd\" 'qrc:/before'\0'qrc:/after'",
+            115)));
+    QByteArray qrc = "<RCC><qresource "
+                     "prefix=\"/\"><file>root.qml</file><file>many.qml</file><file>b.txt</file>";
+    for (int i = 0; i < chain; ++i) {
+        const QByteArray name = "c" + QByteArray::number(i) + ".qml";
+        QVERIFY(WriteFile(dir.filePath(QString::fromLatin1(name)),
+            "'qrc:/c" + QByteArray::number((i + 1) % chain) + ".qml'"));
+        qrc += "<file>" + name + "</file>";
+    }
+    QVERIFY(WriteFile(dir.filePath(QStringLiteral("hostile.qrc")), qrc + "</qresource></RCC>"));
+    const QStringList bundle { QStringLiteral("--qrc"),
+        dir.filePath(QStringLiteral("hostile.qrc")) };
+    const QString root = QStringLiteral("qrc:/root.qml");
+
+    for (const char* format : { "tree", "list", "dot" }) {
+        const Result result = RunTool(
+            bundle + QStringList { QStringLiteral("--format"), QLatin1String(format), root });
+        QVERIFY2(result.status == 0, format);
+        QVERIFY2(result.out.count(QLatin1Char('\n')) >= chain, format);
+    }
+    const Result json = RunTool(
+        bundle + QStringList { QStringLiteral("--check"), QStringLiteral("--format=json"), root });
+    QCOMPARE(json.status, 1);
+    const QJsonObject document = QJsonDocument::fromJson(json.out.toUtf8()).object();
+    QCOMPARE(document[QStringLiteral("resources")].toArray().size(), 3 + chain);
+    QCOMPARE(document[QStringLiteral("missing")].toArray().size(), references + 2);
+    QVERIFY(json.err.contains(QStringLiteral(" more missing references not shown")));
+
+    const QString out = dir.filePath(QStringLiteral("out"));
+    const QStringList before = QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    const Result extract = RunTool(bundle + QStringList { QStringLiteral("--extract"), out, root });
+    QCOMPARE(extract.status, 1);
+    QVERIFY(extract.err.contains(QStringLiteral("refused to extract 'qrc:/x/../b.txt'")));
+    QCOMPARE(QDir(out).entryList(QDir::Files).size(), 2 + chain);
+    QStringList after = before;
+    after << QStringLiteral("out");
+    after.sort();
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), after);
 }
 
 QTEST_GUILESS_MAIN(ToolTest)
