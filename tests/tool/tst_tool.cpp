@@ -364,10 +364,11 @@ void ToolTest::survivesHostileBundles()
         many += "'qrc:/many/r" + QByteArray::number(i) + ".qml' ";
     QVERIFY(WriteFile(dir.filePath(QStringLiteral("many.qml")), many));
     QVERIFY(WriteFile(dir.filePath(QStringLiteral("b.txt")), "b"));
-    QVERIFY(WriteFile(dir.filePath(QStringLiteral("root.qml")),
-        QByteArray("'qrc:/many.qml' 'qrc:/c0.qml' 'qrc:/x/../b.txt' \"qrc:/../../etc/passwd\" "
-                   "\"/etc/passwd\" 'qrc:/before'\0'qrc:/after'",
-            115)));
+    static const char rootText[]
+        = "'qrc:/many.qml' 'qrc:/c0.qml' 'qrc:/x/../b.txt' "
+          "\"qrc:/../../etc/passwd\" \"/etc/passwd\" 'qrc:/before'\0'qrc:/after'";
+    QVERIFY(WriteFile(
+        dir.filePath(QStringLiteral("root.qml")), QByteArray(rootText, sizeof rootText - 1)));
     QByteArray qrc = "<RCC><qresource "
                      "prefix=\"/\"><file>root.qml</file><file>many.qml</file><file>b.txt</file>";
     for (int i = 0; i < chain; ++i) {
