@@ -13,12 +13,23 @@ namespace {
 // output of a long chain grows with its length, not with its square.
 constexpr int maxIndentedDepth = 64;
 
-QString NodeLabel(const Graph& graph, const QString& path)
+// Writes the rest of a node's line and answers the resource to descend into: none when the path is
+// missing, or when it was shown already, which is what ends cycles.
+const Resource* WriteNode(
+    const Graph& graph, const QString& path, QSet<QString>& shown, QTextStream& out)
 {
     const Resource* resource = graph.Find(path);
-    if (!resource)
-        return path + QStringLiteral(" [missing]");
-    return path + QStringLiteral(" (") + HumanSize(resource->size) + QLatin1Char(')');
+    if (!resource) {
+        out << path << " [missing]\n";
+        return nullptr;
+    }
+    if (shown.contains(path)) {
+        out << path << " [shown above]\n";
+        return nullptr;
+    }
+    out << path << " (" << HumanSize(resource->size) << ")\n";
+    shown.insert(path);
+    return resource;
 }
 
 struct Frame {
@@ -43,15 +54,9 @@ void WriteSubtree(const Graph& graph, const Resource& root, QSet<QString>& shown
         out << frame.prefix << (last ? QStringLiteral("└── ") : QStringLiteral("├── "));
         if (depth > maxIndentedDepth)
             out << "[depth " << depth << "] ";
-        const Resource* child = graph.Find(reference);
-        if (child && shown.contains(reference)) {
-            out << reference << " [shown above]\n";
-            continue;
-        }
-        out << NodeLabel(graph, reference) << '\n';
+        const Resource* child = WriteNode(graph, reference, shown, out);
         if (!child)
             continue;
-        shown.insert(reference);
         const QString prefix = depth > maxIndentedDepth
             ? frame.prefix
             : frame.prefix + (last ? QStringLiteral("    ") : QStringLiteral("│   "));
@@ -103,16 +108,8 @@ void WriteTree(const Graph& graph, const QStringList& orphans, bool withOrphans,
 {
     QSet<QString> shown;
     for (const QString& root : graph.roots) {
-        const Resource* resource = graph.Find(root);
-        if (resource && shown.contains(root)) {
-            out << root << " [shown above]\n";
-            continue;
-        }
-        out << NodeLabel(graph, root) << '\n';
-        if (!resource)
-            continue;
-        shown.insert(root);
-        WriteSubtree(graph, *resource, shown, out);
+        if (const Resource* resource = WriteNode(graph, root, shown, out))
+            WriteSubtree(graph, *resource, shown, out);
     }
     if (withOrphans) {
         out << "\nUnused (" << orphans.size() << "):\n";
