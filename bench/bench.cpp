@@ -24,20 +24,25 @@ using namespace Orvanta::Tessary;
 
 namespace {
 
-// Keeps the median real time, in seconds, of every benchmark, and passes everything on to the
-// usual console output.
-class MedianCollector : public benchmark::ConsoleReporter {
+// Keeps the best real time, in seconds, of every benchmark's repetitions, and passes everything on
+// to the usual console output. On a shared machine noise only ever adds time, so the fastest
+// repetition is the steadiest figure to take ratios of.
+class BestCollector : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-                medians[run.run_name.function_name] = run.GetAdjustedRealTime() / 1e9;
+            if (run.run_type != Run::RT_Iteration)
+                continue;
+            const double seconds = run.GetAdjustedRealTime() / 1e9;
+            auto [it, added] = best.emplace(run.run_name.function_name, seconds);
+            if (!added)
+                it->second = std::min(it->second, seconds);
         }
         ConsoleReporter::ReportRuns(runs);
     }
 
-    std::map<std::string, double> medians;
+    std::map<std::string, double> best;
 };
 
 qint64 Gather(const QString& root, std::size_t& stored)
@@ -199,9 +204,9 @@ int main(int argc, char* argv[])
             benchmark::DoNotOptimize(Baseline::FindWithQRegExp(text));
     })->Unit(benchmark::kMicrosecond);
 
-    MedianCollector collector;
+    BestCollector collector;
     benchmark::RunSpecifiedBenchmarks(&collector);
-    auto& m = collector.medians;
+    auto& m = collector.best;
     const auto has = [&](std::initializer_list<const char*> names) {
         return std::all_of(
             names.begin(), names.end(), [&](const char* name) { return m.count(name) > 0; });
