@@ -116,7 +116,7 @@ int Tool::Run(const QStringList& arguments)
         err << "tessary: " << parser.errorText() << "\n";
         return BadUsage;
     }
-    if (parser.isSet(help)) {
+    if (parser.isSet(help) || parser.isSet(QStringLiteral("help-all"))) {
         out << parser.helpText();
         return Success;
     }
