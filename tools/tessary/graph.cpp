@@ -1,5 +1,7 @@
 #include "graph.h"
 
+#include <cstring>
+
 namespace Orvanta::Tessary::Tool {
 
 namespace {
@@ -21,7 +23,9 @@ const Resource* Graph::Find(const QString& path) const
 
 QString DecodeResource(const QByteArray& bytes)
 {
-    return QString::fromUtf8(bytes.constData(), qstrnlen(bytes.constData(), bytes.size()));
+    const char* data = bytes.constData();
+    const void* zero = std::memchr(data, 0, size_t(bytes.size()));
+    return QString::fromUtf8(data, zero ? int(static_cast<const char*>(zero) - data) : bytes.size());
 }
 
 Graph BuildGraph(const QStringList& roots, const QVector<bool>& rootLoaded, const IStorage& storage,
