@@ -43,7 +43,11 @@ bool ReadQtResource(const QString& fileName, QByteArray& bytes)
     if (!resource.isValid() || resource.isDir())
         return false;
     if (resource.compressionAlgorithm() != QResource::NoCompression) {
-        bytes = resource.uncompressedData();
+        // A compressed resource that does not decompress fails to open through QFile, too.
+        QByteArray uncompressed = resource.uncompressedData();
+        if (uncompressed.isNull())
+            return false;
+        bytes.swap(uncompressed);
         return true;
     }
     const qint64 size = resource.size();
