@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QResource>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -23,6 +24,7 @@ private slots:
     void storedPathIsNotReadAgain_data();
     void storedPathIsNotReadAgain();
     void urlAndResourcePathAreIndependentEntries();
+    void readsCompressedResources();
 
 private:
     void WriteFile(const QString& relativePath, const QByteArray& bytes);
@@ -147,6 +149,16 @@ void LoaderTest::urlAndResourcePathAreIndependentEntries()
     QCOMPARE(
         storage->Value(QStringLiteral("qrc:/plain/hello.txt")), QByteArray("hello, resource\n"));
     QCOMPARE(storage->Value(QStringLiteral(":/plain/hello.txt")), QByteArray("changed"));
+}
+
+void LoaderTest::readsCompressedResources()
+{
+    const QString url = QStringLiteral("qrc:/plain/compressed.txt");
+    QVERIFY(QResource(QStringLiteral(":/plain/compressed.txt")).compressionAlgorithm()
+        != QResource::NoCompression);
+    const auto storage = Factory().CreateStorage();
+    QVERIFY(Factory().CreateLoader()->Load(url, *storage));
+    QCOMPARE(storage->Value(url), QByteArray("compress me\n").repeated(200));
 }
 
 QTEST_GUILESS_MAIN(LoaderTest)
