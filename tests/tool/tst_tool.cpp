@@ -113,6 +113,10 @@ void ToolTest::listGivesWhatWasStored_data()
         << QStringList { QStringLiteral("--rcc"), QStringLiteral(BUNDLE_RCC "=/mapped"),
                QStringLiteral("qrc:/mapped/sub/inner.txt") }
         << QStringList { QStringLiteral("qrc:/mapped/sub/inner.txt") };
+    QTest::newRow("map root written without its slash")
+        << QStringList { QStringLiteral("--rcc"), QStringLiteral(BUNDLE_RCC "=mapped"),
+               QStringLiteral("qrc:/mapped/sub/inner.txt") }
+        << QStringList { QStringLiteral("qrc:/mapped/sub/inner.txt") };
 }
 
 void ToolTest::listGivesWhatWasStored()

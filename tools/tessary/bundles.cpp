@@ -63,10 +63,14 @@ bool Bundles::AddRcc(const QString& argument, QString& error)
 {
     QString file = argument;
     QString mapRoot;
+    // A file whose own name holds '=' is taken whole; otherwise the last '=' starts the map root,
+    // which Qt wants rooted.
     const int equals = argument.lastIndexOf(QLatin1Char('='));
-    if (equals > 0 && argument.midRef(equals + 1).startsWith(QLatin1Char('/'))) {
+    if (equals > 0 && !QFileInfo::exists(argument)) {
         file = argument.left(equals);
         mapRoot = argument.mid(equals + 1);
+        if (!mapRoot.startsWith(QLatin1Char('/')))
+            mapRoot.prepend(QLatin1Char('/'));
     }
     return Register(file, mapRoot, error);
 }
