@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iostream>
 #include <map>
 #include <memory>
 #include <string>
@@ -204,7 +205,10 @@ int main(int argc, char* argv[])
             benchmark::DoNotOptimize(Baseline::FindWithQRegExp(text));
     })->Unit(benchmark::kMicrosecond);
 
+    // Google Benchmark's own lines go to stderr, so that stdout carries the one table.
     BestCollector collector;
+    collector.SetOutputStream(&std::cerr);
+    collector.SetErrorStream(&std::cerr);
     benchmark::RunSpecifiedBenchmarks(&collector);
     auto& m = collector.best;
     const auto has = [&](std::initializer_list<const char*> names) {
