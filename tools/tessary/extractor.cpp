@@ -1,5 +1,6 @@
 #include "extractor.h"
 
+#include "graph.h"
 #include "report.h"
 
 #include <QDir>
@@ -61,8 +62,7 @@ bool Extractor::Extract(const QString& name, const QByteArray& content)
 
 QString Extractor::TargetFor(const QString& name, QString& reason) const
 {
-    QString path = name;
-    path.replace(QLatin1String("qrc:/"), QLatin1String(":/"));
+    QString path = FileNameOf(name);
     if (path.startsWith(QLatin1String(":/"))) {
         path.remove(0, 2);
     } else if (QDir::isAbsolutePath(path)) {

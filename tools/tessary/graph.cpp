@@ -25,7 +25,13 @@ QString DecodeResource(const QByteArray& bytes)
 {
     const char* data = bytes.constData();
     const void* zero = std::memchr(data, 0, size_t(bytes.size()));
-    return QString::fromUtf8(data, zero ? int(static_cast<const char*>(zero) - data) : bytes.size());
+    return QString::fromUtf8(
+        data, zero ? int(static_cast<const char*>(zero) - data) : bytes.size());
+}
+
+QString FileNameOf(const QString& path)
+{
+    return QString(path).replace(QLatin1String("qrc:/"), QLatin1String(":/"));
 }
 
 Graph BuildGraph(const QStringList& roots, const QVector<bool>& rootLoaded, const IStorage& storage,

@@ -51,6 +51,9 @@ Graph BuildGraph(const QStringList& roots, const QVector<bool>& rootLoaded, cons
 /** The text a loader hands to its finder for these bytes: UTF-8 up to the first zero byte. */
 QString DecodeResource(const QByteArray& bytes);
 
+/** The file name a loader opens for a path: every "qrc:/" in it becomes ":/". */
+QString FileNameOf(const QString& path);
+
 } // namespace Orvanta::Tessary::Tool
 
 #endif // TESSARY_TOOL_GRAPH_H

@@ -21,11 +21,6 @@ namespace {
 // Diagnostics are for people: past this many, the rest are only counted.
 constexpr int maxDiagnostics = 200;
 
-QString FileNameOf(const QString& path)
-{
-    return QString(path).replace(QLatin1String("qrc:/"), QLatin1String(":/"));
-}
-
 QString AsUrl(const QString& resourceFile)
 {
     return QStringLiteral("qrc:") + resourceFile.mid(1);
