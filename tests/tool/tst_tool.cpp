@@ -42,6 +42,11 @@ QByteArray ReadFile(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
 }
 
+QStringList Strings(const QJsonValue& array)
+{
+    return QVariant(array.toArray().toVariantList()).toStringList();
+}
+
 bool WriteFile(const QString& path, const QByteArray& bytes)
 {
     QFile file(path);
@@ -146,10 +151,8 @@ void ToolTest::jsonGivesReferencesAndMissing()
 
     QMap<QString, QStringList> references;
     for (const QJsonValue& resource : json.value(QStringLiteral("resources")).toArray()) {
-        QStringList found;
-        for (const QJsonValue& reference : resource[QStringLiteral("references")].toArray())
-            found.append(reference.toString());
-        references.insert(resource[QStringLiteral("path")].toString(), found);
+        references.insert(resource[QStringLiteral("path")].toString(),
+            Strings(resource[QStringLiteral("references")]));
         QVERIFY(resource[QStringLiteral("searched")].toBool());
     }
     QCOMPARE(references.value(QStringLiteral("qrc:/main.qml")),
@@ -160,12 +163,9 @@ void ToolTest::jsonGivesReferencesAndMissing()
     QCOMPARE(references.size(), 4);
 
     QMap<QString, QStringList> missing;
-    for (const QJsonValue& entry : json.value(QStringLiteral("missing")).toArray()) {
-        QStringList from;
-        for (const QJsonValue& referrer : entry[QStringLiteral("from")].toArray())
-            from.append(referrer.toString());
-        missing.insert(entry[QStringLiteral("reference")].toString(), from);
-    }
+    for (const QJsonValue& entry : json.value(QStringLiteral("missing")).toArray())
+        missing.insert(
+            entry[QStringLiteral("reference")].toString(), Strings(entry[QStringLiteral("from")]));
     QMap<QString, QStringList> expectedMissing;
     expectedMissing.insert(QStringLiteral("qrc:/absent.qml"), {});
     expectedMissing.insert(QStringLiteral("qrc:/gone.qml"), { QStringLiteral("qrc:/lib/b.js") });
