@@ -17,6 +17,6 @@ int main()
         std::fputs("the installed library did not behave\n", stderr);
         return 1;
     }
-    std::puts("consumer: ok");
+    std::printf("consumer: ok, on Qt %s\n", qVersion());
     return 0;
 }
