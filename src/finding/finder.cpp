@@ -29,14 +29,14 @@ void CollectMatches(const QString& text, const QString& pattern, bool greedy, QS
 // Where "qrc:/" stands right after a quote of either kind, in order. Both default patterns open
 // only there, so one scan of the text serves them both; 'q' is rare enough in text that a
 // vectorised search for it is the fastest way to get there.
-using Openings = QVarLengthArray<int, 64>;
+using Openings = QVarLengthArray<qsizetype, 64>;
 
 Openings FindQuotedSchemes(const QString& text)
 {
     Openings schemes;
     const QChar* data = text.constData();
-    const int size = text.size();
-    for (int at = text.indexOf(QLatin1Char('q'), 1); at != -1 && at + 5 <= size;
+    const qsizetype size = text.size();
+    for (qsizetype at = text.indexOf(QLatin1Char('q'), 1); at != -1 && at + 5 <= size;
          at = text.indexOf(QLatin1Char('q'), at + 1)) {
         const QChar before = data[at - 1];
         if ((before == QLatin1Char('"') || before == QLatin1Char('\''))
@@ -53,13 +53,13 @@ Openings FindQuotedSchemes(const QString& text)
 void CollectQuotedUrls(
     const QString& text, const Openings& schemes, QChar quote, QSet<QString>& found)
 {
-    constexpr int schemeLength = 5;
-    constexpr int shortestRun = 1;
-    int from = 0;
-    for (const int scheme : schemes) {
+    constexpr qsizetype schemeLength = 5;
+    constexpr qsizetype shortestRun = 1;
+    qsizetype from = 0;
+    for (const qsizetype scheme : schemes) {
         if (scheme - 1 < from || text.at(scheme - 1) != quote)
             continue;
-        const int closing = text.indexOf(quote, scheme + schemeLength + shortestRun);
+        const qsizetype closing = text.indexOf(quote, scheme + schemeLength + shortestRun);
         if (closing == -1)
             return;
         found.insert(text.mid(scheme, closing - scheme));

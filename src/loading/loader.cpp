@@ -10,22 +10,31 @@ namespace Orvanta::Tessary {
 
 namespace {
 
+using ByteCount = decltype(QByteArray().size());
+
+// The most bytes one QByteArray holds. Qt 5 counts them in an int that must also cover the array's
+// header and its terminating zero, which is where QIODevice::readAll gives up and answers nothing;
+// Qt 6 counts them in a qsizetype, and memory runs out first.
+constexpr qint64 maxResourceSize = sizeof(ByteCount) < sizeof(qint64)
+    ? qint64(std::numeric_limits<int>::max()) - qint64(sizeof(QArrayData)) - 1
+    : std::numeric_limits<qint64>::max();
+
 // Every "qrc:/" becomes ":/", as QString::replace does it, without copying a path that holds none.
 QString FileNameOf(const QString& path)
 {
     const QLatin1String scheme("qrc:/");
-    int at = path.indexOf(scheme);
+    qsizetype at = path.indexOf(scheme);
     if (at == -1)
         return path;
     QString fileName;
     fileName.reserve(path.size());
-    int from = 0;
+    qsizetype from = 0;
     do {
-        fileName.append(path.midRef(from, at - from)).append(QLatin1String(":/"));
+        fileName.append(QStringView(path).mid(from, at - from)).append(QLatin1String(":/"));
         from = at + scheme.size();
         at = path.indexOf(scheme, from);
     } while (at != -1);
-    fileName.append(path.midRef(from));
+    fileName.append(QStringView(path).mid(from));
     return fileName;
 }
 
@@ -43,6 +52,8 @@ bool ReadQtResource(const QString& fileName, QByteArray& bytes)
     if (!resource.isValid() || resource.isDir())
         return false;
     if (resource.compressionAlgorithm() != QResource::NoCompression) {
+        if (resource.uncompressedSize() > maxResourceSize)
+            return false;
         // A compressed resource that does not decompress fails to open through QFile, too.
         QByteArray uncompressed = resource.uncompressedData();
         if (uncompressed.isNull())
@@ -51,11 +62,11 @@ bool ReadQtResource(const QString& fileName, QByteArray& bytes)
         return true;
     }
     const qint64 size = resource.size();
-    if (size > std::numeric_limits<int>::max())
+    if (size > maxResourceSize)
         return false;
     // An empty resource reads as a null byte array, as QFile::readAll gives it.
     bytes = size == 0 ? QByteArray()
-                      : QByteArray(reinterpret_cast<const char*>(resource.data()), int(size));
+                      : QByteArray(reinterpret_cast<const char*>(resource.data()), ByteCount(size));
     return true;
 }
 
@@ -85,7 +96,8 @@ bool Loader::ReadResource(const QString& path, QByteArray& bytes)
     if (!QFileInfo(fileName).isFile())
         return false;
     QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
+    // A file too large for one byte array would read as nothing at all, which is no success.
+    if (!file.open(QIODevice::ReadOnly) || file.size() > maxResourceSize)
         return false;
     bytes = file.readAll();
     return true;

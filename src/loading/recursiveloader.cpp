@@ -12,7 +12,7 @@ QString DecodeText(const QByteArray& bytes)
 {
     const char* data = bytes.constData();
     const void* zero = std::memchr(data, 0, size_t(bytes.size()));
-    const int length = zero ? int(static_cast<const char*>(zero) - data) : bytes.size();
+    const qsizetype length = zero ? static_cast<const char*>(zero) - data : bytes.size();
     return QString::fromUtf8(data, length);
 }
 

@@ -1,16 +1,17 @@
 #include "graph.h"
 
 #include <cstring>
+#include <utility>
 
 namespace Orvanta::Tessary::Tool {
 
 namespace {
 
-void Locate(const QString& text, int position, int& line, int& column)
+void Locate(const QString& text, qsizetype position, int& line, int& column)
 {
-    line = 1 + text.leftRef(position).count(QLatin1Char('\n'));
-    const int lineStart = text.lastIndexOf(QLatin1Char('\n'), position - 1) + 1;
-    column = 1 + position - lineStart;
+    line = 1 + int(QStringView(text).left(position).count(QLatin1Char('\n')));
+    const qsizetype lineStart = text.lastIndexOf(QLatin1Char('\n'), position - 1) + 1;
+    column = 1 + int(position - lineStart);
 }
 
 } // namespace
@@ -25,8 +26,7 @@ QString DecodeResource(const QByteArray& bytes)
 {
     const char* data = bytes.constData();
     const void* zero = std::memchr(data, 0, size_t(bytes.size()));
-    return QString::fromUtf8(
-        data, zero ? int(static_cast<const char*>(zero) - data) : bytes.size());
+    return QString::fromUtf8(data, zero ? static_cast<const char*>(zero) - data : bytes.size());
 }
 
 QString FileNameOf(const QString& path)
@@ -50,7 +50,7 @@ Graph BuildGraph(const QStringList& roots, const QVector<bool>& rootLoaded, cons
             const QString text = DecodeResource(bytes);
             resource.references = finder.Find(text);
             resource.references.sort();
-            for (const QString& reference : qAsConst(resource.references)) {
+            for (const QString& reference : std::as_const(resource.references)) {
                 if (storage.Contains(reference))
                     continue;
                 graph.missing[reference].append(key);

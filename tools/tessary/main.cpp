@@ -1,3 +1,4 @@
+#include "compat.h"
 #include "tool.h"
 
 #include <QCoreApplication>
@@ -9,7 +10,7 @@ int main(int argc, char* argv[])
     QCoreApplication::setApplicationVersion(QStringLiteral(TESSARY_VERSION));
     QTextStream out(stdout);
     QTextStream err(stderr);
-    out.setCodec("UTF-8");
-    err.setCodec("UTF-8");
+    Orvanta::Tessary::Tool::WriteUtf8(out);
+    Orvanta::Tessary::Tool::WriteUtf8(err);
     return Orvanta::Tessary::Tool::Tool(out, err).Run(QCoreApplication::arguments());
 }
