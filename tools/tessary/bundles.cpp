@@ -1,12 +1,13 @@
 #include "bundles.h"
 
+#include "compat.h"
+
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QLibraryInfo>
 #include <QProcess>
 #include <QResource>
-#include <QStandardPaths>
 
 #include <algorithm>
 #include <iterator>
@@ -29,13 +30,74 @@ QStringList ResourceFiles()
     return files;
 }
 
-QString FindRcc()
+// The rcc of the Qt that the tool was built with, so that what it compiles is what this Qt reads.
+// Qt 6 keeps it with the tools that it runs itself, Qt 5 with the ones that people run. An rcc
+// found on PATH may be another Qt's, so none is taken from there.
+QStringList AddedSince(const QStringList& earlier)
 {
-    const QString besideQt
-        = QLibraryInfo::location(QLibraryInfo::BinariesPath) + QStringLiteral("/rcc");
-    if (QFileInfo(besideQt).isExecutable())
-        return besideQt;
-    return QStandardPaths::findExecutable(QStringLiteral("rcc"));
+    const QStringList now = ResourceFiles();
+    QStringList added;
+    std::set_difference(
+        now.cbegin(), now.cend(), earlier.cbegin(), earlier.cend(), std::back_inserter(added));
+    return added;
+}
+
+QString FindRcc(QString& looked)
+{
+    QStringList folders;
+    for (const auto which : { QLibraryInfo::LibraryExecutablesPath, QLibraryInfo::BinariesPath }) {
+        const QString folder = QtPath(which);
+        if (!folders.contains(folder))
+            folders.append(folder);
+    }
+    looked = folders.join(QStringLiteral(" and "));
+    for (const QString& folder : std::as_const(folders)) {
+        const QString rcc = folder + QStringLiteral("/rcc");
+        if (QFileInfo(rcc).isExecutable())
+            return rcc;
+    }
+    return QString();
+}
+
+// The words of a decompression that failed, for a bundle that Qt registered but cannot read.
+QString CompressionName(QResource::Compression algorithm)
+{
+    switch (algorithm) {
+    case QResource::ZlibCompression:
+        return QStringLiteral("zlib");
+    case QResource::ZstdCompression:
+        return QStringLiteral("zstd");
+    case QResource::NoCompression:
+        break;
+    }
+    return QStringLiteral("an unknown algorithm");
+}
+
+// Swallows the warnings that Qt prints while a bundle's compressed entries are tried, since the
+// tool reports the failure itself.
+void Quiet(QtMsgType, const QMessageLogContext&, const QString&) { }
+
+// Every compressed entry of a bundle is decompressed once when the bundle is registered, so that
+// one this Qt cannot read fails the run with its name rather than going missing without a word.
+bool DecompressesWhole(const QStringList& files, QString& error)
+{
+    const QtMessageHandler previous = qInstallMessageHandler(Quiet);
+    bool whole = true;
+    for (const QString& file : files) {
+        const QResource resource(file);
+        if (resource.compressionAlgorithm() == QResource::NoCompression)
+            continue;
+        if (resource.uncompressedSize() > 0 && resource.uncompressedData().isEmpty()) {
+            error = QStringLiteral("'%1' is compressed with %2 and does not decompress with Qt %3 "
+                                   "(corrupt data, or a Qt built without %2)")
+                        .arg(file, CompressionName(resource.compressionAlgorithm()),
+                            QString::fromLatin1(qVersion()));
+            whole = false;
+            break;
+        }
+    }
+    qInstallMessageHandler(previous);
+    return whole;
 }
 
 QString FirstLine(const QByteArray& output)
@@ -53,7 +115,7 @@ Bundles::Bundles()
 
 Bundles::~Bundles()
 {
-    for (const auto& bundle : qAsConst(registered))
+    for (const auto& bundle : std::as_const(registered))
         QResource::unregisterResource(bundle.first, bundle.second);
     if (!builtIn.isEmpty())
         QResource::unregisterResource(reinterpret_cast<const uchar*>(builtIn.constData()));
@@ -81,10 +143,21 @@ bool Bundles::AddQrc(const QString& qrcFile, QString& error)
         error = QStringLiteral("cannot read '%1'").arg(qrcFile);
         return false;
     }
-    const QString rcc = FindRcc();
+    QString rcc = rccTool;
     if (rcc.isEmpty()) {
-        error = QStringLiteral("cannot compile '%1': rcc not found (install qtbase5-dev-tools)")
-                    .arg(qrcFile);
+        QString looked;
+        rcc = FindRcc(looked);
+        if (rcc.isEmpty()) {
+            error = QStringLiteral("cannot compile '%1': no rcc in %2; install %3, or name one "
+                                   "with --rcc-tool or TESSARY_RCC")
+                        .arg(qrcFile, looked,
+                            QLatin1String(QT_VERSION_MAJOR == 5 ? "qtbase5-dev-tools"
+                                                                : "qt6-base-dev-tools"));
+            return false;
+        }
+    } else if (!QFileInfo(rcc).isFile() || !QFileInfo(rcc).isExecutable()) {
+        error = QStringLiteral("cannot compile '%1': '%2' is not an executable rcc")
+                    .arg(qrcFile, rcc);
         return false;
     }
     if (!compiled) {
@@ -98,7 +171,10 @@ bool Bundles::AddQrc(const QString& qrcFile, QString& error)
     const QString output
         = compiled->filePath(QStringLiteral("bundle-%1.rcc").arg(registered.size()));
     QProcess process;
-    process.start(rcc, { QStringLiteral("-binary"), qrcFile, QStringLiteral("-o"), output });
+    // The bundle lives for this run only, so compressing it would cost time and buy nothing.
+    process.start(rcc,
+        { QStringLiteral("-binary"), QStringLiteral("--no-compress"), qrcFile, QStringLiteral("-o"),
+            output });
     if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit
         || process.exitCode() != 0) {
         const QString reason = FirstLine(process.readAllStandardError());
@@ -107,6 +183,11 @@ bool Bundles::AddQrc(const QString& qrcFile, QString& error)
         return false;
     }
     return Register(output, QString(), error);
+}
+
+void Bundles::SetRccTool(const QString& path)
+{
+    rccTool = path;
 }
 
 void Bundles::AddBuiltInUnlessUserBundles()
@@ -123,11 +204,7 @@ void Bundles::AddBuiltInUnlessUserBundles()
 
 QStringList Bundles::Files() const
 {
-    const QStringList now = ResourceFiles();
-    QStringList added;
-    std::set_difference(
-        now.cbegin(), now.cend(), before.cbegin(), before.cend(), std::back_inserter(added));
-    return added;
+    return AddedSince(before);
 }
 
 bool Bundles::Register(const QString& file, const QString& mapRoot, QString& error)
@@ -137,11 +214,17 @@ bool Bundles::Register(const QString& file, const QString& mapRoot, QString& err
         error = QStringLiteral("cannot read '%1'").arg(file);
         return false;
     }
+    const QStringList earlier = ResourceFiles();
     if (!QResource::registerResource(file, mapRoot)) {
         error = QStringLiteral("cannot register '%1': not a binary resource bundle").arg(file);
         return false;
     }
     registered.append({ file, mapRoot });
+    QString reason;
+    if (!DecompressesWhole(AddedSince(earlier), reason)) {
+        error = QStringLiteral("cannot read '%1': %2").arg(file, reason);
+        return false;
+    }
     return true;
 }
 

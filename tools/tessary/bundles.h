@@ -23,6 +23,9 @@ public:
     /** Registers a bundle made by "rcc -binary", given as FILE or FILE=MAPROOT. */
     bool AddRcc(const QString& argument, QString& error);
 
+    /** The rcc that AddQrc() runs; empty takes the one of the Qt that the tool was built with. */
+    void SetRccTool(const QString& path);
+
     /** Compiles a .qrc file with rcc into a temporary binary bundle and registers it. */
     bool AddQrc(const QString& qrcFile, QString& error);
 
@@ -37,6 +40,7 @@ private:
 
     QStringList before;
     QList<QPair<QString, QString>> registered;
+    QString rccTool;
     QByteArray builtIn;
     bool userBundles = false;
     std::unique_ptr<QTemporaryDir> compiled;

@@ -81,6 +81,10 @@ int Tool::Run(const QStringList& arguments)
     const QCommandLineOption qrc(QStringLiteral("qrc"),
         QStringLiteral("Compile a .qrc file with rcc and register the result."),
         QStringLiteral("FILE"));
+    const QCommandLineOption rccTool(QStringLiteral("rcc-tool"),
+        QStringLiteral("The rcc that --qrc runs (default: TESSARY_RCC, or the rcc of the Qt that "
+                       "tessary was built with)."),
+        QStringLiteral("PATH"));
     const QCommandLineOption pattern(QStringLiteral("pattern"),
         QStringLiteral(
             "Find references with this QRegExp instead of the quoted \"qrc:/\" patterns; "
@@ -102,7 +106,7 @@ int Tool::Run(const QStringList& arguments)
         QStringLiteral("DIR"));
     const QCommandLineOption force(
         QStringLiteral("force"), QStringLiteral("With --extract, overwrite existing files."));
-    parser.addOptions({ rcc, qrc, pattern, scan, format, check, orphans, extract, force });
+    parser.addOptions({ rcc, qrc, rccTool, pattern, scan, format, check, orphans, extract, force });
     parser.addPositionalArgument(QStringLiteral("ROOT"),
         QStringLiteral("A resource to gather: a qrc:/ URL, a :/ path or a file path."),
         QStringLiteral("ROOT..."));
@@ -140,6 +144,8 @@ int Tool::Run(const QStringList& arguments)
     }
 
     Bundles bundles;
+    bundles.SetRccTool(parser.isSet(rccTool) ? parser.value(rccTool)
+                                             : QString::fromLocal8Bit(qgetenv("TESSARY_RCC")));
     QString error;
     for (const QString& file : parser.values(rcc)) {
         if (!bundles.AddRcc(file, error)) {
@@ -204,7 +210,7 @@ int Tool::Run(const QStringList& arguments)
         WriteTree(graph, unused, withOrphans, out);
     } else if (formatName == QLatin1String("list")) {
         WriteList(graph, out);
-        for (const QString& orphan : qAsConst(unused))
+        for (const QString& orphan : std::as_const(unused))
             err << "tessary: unused resource '" << orphan << "'\n";
     } else if (formatName == QLatin1String("json")) {
         WriteJson(graph, unused, withOrphans, timer.elapsed(), out);
