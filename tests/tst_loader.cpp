@@ -25,6 +25,7 @@ private slots:
     void storedPathIsNotReadAgain();
     void urlAndResourcePathAreIndependentEntries();
     void readsCompressedResources();
+    void filePastWhatAByteArrayHoldsIsAnHonestResult();
 
 private:
     void WriteFile(const QString& relativePath, const QByteArray& bytes);
@@ -159,6 +160,26 @@ void LoaderTest::readsCompressedResources()
     const auto storage = Factory().CreateStorage();
     QVERIFY(Factory().CreateLoader()->Load(url, *storage));
     QCOMPARE(storage->Value(url), QByteArray("compress me\n").repeated(200));
+}
+
+void LoaderTest::filePastWhatAByteArrayHoldsIsAnHonestResult()
+{
+    // A sparse file takes no disk space, whatever its size.
+    const qint64 size = qint64(3) << 30;
+    const QString path = dir.filePath(QStringLiteral("sparse.bin"));
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.resize(size));
+    }
+    // Qt 5 counts a byte array's bytes in an int; Qt 6 in a qsizetype.
+    const bool fits = sizeof(QByteArray().size()) == sizeof(qint64);
+    RecordingStorage storage;
+    QCOMPARE(Factory().CreateLoader()->Load(path, storage), fits);
+    QCOMPARE(storage.inner->Contains(path), fits);
+    if (fits)
+        QCOMPARE(qint64(storage.inner->Value(path).size()), size);
+    QVERIFY(QFile::remove(path));
 }
 
 QTEST_GUILESS_MAIN(LoaderTest)

@@ -16,11 +16,13 @@ struct Result {
     QString err;
 };
 
-Result RunTool(const QStringList& arguments, const QString& workingDirectory = QString())
+Result RunTool(const QStringList& arguments, const QString& workingDirectory = QString(),
+    const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())
 {
     QProcess process;
     if (!workingDirectory.isEmpty())
         process.setWorkingDirectory(workingDirectory);
+    process.setProcessEnvironment(environment);
     process.start(QStringLiteral(TESSARY_TOOL), arguments);
     Result result;
     if (!process.waitForFinished(300000) || process.exitStatus() != QProcess::NormalExit)
@@ -66,6 +68,12 @@ private slots:
     void dotRendersWithGraphviz();
     void exitStatus_data();
     void exitStatus();
+    void qrcRunsTheChosenRcc_data();
+    void qrcRunsTheChosenRcc();
+    void readsCompressedBundles_data();
+    void readsCompressedBundles();
+    void refusesBundlesThatDoNotDecompress_data();
+    void refusesBundlesThatDoNotDecompress();
     void diagnosticsGiveLineColumnAndCaseHint();
     void orphansAreTheUserBundlesUnreachedResources();
     void extractWritesUnderResourcePaths();
@@ -243,6 +251,107 @@ void ToolTest::exitStatus()
         QCOMPARE(result.err.count(QLatin1Char('\n')), 1);
         QVERIFY(result.err.startsWith(QStringLiteral("tessary: ")));
     }
+}
+
+void ToolTest::qrcRunsTheChosenRcc_data()
+{
+    QTest::addColumn<QString>("variable");
+    QTest::addColumn<QString>("option");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("message");
+
+    const QString qtRcc = QStringLiteral(QT_RCC);
+    const QString failing = QStringLiteral("/bin/false");
+    QTest::newRow("the tool's own Qt") << QString() << QString() << 0 << QString();
+    QTest::newRow("TESSARY_RCC") << qtRcc << QString() << 0 << QString();
+    QTest::newRow("TESSARY_RCC that fails")
+        << failing << QString() << 2 << QStringLiteral("tessary: cannot compile '" BUNDLE_QRC "'");
+    QTest::newRow("--rcc-tool over TESSARY_RCC") << failing << qtRcc << 0 << QString();
+    QTest::newRow("--rcc-tool that is not there")
+        << QString() << QStringLiteral("/nonexistent/rcc") << 2
+        << QStringLiteral("'/nonexistent/rcc' is not an executable rcc");
+}
+
+void ToolTest::qrcRunsTheChosenRcc()
+{
+    QFETCH(QString, variable);
+    QFETCH(QString, option);
+    QFETCH(int, status);
+    QFETCH(QString, message);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("TESSARY_RCC"));
+    if (!variable.isEmpty())
+        environment.insert(QStringLiteral("TESSARY_RCC"), variable);
+    QStringList arguments { QStringLiteral("--qrc"), QStringLiteral(BUNDLE_QRC),
+        QStringLiteral("--format"), QStringLiteral("list"), QStringLiteral("qrc:/lib/b.js") };
+    if (!option.isEmpty())
+        arguments << QStringLiteral("--rcc-tool") << option;
+    const Result result = RunTool(arguments, QString(), environment);
+    QCOMPARE(result.status, status);
+    if (status == 0)
+        QCOMPARE(result.out, QStringLiteral("qrc:/lib/a.js\nqrc:/lib/b.js\n"));
+    else
+        QVERIFY2(result.err.contains(message), qPrintable(result.err));
+}
+
+void ToolTest::readsCompressedBundles_data()
+{
+    QTest::addColumn<QString>("bundle");
+    QTest::newRow("zlib") << QStringLiteral(BUNDLE_RCC_DIR "/toolbundle-zlib.rcc");
+    QTest::newRow("zstd") << QStringLiteral(BUNDLE_RCC_DIR "/toolbundle-zstd.rcc");
+}
+
+void ToolTest::readsCompressedBundles()
+{
+    QFETCH(QString, bundle);
+    const QStringList arguments { QStringLiteral("--format"), QStringLiteral("json"),
+        QStringLiteral("--orphans"), QStringLiteral("qrc:/main.qml") };
+    const Result plain = RunTool(WithBundle(arguments));
+    const Result compressed = RunTool(QStringList { QStringLiteral("--rcc"), bundle } + arguments);
+    QCOMPARE(compressed.status, plain.status);
+    const auto withoutTime = [](const QString& json) {
+        QJsonObject document = QJsonDocument::fromJson(json.toUtf8()).object();
+        QJsonObject summary = document.value(QStringLiteral("summary")).toObject();
+        summary.remove(QStringLiteral("milliseconds"));
+        document.insert(QStringLiteral("summary"), summary);
+        return document;
+    };
+    QCOMPARE(withoutTime(compressed.out), withoutTime(plain.out));
+    QVERIFY(withoutTime(plain.out).value(QStringLiteral("resources")).toArray().size() > 1);
+}
+
+void ToolTest::refusesBundlesThatDoNotDecompress_data()
+{
+    QTest::addColumn<QString>("algorithm");
+    // What every compressed entry begins with: the header of zlib at its default level, and
+    // the magic number that opens every zstd frame.
+    QTest::addColumn<QByteArray>("opening");
+    QTest::newRow("zlib") << QStringLiteral("zlib") << QByteArray("\x78\x9c");
+    QTest::newRow("zstd") << QStringLiteral("zstd") << QByteArray("\x28\xb5\x2f\xfd");
+}
+
+void ToolTest::refusesBundlesThatDoNotDecompress()
+{
+    QFETCH(QString, algorithm);
+    QFETCH(QByteArray, opening);
+    QByteArray bytes = ReadFile(QStringLiteral(BUNDLE_RCC_DIR "/toolbundle-") + algorithm
+        + QStringLiteral(".rcc"));
+    QVERIFY(bytes.contains(opening));
+    bytes.replace(opening, QByteArray(opening.size(), '\0'));
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString corrupt = dir.filePath(QStringLiteral("corrupt.rcc"));
+    QVERIFY(WriteFile(corrupt, bytes));
+
+    const Result result
+        = RunTool({ QStringLiteral("--rcc"), corrupt, QStringLiteral("qrc:/main.qml") });
+    QCOMPARE(result.status, 2);
+    QCOMPARE(result.out, QString());
+    QVERIFY2(result.err.startsWith(QStringLiteral("tessary: cannot read '") + corrupt
+                 + QStringLiteral("': '"))
+            && result.err.contains(QStringLiteral("' is compressed with ") + algorithm),
+        qPrintable(result.err));
+    QCOMPARE(result.err.count(QLatin1Char('\n')), 1);
 }
 
 void ToolTest::diagnosticsGiveLineColumnAndCaseHint()
