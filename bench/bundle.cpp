@@ -1,7 +1,6 @@
 #include "bundle.h"
 
 #include <QFile>
-#include <QLibraryInfo>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QResource>
@@ -75,11 +74,11 @@ GeneratedBundle::GeneratedBundle(const QString& name, int count, bool compressed
     rccFile = dir.filePath(QStringLiteral("bundle.rcc"));
     QStringList arguments { QStringLiteral("-binary"), qrc.fileName(), QStringLiteral("-o"),
         rccFile };
-    if (!compressed)
-        arguments.prepend(QStringLiteral("-no-compress"));
+    // Qt 6's rcc would choose zstd by itself; the figures are for zlib on both Qts.
+    arguments.prepend(compressed ? QStringLiteral("--compress-algo=zlib")
+                                 : QStringLiteral("--no-compress"));
     QProcess rcc;
-    rcc.start(
-        QLibraryInfo::location(QLibraryInfo::BinariesPath) + QStringLiteral("/rcc"), arguments);
+    rcc.start(QStringLiteral(TESSARY_RCC_PATH), arguments);
     if (!rcc.waitForFinished(-1) || rcc.exitCode() != 0)
         Fail(QStringLiteral("rcc failed: %1")
                  .arg(QString::fromLocal8Bit(rcc.readAllStandardError())));
