@@ -87,7 +87,7 @@ bool DecompressesWhole(const QStringList& files, QString& error)
         const QResource resource(file);
         if (resource.compressionAlgorithm() == QResource::NoCompression)
             continue;
-        if (resource.uncompressedSize() > 0 && resource.uncompressedData().isEmpty()) {
+        if (resource.uncompressedSize() != 0 && resource.uncompressedData().isEmpty()) {
             error = QStringLiteral("'%1' is compressed with %2 and does not decompress with Qt %3 "
                                    "(corrupt data, or a Qt built without %2)")
                         .arg(file, CompressionName(resource.compressionAlgorithm()),
