@@ -1,0 +1,15 @@
+#ifndef TESSARY_TOOL_SCAN_HTML_H
+#define TESSARY_TOOL_SCAN_HTML_H
+
+#include "reference.h"
+
+namespace Orvanta::Tessary::Tool::Scan {
+
+/**
+ * The references in an HTML page: src, href, poster, data and srcset attributes, and the CSS of its style elements and attributes. Offsets are relative to @p text; Locate() is not called.
+ */
+References ScanHtml(QStringView text);
+
+} // namespace Orvanta::Tessary::Tool::Scan
+
+#endif // TESSARY_TOOL_SCAN_HTML_H

@@ -1,0 +1,17 @@
+#ifndef TESSARY_TOOL_SCAN_JAVASCRIPT_H
+#define TESSARY_TOOL_SCAN_JAVASCRIPT_H
+
+#include "reference.h"
+
+namespace Orvanta::Tessary::Tool::Scan {
+
+/**
+ * The references in a JavaScript text: .import lines, Qt.include(), ES imports and exports, and
+ * string literals that may name files. @p module is true for .mjs files. Offsets are relative to
+ * @p text; Locate() is not called.
+ */
+References ScanJavaScript(QStringView text, bool module);
+
+} // namespace Orvanta::Tessary::Tool::Scan
+
+#endif // TESSARY_TOOL_SCAN_JAVASCRIPT_H

@@ -1,0 +1,562 @@
+#include "jslexer.h"
+
+namespace Orvanta::Tessary::Tool::Scan::Js {
+
+namespace {
+
+bool IsLineTerminator(QChar c)
+{
+    const char16_t u = c.unicode();
+    return u == u'\n' || u == u'\r' || u == 0x2028 || u == 0x2029;
+}
+
+int HexValue(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u >= u'0' && u <= u'9')
+        return u - u'0';
+    if (u >= u'a' && u <= u'f')
+        return u - u'a' + 10;
+    if (u >= u'A' && u <= u'F')
+        return u - u'A' + 10;
+    return -1;
+}
+
+// Longest first, so that the first match is the longest one.
+const QLatin1String Punctuators[] = {
+    QLatin1String(">>>="),
+    QLatin1String("..."),
+    QLatin1String("==="),
+    QLatin1String("!=="),
+    QLatin1String("**="),
+    QLatin1String("<<="),
+    QLatin1String(">>="),
+    QLatin1String(">>>"),
+    QLatin1String("&&="),
+    QLatin1String("||="),
+    QLatin1String("?\?="),
+    QLatin1String("=>"),
+    QLatin1String("=="),
+    QLatin1String("!="),
+    QLatin1String("<="),
+    QLatin1String(">="),
+    QLatin1String("&&"),
+    QLatin1String("||"),
+    QLatin1String("??"),
+    QLatin1String("?."),
+    QLatin1String("++"),
+    QLatin1String("--"),
+    QLatin1String("+="),
+    QLatin1String("-="),
+    QLatin1String("*="),
+    QLatin1String("/="),
+    QLatin1String("%="),
+    QLatin1String("&="),
+    QLatin1String("|="),
+    QLatin1String("^="),
+    QLatin1String("<<"),
+    QLatin1String(">>"),
+    QLatin1String("**"),
+};
+
+// After these keywords an expression starts, so a slash begins a regular expression and a brace
+// an object literal.
+const QLatin1String ExpressionKeywords[] = {
+    QLatin1String("return"),
+    QLatin1String("typeof"),
+    QLatin1String("instanceof"),
+    QLatin1String("in"),
+    QLatin1String("of"),
+    QLatin1String("new"),
+    QLatin1String("delete"),
+    QLatin1String("void"),
+    QLatin1String("throw"),
+    QLatin1String("case"),
+    QLatin1String("yield"),
+    QLatin1String("await"),
+};
+
+class Lexer {
+public:
+    explicit Lexer(QStringView text)
+        : m_text(text)
+    {
+    }
+
+    Tokens Run()
+    {
+        if (m_text.size() >= 2 && m_text.at(0) == QLatin1Char('#')
+            && m_text.at(1) == QLatin1Char('!')) {
+            SkipLine();
+        }
+        for (;;) {
+            SkipBlanksAndComments();
+            if (m_at >= m_text.size())
+                break;
+            LexToken();
+        }
+        return std::move(m_tokens);
+    }
+
+private:
+    enum class Brace : quint8 { Block, Expression, Substitution };
+
+    QChar At(qsizetype index) const
+    {
+        return index < m_text.size() ? m_text.at(index) : QChar();
+    }
+
+    void SkipLine()
+    {
+        while (m_at < m_text.size() && !IsLineTerminator(m_text.at(m_at)))
+            ++m_at;
+    }
+
+    void SkipBlanksAndComments()
+    {
+        while (m_at < m_text.size()) {
+            const QChar c = m_text.at(m_at);
+            if (IsLineTerminator(c)) {
+                m_newline = true;
+                ++m_at;
+            } else if (c.isSpace() || c.unicode() == 0xfeff) {
+                ++m_at;
+            } else if (c == QLatin1Char('/') && At(m_at + 1) == QLatin1Char('/')) {
+                SkipLine();
+            } else if (c == QLatin1Char('/') && At(m_at + 1) == QLatin1Char('*')) {
+                m_at += 2;
+                while (m_at < m_text.size()
+                    && !(m_text.at(m_at) == QLatin1Char('*')
+                        && At(m_at + 1) == QLatin1Char('/'))) {
+                    if (IsLineTerminator(m_text.at(m_at)))
+                        m_newline = true;
+                    ++m_at;
+                }
+                m_at = qMin(m_at + 2, m_text.size());
+            } else {
+                return;
+            }
+        }
+    }
+
+    bool PreviousIs(QLatin1String text) const
+    {
+        const Token& token = m_tokens.last();
+        return Equals(m_text.mid(token.start, token.end - token.start), text);
+    }
+
+    bool PreviousIsExpressionKeyword() const
+    {
+        for (const QLatin1String& keyword : ExpressionKeywords) {
+            if (PreviousIs(keyword))
+                return true;
+        }
+        return false;
+    }
+
+    // Whether an expression may start here rather than an operator follow, as JavaScript engines
+    // decide it for a slash: after an operand it is a division.
+    bool ExpressionExpected() const
+    {
+        if (m_tokens.isEmpty())
+            return true;
+        switch (m_tokens.last().type) {
+        case TokenType::Identifier:
+            return PreviousIsExpressionKeyword() || PreviousIs(QLatin1String("do"))
+                || PreviousIs(QLatin1String("else"));
+        case TokenType::Number:
+        case TokenType::String:
+        case TokenType::Template:
+        case TokenType::TemplateTail:
+        case TokenType::Regex:
+            return false;
+        case TokenType::TemplateHead:
+        case TokenType::TemplateMiddle:
+            return true;
+        case TokenType::Punctuator:
+            break;
+        }
+        if (PreviousIs(QLatin1String(")")) || PreviousIs(QLatin1String("]"))
+            || PreviousIs(QLatin1String("++")) || PreviousIs(QLatin1String("--"))) {
+            return false;
+        }
+        if (PreviousIs(QLatin1String("}")))
+            return !m_closedExpression;
+        return true;
+    }
+
+    // An object literal opens where an expression is expected, except after a closing
+    // parenthesis, an arrow or a statement's end, where a block does.
+    Brace OpeningBrace() const
+    {
+        if (m_tokens.isEmpty())
+            return Brace::Block;
+        const Token& previous = m_tokens.last();
+        if (previous.type == TokenType::Identifier)
+            return PreviousIsExpressionKeyword() ? Brace::Expression : Brace::Block;
+        if (previous.type != TokenType::Punctuator)
+            return Brace::Expression;
+        if (PreviousIs(QLatin1String(")")) || PreviousIs(QLatin1String("=>"))
+            || PreviousIs(QLatin1String(";")) || PreviousIs(QLatin1String("{"))
+            || PreviousIs(QLatin1String("}"))) {
+            return Brace::Block;
+        }
+        return Brace::Expression;
+    }
+
+    Token& Add(TokenType type, qsizetype start)
+    {
+        Token token;
+        token.type = type;
+        token.newlineBefore = m_newline;
+        token.start = start;
+        token.end = m_at;
+        m_newline = false;
+        m_tokens.append(token);
+        return m_tokens.last();
+    }
+
+    void LexToken()
+    {
+        const qsizetype start = m_at;
+        const QChar c = m_text.at(m_at);
+        if (IsIdentifierStart(c)) {
+            ++m_at;
+            while (m_at < m_text.size() && IsIdentifierPart(m_text.at(m_at)))
+                ++m_at;
+            Add(TokenType::Identifier, start);
+        } else if (c.isDigit() || (c == QLatin1Char('.') && At(m_at + 1).isDigit())) {
+            LexNumber(start);
+        } else if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
+            LexString(start, c);
+        } else if (c == QLatin1Char('`')) {
+            ++m_at;
+            LexTemplateChunk(start, true);
+        } else if (c == QLatin1Char('}') && !m_braces.isEmpty()
+            && m_braces.last() == Brace::Substitution) {
+            m_braces.removeLast();
+            ++m_at;
+            LexTemplateChunk(start, false);
+        } else if (c == QLatin1Char('/') && ExpressionExpected()) {
+            LexRegex(start);
+        } else {
+            LexPunctuator(start, c);
+        }
+    }
+
+    void LexNumber(qsizetype start)
+    {
+        const bool prefixed = m_text.at(m_at) == QLatin1Char('0')
+            && (At(m_at + 1).toLower() == QLatin1Char('x') || At(m_at + 1).toLower() == QLatin1Char('b')
+                || At(m_at + 1).toLower() == QLatin1Char('o'));
+        bool dot = false;
+        while (m_at < m_text.size()) {
+            const QChar c = m_text.at(m_at);
+            if (c.isLetterOrNumber() || c == QLatin1Char('_')) {
+                ++m_at;
+            } else if (c == QLatin1Char('.') && !dot && !prefixed) {
+                dot = true;
+                ++m_at;
+            } else if ((c == QLatin1Char('+') || c == QLatin1Char('-')) && !prefixed
+                && m_at > start && m_text.at(m_at - 1).toLower() == QLatin1Char('e')) {
+                ++m_at;
+            } else {
+                break;
+            }
+        }
+        Add(TokenType::Number, start);
+    }
+
+    void LexString(qsizetype start, QChar quote)
+    {
+        ++m_at;
+        const qsizetype contentStart = m_at;
+        qsizetype contentEnd = -1;
+        while (m_at < m_text.size()) {
+            const QChar c = m_text.at(m_at);
+            if (c == quote) {
+                contentEnd = m_at;
+                ++m_at;
+                break;
+            }
+            if (c == QLatin1Char('\\')) {
+                ++m_at;
+                if (At(m_at) == QLatin1Char('\r') && At(m_at + 1) == QLatin1Char('\n'))
+                    ++m_at;
+                m_at = qMin(m_at + 1, m_text.size());
+                continue;
+            }
+            if (c == QLatin1Char('\n') || c == QLatin1Char('\r'))
+                break;
+            ++m_at;
+        }
+        Token& token = Add(TokenType::String, start);
+        token.terminated = contentEnd != -1;
+        token.contentStart = contentStart;
+        token.contentEnd = token.terminated ? contentEnd : m_at;
+    }
+
+    // From just after the backtick or the closing brace of a substitution.
+    void LexTemplateChunk(qsizetype start, bool head)
+    {
+        const qsizetype contentStart = m_at;
+        while (m_at < m_text.size()) {
+            const QChar c = m_text.at(m_at);
+            if (c == QLatin1Char('`')) {
+                const qsizetype contentEnd = m_at;
+                ++m_at;
+                Token& token = Add(head ? TokenType::Template : TokenType::TemplateTail, start);
+                token.contentStart = contentStart;
+                token.contentEnd = contentEnd;
+                return;
+            }
+            if (c == QLatin1Char('\\')) {
+                m_at = qMin(m_at + 2, m_text.size());
+                continue;
+            }
+            if (c == QLatin1Char('$') && At(m_at + 1) == QLatin1Char('{')) {
+                const qsizetype contentEnd = m_at;
+                m_at += 2;
+                m_braces.append(Brace::Substitution);
+                Token& token
+                    = Add(head ? TokenType::TemplateHead : TokenType::TemplateMiddle, start);
+                token.contentStart = contentStart;
+                token.contentEnd = contentEnd;
+                return;
+            }
+            ++m_at;
+        }
+        Token& token = Add(head ? TokenType::Template : TokenType::TemplateTail, start);
+        token.terminated = false;
+        token.contentStart = contentStart;
+        token.contentEnd = m_at;
+    }
+
+    void LexRegex(qsizetype start)
+    {
+        ++m_at;
+        bool inClass = false;
+        bool terminated = false;
+        while (m_at < m_text.size()) {
+            const QChar c = m_text.at(m_at);
+            if (IsLineTerminator(c))
+                break;
+            if (c == QLatin1Char('\\')) {
+                if (m_at + 1 < m_text.size() && IsLineTerminator(m_text.at(m_at + 1))) {
+                    ++m_at;
+                    break;
+                }
+                m_at = qMin(m_at + 2, m_text.size());
+                continue;
+            }
+            ++m_at;
+            if (inClass) {
+                inClass = c != QLatin1Char(']');
+            } else if (c == QLatin1Char('[')) {
+                inClass = true;
+            } else if (c == QLatin1Char('/')) {
+                terminated = true;
+                while (m_at < m_text.size() && IsIdentifierPart(m_text.at(m_at)))
+                    ++m_at;
+                break;
+            }
+        }
+        Add(TokenType::Regex, start).terminated = terminated;
+    }
+
+    void LexPunctuator(qsizetype start, QChar c)
+    {
+        int length = 1;
+        for (const QLatin1String& punctuator : Punctuators) {
+            if (m_text.size() - m_at < punctuator.size())
+                continue;
+            if (Equals(m_text.mid(m_at, punctuator.size()), punctuator)) {
+                length = int(punctuator.size());
+                break;
+            }
+        }
+        // "a?.5:b" is a conditional with a number, not an optional chain.
+        if (length == 2 && c == QLatin1Char('?') && At(m_at + 2).isDigit())
+            length = 1;
+        if (c == QLatin1Char('{') && length == 1) {
+            m_braces.append(OpeningBrace());
+        } else if (c == QLatin1Char('}') && length == 1) {
+            m_closedExpression = !m_braces.isEmpty() && m_braces.last() == Brace::Expression;
+            if (!m_braces.isEmpty())
+                m_braces.removeLast();
+        }
+        m_at += length;
+        Add(TokenType::Punctuator, start);
+    }
+
+    QStringView m_text;
+    qsizetype m_at = 0;
+    bool m_newline = false;
+    bool m_closedExpression = false;
+    Tokens m_tokens;
+    QVector<Brace> m_braces;
+};
+
+} // namespace
+
+Tokens Tokenize(QStringView text)
+{
+    return Lexer(text).Run();
+}
+
+bool IsIdentifierStart(QChar c)
+{
+    return c.isLetter() || c == QLatin1Char('_') || c == QLatin1Char('$') || c.isSurrogate();
+}
+
+bool IsIdentifierPart(QChar c)
+{
+    return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$')
+        || c.isSurrogate();
+}
+
+bool Equals(QStringView view, QLatin1String literal)
+{
+    if (view.size() != literal.size())
+        return false;
+    for (qsizetype i = 0; i < view.size(); ++i) {
+        if (view.at(i) != QLatin1Char(literal.at(int(i))))
+            return false;
+    }
+    return true;
+}
+
+bool EndsWith(QStringView view, QLatin1String literal)
+{
+    return view.size() >= literal.size()
+        && Equals(view.mid(view.size() - literal.size()), literal);
+}
+
+void AppendCooked(QStringView raw, QString& out)
+{
+    qsizetype plain = 0; // where the run of characters without escapes began
+    qsizetype i = 0;
+    while (i < raw.size()) {
+        if (raw.at(i) != QLatin1Char('\\')) {
+            ++i;
+            continue;
+        }
+        out.append(raw.mid(plain, i - plain));
+        ++i;
+        if (i >= raw.size()) {
+            plain = i;
+            break;
+        }
+        const QChar e = raw.at(i++);
+        switch (e.unicode()) {
+        case u'n':
+            out.append(QLatin1Char('\n'));
+            break;
+        case u't':
+            out.append(QLatin1Char('\t'));
+            break;
+        case u'r':
+            out.append(QLatin1Char('\r'));
+            break;
+        case u'b':
+            out.append(QLatin1Char('\b'));
+            break;
+        case u'f':
+            out.append(QLatin1Char('\f'));
+            break;
+        case u'v':
+            out.append(QLatin1Char('\v'));
+            break;
+        case u'0':
+            out.append(QChar(0));
+            break;
+        case u'\r':
+            if (i < raw.size() && raw.at(i) == QLatin1Char('\n'))
+                ++i;
+            break;
+        case u'\n':
+        case 0x2028:
+        case 0x2029:
+            break;
+        case u'x':
+            if (i + 1 < raw.size() && HexValue(raw.at(i)) >= 0 && HexValue(raw.at(i + 1)) >= 0) {
+                out.append(QChar(char16_t(HexValue(raw.at(i)) * 16 + HexValue(raw.at(i + 1)))));
+                i += 2;
+            } else {
+                out.append(e);
+            }
+            break;
+        case u'u': {
+            char32_t code = 0;
+            qsizetype next = i;
+            bool valid = false;
+            if (next < raw.size() && raw.at(next) == QLatin1Char('{')) {
+                ++next;
+                const qsizetype digits = next;
+                while (next < raw.size() && HexValue(raw.at(next)) >= 0 && code <= 0x10ffff)
+                    code = code * 16 + char32_t(HexValue(raw.at(next++)));
+                valid = next > digits && next < raw.size() && raw.at(next) == QLatin1Char('}')
+                    && code <= 0x10ffff;
+                ++next;
+            } else if (next + 3 < raw.size()) {
+                valid = true;
+                for (int k = 0; k < 4 && valid; ++k) {
+                    const int digit = HexValue(raw.at(next + k));
+                    valid = digit >= 0;
+                    code = code * 16 + char32_t(digit);
+                }
+                next += 4;
+            }
+            if (!valid) {
+                out.append(e);
+                break;
+            }
+            if (QChar::requiresSurrogates(code)) {
+                out.append(QChar(QChar::highSurrogate(code)));
+                out.append(QChar(QChar::lowSurrogate(code)));
+            } else {
+                out.append(QChar(char16_t(code)));
+            }
+            i = next;
+            break;
+        }
+        default:
+            out.append(e);
+            break;
+        }
+        plain = i;
+    }
+    out.append(raw.mid(plain, raw.size() - plain));
+}
+
+bool IsPathLike(QStringView value)
+{
+    if (value.isEmpty())
+        return false;
+    bool slash = false;
+    bool alphanumeric = false; // "/" and "*/" name nothing
+    for (const QChar c : value) {
+        if (c.isSpace() || c == QLatin1Char('<') || c == QLatin1Char('>') || c == QLatin1Char('{')
+            || c == QLatin1Char('}') || c == QLatin1Char('"')) {
+            return false;
+        }
+        slash = slash || c == QLatin1Char('/');
+        alphanumeric = alphanumeric || c.isLetterOrNumber();
+    }
+    if (!alphanumeric)
+        return false;
+    if (slash || value.startsWith(QLatin1String("qrc:")) || value.startsWith(QLatin1String(":/")))
+        return true;
+    // An extension: one to five letters or digits after the last dot, at least one a letter, so
+    // that numbers and versions ("1.0") do not pass for file names.
+    qsizetype dot = value.size() - 1;
+    bool letter = false;
+    while (dot >= 0 && value.size() - 1 - dot <= 5 && value.at(dot).isLetterOrNumber()) {
+        letter = letter || value.at(dot).isLetter();
+        --dot;
+    }
+    const qsizetype length = value.size() - 1 - dot;
+    return dot >= 0 && value.at(dot) == QLatin1Char('.') && length >= 1 && length <= 5 && letter;
+}
+
+} // namespace Orvanta::Tessary::Tool::Scan::Js

@@ -1,0 +1,61 @@
+#ifndef TESSARY_TOOL_SCAN_JSLEXER_H
+#define TESSARY_TOOL_SCAN_JSLEXER_H
+
+#include <QString>
+#include <QStringView>
+#include <QVector>
+
+namespace Orvanta::Tessary::Tool::Scan::Js {
+
+enum class TokenType : quint8 {
+    Identifier, // keywords too: the scanners tell them apart by their text
+    Number,
+    String,
+    Template, // a template literal without substitutions
+    TemplateHead, // `...${
+    TemplateMiddle, // }...${
+    TemplateTail, // }...`
+    Regex,
+    Punctuator,
+};
+
+struct Token {
+    TokenType type = TokenType::Punctuator;
+    bool newlineBefore = false;
+    bool terminated = true; // false for a string, template chunk or regex that the text cut off
+    qsizetype start = 0;
+    qsizetype end = 0;
+    // Between the delimiters of a string or a template chunk.
+    qsizetype contentStart = 0;
+    qsizetype contentEnd = 0;
+};
+
+using Tokens = QVector<Token>;
+
+/**
+ * Splits JavaScript (or QML, whose lexical grammar is JavaScript's) into tokens, leaving out
+ * blanks and comments. Whether a slash starts a regular expression is decided by the token before
+ * it. Never fails: unterminated literals and comments end where the text or their line ends.
+ */
+Tokens Tokenize(QStringView text);
+
+/** Appends @p raw, the content of a string or template chunk, with its escapes decoded. */
+void AppendCooked(QStringView raw, QString& out);
+
+bool IsIdentifierStart(QChar c);
+bool IsIdentifierPart(QChar c);
+
+/** Compares @p view with an ASCII literal. */
+bool Equals(QStringView view, QLatin1String literal);
+
+bool EndsWith(QStringView view, QLatin1String literal);
+
+/**
+ * Whether a literal may name a file: no blanks or markup characters, a letter or digit, and a
+ * slash, an extension, or a qrc: or :/ prefix.
+ */
+bool IsPathLike(QStringView value);
+
+} // namespace Orvanta::Tessary::Tool::Scan::Js
+
+#endif // TESSARY_TOOL_SCAN_JSLEXER_H

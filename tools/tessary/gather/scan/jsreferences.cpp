@@ -1,0 +1,964 @@
+#include "jsreferences.h"
+
+namespace Orvanta::Tessary::Tool::Scan::Js {
+
+namespace {
+
+const QLatin1String EngineGlobals[] = {
+    QLatin1String("Qt"),
+    QLatin1String("Math"),
+    QLatin1String("JSON"),
+    QLatin1String("Date"),
+    QLatin1String("Object"),
+    QLatin1String("Array"),
+    QLatin1String("String"),
+    QLatin1String("Number"),
+    QLatin1String("Boolean"),
+    QLatin1String("RegExp"),
+    QLatin1String("Promise"),
+    QLatin1String("Map"),
+    QLatin1String("Set"),
+    QLatin1String("WeakMap"),
+    QLatin1String("WeakSet"),
+    QLatin1String("WeakRef"),
+    QLatin1String("Symbol"),
+    QLatin1String("BigInt"),
+    QLatin1String("Proxy"),
+    QLatin1String("Reflect"),
+    QLatin1String("Intl"),
+    QLatin1String("Function"),
+    QLatin1String("Error"),
+    QLatin1String("EvalError"),
+    QLatin1String("RangeError"),
+    QLatin1String("ReferenceError"),
+    QLatin1String("SyntaxError"),
+    QLatin1String("TypeError"),
+    QLatin1String("URIError"),
+    QLatin1String("AggregateError"),
+    QLatin1String("ArrayBuffer"),
+    QLatin1String("SharedArrayBuffer"),
+    QLatin1String("DataView"),
+    QLatin1String("Atomics"),
+    QLatin1String("Int8Array"),
+    QLatin1String("Uint8Array"),
+    QLatin1String("Uint8ClampedArray"),
+    QLatin1String("Int16Array"),
+    QLatin1String("Uint16Array"),
+    QLatin1String("Int32Array"),
+    QLatin1String("Uint32Array"),
+    QLatin1String("Float32Array"),
+    QLatin1String("Float64Array"),
+    QLatin1String("BigInt64Array"),
+    QLatin1String("BigUint64Array"),
+    QLatin1String("FinalizationRegistry"),
+    QLatin1String("Infinity"),
+    QLatin1String("NaN"),
+    QLatin1String("XMLHttpRequest"),
+};
+
+// Reserved words that end the expression before them; the value keywords are left out.
+const QLatin1String Keywords[] = {
+    QLatin1String("break"),
+    QLatin1String("case"),
+    QLatin1String("catch"),
+    QLatin1String("class"),
+    QLatin1String("const"),
+    QLatin1String("continue"),
+    QLatin1String("debugger"),
+    QLatin1String("default"),
+    QLatin1String("delete"),
+    QLatin1String("do"),
+    QLatin1String("else"),
+    QLatin1String("export"),
+    QLatin1String("extends"),
+    QLatin1String("finally"),
+    QLatin1String("for"),
+    QLatin1String("function"),
+    QLatin1String("if"),
+    QLatin1String("import"),
+    QLatin1String("in"),
+    QLatin1String("instanceof"),
+    QLatin1String("let"),
+    QLatin1String("new"),
+    QLatin1String("of"),
+    QLatin1String("return"),
+    QLatin1String("switch"),
+    QLatin1String("throw"),
+    QLatin1String("try"),
+    QLatin1String("typeof"),
+    QLatin1String("var"),
+    QLatin1String("void"),
+    QLatin1String("while"),
+    QLatin1String("with"),
+    QLatin1String("yield"),
+    QLatin1String("await"),
+};
+
+const QLatin1String TranslationFunctions[] = {
+    QLatin1String("qsTr"),
+    QLatin1String("qsTranslate"),
+    QLatin1String("qsTrId"),
+    QLatin1String("qsTrNoOp"),
+    QLatin1String("qsTranslateNoOp"),
+    QLatin1String("qsTrIdNoOp"),
+    QLatin1String("QT_TR_NOOP"),
+    QLatin1String("QT_TRANSLATE_NOOP"),
+    QLatin1String("QT_TRANSLATE_NOOP3"),
+    QLatin1String("QT_TRID_NOOP"),
+    QLatin1String("print"),
+};
+
+// Methods of String whose arguments are text to look for or to insert, not names of files.
+const QLatin1String StringMethods[] = {
+    QLatin1String("replace"),
+    QLatin1String("replaceAll"),
+    QLatin1String("endsWith"),
+    QLatin1String("startsWith"),
+    QLatin1String("indexOf"),
+    QLatin1String("lastIndexOf"),
+    QLatin1String("includes"),
+    QLatin1String("split"),
+    QLatin1String("match"),
+    QLatin1String("search"),
+    QLatin1String("arg"),
+    QLatin1String("concat"),
+    QLatin1String("padStart"),
+    QLatin1String("padEnd"),
+    QLatin1String("localeCompare"),
+};
+
+const QLatin1String HttpMethods[] = {
+    QLatin1String("GET"),
+    QLatin1String("POST"),
+    QLatin1String("PUT"),
+    QLatin1String("DELETE"),
+    QLatin1String("HEAD"),
+    QLatin1String("PATCH"),
+    QLatin1String("OPTIONS"),
+};
+
+template <std::size_t N> bool OneOf(QStringView text, const QLatin1String (&list)[N])
+{
+    for (const QLatin1String& entry : list) {
+        if (Equals(text, entry))
+            return true;
+    }
+    return false;
+}
+
+bool HasLetterOrDigit(const QString& value)
+{
+    for (const QChar c : value) {
+        if (c.isLetterOrNumber())
+            return true;
+    }
+    return false;
+}
+
+// "Page.qml", "pages/*.qml", but not ".qml" alone, which string operations look for.
+bool NamesQmlFile(const QString& value)
+{
+    return value.size() > 4 && value.endsWith(QLatin1String(".qml"))
+        && value.at(value.size() - 5) != QLatin1Char('/');
+}
+
+void AppendStar(QString& out)
+{
+    if (!out.endsWith(QLatin1Char('*')))
+        out.append(QLatin1Char('*'));
+}
+
+// The %1..%99 and %L1 markers that QString::arg() fills in become run-time parts.
+void AppendArgPattern(QStringView cooked, QString& out)
+{
+    qsizetype plain = 0;
+    qsizetype i = 0;
+    while (i < cooked.size()) {
+        qsizetype digits = i + 1;
+        if (cooked.at(i) == QLatin1Char('%') && digits < cooked.size()
+            && cooked.at(digits) == QLatin1Char('L')) {
+            ++digits;
+        }
+        if (cooked.at(i) != QLatin1Char('%') || digits >= cooked.size()
+            || !cooked.at(digits).isDigit()) {
+            ++i;
+            continue;
+        }
+        out.append(cooked.mid(plain, i - plain));
+        AppendStar(out);
+        i = digits + 1;
+        if (i < cooked.size() && cooked.at(i).isDigit())
+            ++i;
+        plain = i;
+    }
+    out.append(cooked.mid(plain, cooked.size() - plain));
+}
+
+} // namespace
+
+bool IsEngineGlobal(QStringView name)
+{
+    return OneOf(name, EngineGlobals);
+}
+
+ReferenceFinder::ReferenceFinder(
+    QStringView text, const Tokens& tokens, const Dialect& dialect, References& references)
+    : m_text(text)
+    , m_tokens(tokens)
+    , m_dialect(dialect)
+    , m_references(references)
+{
+}
+
+void ReferenceFinder::Scan(int begin, int end, const Context& context)
+{
+    m_begin = begin;
+    m_end = qMin(end, int(m_tokens.size()));
+    m_substitutions = 0;
+    m_clauseLimit = begin;
+    m_levels.clear();
+    Level base;
+    base.display = context.display;
+    base.url = context.url;
+    base.listElement = context.listElement;
+    m_levels.push_back(base);
+    int index = begin;
+    while (index < m_end)
+        index = Step(index);
+    while (!m_levels.empty()) {
+        EndChain(m_levels.back());
+        m_levels.pop_back();
+    }
+}
+
+QStringView ReferenceFinder::TextOf(int index) const
+{
+    const Token& token = m_tokens.at(index);
+    return m_text.mid(token.start, token.end - token.start);
+}
+
+bool ReferenceFinder::Is(int index, QLatin1String text) const
+{
+    return index >= m_begin && index < m_end && Equals(TextOf(index), text);
+}
+
+bool ReferenceFinder::IsPunctuator(int index, QLatin1String text) const
+{
+    return Is(index, text) && m_tokens.at(index).type == TokenType::Punctuator;
+}
+
+bool ReferenceFinder::IsIdentifier(int index) const
+{
+    return index >= m_begin && index < m_end && m_tokens.at(index).type == TokenType::Identifier;
+}
+
+int ReferenceFinder::Step(int index)
+{
+    switch (m_tokens.at(index).type) {
+    case TokenType::Identifier:
+        return OnIdentifier(index);
+    case TokenType::Number:
+    case TokenType::Regex:
+        OnValue(index);
+        break;
+    case TokenType::String:
+    case TokenType::Template:
+        OnLiteral(index);
+        break;
+    case TokenType::TemplateHead:
+        OnTemplateHead(index);
+        break;
+    case TokenType::TemplateMiddle:
+    case TokenType::TemplateTail:
+        OnTemplateContinuation(index);
+        break;
+    case TokenType::Punctuator:
+        return OnPunctuator(index);
+    }
+    return index + 1;
+}
+
+int ReferenceFinder::OnIdentifier(int index)
+{
+    const QStringView name = TextOf(index);
+    const int previous = Previous(index);
+    const bool member = IsPunctuator(previous, QLatin1String("."))
+        || IsPunctuator(previous, QLatin1String("?."));
+    if (!member && index >= m_clauseLimit
+        && (Equals(name, QLatin1String("import")) || Equals(name, QLatin1String("export")))) {
+        const int next = ParseModuleClause(index);
+        if (next > index) {
+            EndChain(m_levels.back());
+            return next;
+        }
+    }
+    if (m_dialect.qml && name.at(0).isUpper())
+        FindType(index);
+    Level& level = m_levels.back();
+    if (member) {
+        level.awaiting = false;
+        return index + 1;
+    }
+    if (OneOf(name, Keywords) || (m_dialect.qml && Equals(name, QLatin1String("as"))))
+        EndChain(level);
+    else
+        OnValue(index);
+    return index + 1;
+}
+
+void ReferenceFinder::FindType(int index)
+{
+    const int previous = Previous(index);
+    if (IsPunctuator(previous, QLatin1String(".")) || IsPunctuator(previous, QLatin1String("?.")))
+        return;
+    const bool cast = Is(previous, QLatin1String("instanceof")) || Is(previous, QLatin1String("as"));
+    const bool qualifies = IsPunctuator(index + 1, QLatin1String(".")) && IsIdentifier(index + 2);
+    if (!cast && !qualifies)
+        return;
+    const QStringView name = TextOf(index);
+    const qsizetype offset = m_tokens.at(index).start;
+    if (m_dialect.moduleQualifiers && m_dialect.moduleQualifiers->contains(name.toString())) {
+        if (qualifies && TextOf(index + 2).at(0).isUpper()
+            && (cast || IsPunctuator(index + 3, QLatin1String(".")))) {
+            Add(Kind::Type, Certainty::Certain,
+                name.toString() + QLatin1Char('.') + TextOf(index + 2).toString(), offset);
+        }
+        return;
+    }
+    if (m_dialect.scriptQualifiers && m_dialect.scriptQualifiers->contains(name.toString()))
+        return;
+    if (!IsEngineGlobal(name))
+        Add(Kind::Type, Certainty::Certain, name.toString(), offset);
+}
+
+int ReferenceFinder::OnPunctuator(int index)
+{
+    const QStringView p = TextOf(index);
+    if (p.size() == 1) {
+        switch (p.at(0).unicode()) {
+        case u'.':
+            break;
+        case u'(':
+            OnOpenParenthesis(index);
+            return index + 1;
+        case u')':
+        case u']':
+        case u'}':
+            OnClose();
+            return index + 1;
+        default:
+            break;
+        }
+    }
+    Level& level = m_levels.back();
+    if (Equals(p, QLatin1String("+"))) {
+        if (level.operand != Operand::None && !level.awaiting) {
+            CommitOperand(level);
+        } else {
+            if (level.operand == Operand::None)
+                BeginOperand(level, index);
+            level.operand = Operand::Star;
+            level.awaiting = true;
+        }
+    } else if (Equals(p, QLatin1String("-")) || Equals(p, QLatin1String("*"))
+        || Equals(p, QLatin1String("/")) || Equals(p, QLatin1String("%"))
+        || Equals(p, QLatin1String("**"))) {
+        if (level.operand == Operand::None)
+            BeginOperand(level, index);
+        level.operand = Operand::Star;
+        level.awaiting = true;
+    } else if (Equals(p, QLatin1String(".")) || Equals(p, QLatin1String("?."))) {
+        if (m_dialect.directives && Equals(p, QLatin1String("."))
+            && (index == m_begin || m_tokens.at(index).newlineBefore)) {
+            const int next = ParseDirective(index);
+            if (next > index)
+                return next;
+        }
+        const bool arg = Is(index + 1, QLatin1String("arg"))
+            && IsPunctuator(index + 2, QLatin1String("("));
+        if (level.operand == Operand::Literal && !arg) {
+            // The literal is the receiver of a method: it stands for itself.
+            QString value;
+            const Token& literal = m_tokens.at(level.literal);
+            AppendCooked(
+                m_text.mid(literal.contentStart, literal.contentEnd - literal.contentStart), value);
+            EmitLiteral(level, value, literal.contentStart,
+                level.operands == 0 ? level.chainPrevious : level.literal - 1);
+            level.operand = Operand::Star;
+        } else if (level.operand == Operand::Pattern && !arg) {
+            level.operand = Operand::Star;
+        } else if (level.operand == Operand::None) {
+            BeginOperand(level, index);
+            level.operand = Operand::Star;
+        }
+        level.awaiting = true;
+    } else if (Equals(p, QLatin1String("["))) {
+        if (level.operand != Operand::None && !level.awaiting) {
+            level.operand = Operand::Star;
+            Push(LevelKind::Index, Purpose::Generic, index);
+        } else {
+            if (level.operand == Operand::None)
+                BeginOperand(level, index);
+            level.operand = Operand::Star;
+            level.awaiting = false;
+            const bool urlList = level.url && level.kind == LevelKind::Base && index == m_begin;
+            Push(LevelKind::Array, Purpose::Generic, index);
+            m_levels.back().urlList = urlList;
+        }
+    } else if (Equals(p, QLatin1String("{"))) {
+        if (OpensBlock(index)) {
+            EndChain(level);
+            Push(LevelKind::Block, Purpose::Generic, index);
+        } else {
+            if (level.operand == Operand::None)
+                BeginOperand(level, index);
+            level.operand = Operand::Star;
+            level.awaiting = false;
+            Push(LevelKind::Object, Purpose::Generic, index);
+        }
+    } else if (Equals(p, QLatin1String(","))) {
+        EndChain(level);
+        ++level.argument;
+    } else if (Equals(p, QLatin1String("++")) || Equals(p, QLatin1String("--"))) {
+        // Neither ends an operand nor starts one that a string could join.
+    } else {
+        EndChain(level);
+    }
+    return index + 1;
+}
+
+bool ReferenceFinder::OpensBlock(int index) const
+{
+    const int previous = Previous(index);
+    if (previous < 0)
+        return true;
+    const Token& token = m_tokens.at(previous);
+    if (token.type == TokenType::Identifier) {
+        return !(Is(previous, QLatin1String("return")) || Is(previous, QLatin1String("typeof"))
+            || Is(previous, QLatin1String("case")) || Is(previous, QLatin1String("in"))
+            || Is(previous, QLatin1String("of")) || Is(previous, QLatin1String("new"))
+            || Is(previous, QLatin1String("void")) || Is(previous, QLatin1String("throw"))
+            || Is(previous, QLatin1String("yield")) || Is(previous, QLatin1String("await"))
+            || Is(previous, QLatin1String("delete")) || Is(previous, QLatin1String("instanceof")));
+    }
+    if (token.type != TokenType::Punctuator)
+        return false;
+    return IsPunctuator(previous, QLatin1String(")")) || IsPunctuator(previous, QLatin1String("=>"))
+        || IsPunctuator(previous, QLatin1String(";")) || IsPunctuator(previous, QLatin1String("{"))
+        || IsPunctuator(previous, QLatin1String("}"));
+}
+
+void ReferenceFinder::OnValue(int index)
+{
+    Level& level = m_levels.back();
+    if (level.operand != Operand::None && !level.awaiting) {
+        // Two operands side by side: the statement before ended without a semicolon.
+        EndChain(level);
+    }
+    if (level.operand == Operand::None)
+        BeginOperand(level, index);
+    level.operand = Operand::Star;
+    level.awaiting = false;
+}
+
+void ReferenceFinder::OnLiteral(int index)
+{
+    if (!m_tokens.at(index).terminated) {
+        OnValue(index);
+        return;
+    }
+    Level& level = m_levels.back();
+    if (level.operand != Operand::None && !level.awaiting)
+        EndChain(level);
+    if (level.operand == Operand::None) {
+        BeginOperand(level, index);
+        level.operand = Operand::Literal;
+        level.literal = index;
+    } else {
+        level.operand = Operand::Star;
+    }
+    level.awaiting = false;
+}
+
+void ReferenceFinder::OnTemplateHead(int index)
+{
+    Level& level = m_levels.back();
+    if (level.operand != Operand::None && !level.awaiting)
+        EndChain(level);
+    const bool fresh = level.operand == Operand::None;
+    if (fresh)
+        BeginOperand(level, index);
+    level.operand = Operand::Star;
+    level.awaiting = false;
+    Push(LevelKind::Substitution, Purpose::Generic, index);
+    ++m_substitutions;
+    Level& substitution = m_levels.back();
+    substitution.fresh = fresh;
+    const Token& token = m_tokens.at(index);
+    AppendCooked(m_text.mid(token.contentStart, token.contentEnd - token.contentStart),
+        substitution.pattern);
+    substitution.patternFirstOffset = token.contentStart;
+    if (token.contentEnd > token.contentStart)
+        substitution.patternOffset = token.contentStart;
+    AppendStar(substitution.pattern);
+}
+
+void ReferenceFinder::OnTemplateContinuation(int index)
+{
+    const Token& token = m_tokens.at(index);
+    if (m_substitutions == 0) {
+        OnValue(index);
+        return;
+    }
+    while (m_levels.back().kind != LevelKind::Substitution) {
+        EndChain(m_levels.back());
+        m_levels.pop_back();
+    }
+    Level& substitution = m_levels.back();
+    EndChain(substitution);
+    AppendCooked(m_text.mid(token.contentStart, token.contentEnd - token.contentStart),
+        substitution.pattern);
+    if (substitution.patternOffset < 0 && token.contentEnd > token.contentStart)
+        substitution.patternOffset = token.contentStart;
+    if (token.type == TokenType::TemplateMiddle) {
+        AppendStar(substitution.pattern);
+        return;
+    }
+    const bool valid = substitution.templateValid && token.terminated && substitution.fresh;
+    QString pattern = std::move(substitution.pattern);
+    const qsizetype offset = substitution.patternOffset;
+    const qsizetype firstOffset = substitution.patternFirstOffset;
+    m_levels.pop_back();
+    --m_substitutions;
+    Level& level = m_levels.back();
+    if (valid) {
+        level.operand = Operand::Pattern;
+        level.pattern = std::move(pattern);
+        level.patternOffset = offset;
+        level.patternFirstOffset = firstOffset;
+    }
+}
+
+void ReferenceFinder::OnOpenParenthesis(int index)
+{
+    const int previous = Previous(index);
+    bool call = false;
+    Purpose purpose = Purpose::Generic;
+    if (IsIdentifier(previous)) {
+        const QStringView name = TextOf(previous);
+        const int dot = Previous(previous);
+        if (IsPunctuator(dot, QLatin1String(".")) || IsPunctuator(dot, QLatin1String("?."))) {
+            call = true;
+            const int receiver = Previous(dot);
+            const bool qt = IsIdentifier(receiver) && Is(receiver, QLatin1String("Qt"));
+            if (qt && Equals(name, QLatin1String("include")))
+                purpose = Purpose::Include;
+            else if (qt && Equals(name, QLatin1String("resolvedUrl")))
+                purpose = Purpose::ResolvedUrl;
+            else if (qt && m_dialect.qml && Equals(name, QLatin1String("createComponent")))
+                purpose = Purpose::Url;
+            else if (qt && m_dialect.qml && Equals(name, QLatin1String("openUrlExternally")))
+                purpose = Purpose::External;
+            else if (Is(receiver, QLatin1String("console")))
+                purpose = Purpose::Display;
+            else if (m_dialect.qml && Equals(name, QLatin1String("replace")))
+                purpose = Purpose::Replace;
+            else if (OneOf(name, StringMethods))
+                purpose = Purpose::Display;
+            else if (m_dialect.qml && Equals(name, QLatin1String("setSource")))
+                purpose = Purpose::Url;
+            else if (m_dialect.qml && Equals(name, QLatin1String("push")))
+                purpose = Purpose::Push;
+            else if (m_dialect.qml && Equals(name, QLatin1String("open")))
+                purpose = Purpose::Open;
+        } else if (Equals(name, QLatin1String("import"))) {
+            call = true;
+            purpose = Purpose::ModuleImport;
+        } else if (!OneOf(name, Keywords) && !Equals(name, QLatin1String("as"))) {
+            call = true;
+            if (OneOf(name, TranslationFunctions))
+                purpose = Purpose::Display;
+        }
+    } else if (IsPunctuator(previous, QLatin1String(")"))
+        || IsPunctuator(previous, QLatin1String("]"))) {
+        call = true;
+    }
+
+    Level& level = m_levels.back();
+    if (call) {
+        const bool arg = Is(previous, QLatin1String("arg"));
+        if (level.operand == Operand::None) {
+            BeginOperand(level, previous >= 0 ? previous : index);
+            level.operand = Operand::Star;
+        } else if (arg && level.operand == Operand::Literal) {
+            // "%1.png".arg(n): the literal is a pattern with a run-time part for each marker.
+            const Token& literal = m_tokens.at(level.literal);
+            QString cooked;
+            AppendCooked(
+                m_text.mid(literal.contentStart, literal.contentEnd - literal.contentStart),
+                cooked);
+            level.pattern.clear();
+            AppendArgPattern(cooked, level.pattern);
+            level.patternFirstOffset = literal.contentStart;
+            level.patternOffset = literal.contentEnd > literal.contentStart ? literal.contentStart
+                                                                            : -1;
+            level.operand = Operand::Pattern;
+        } else if (!(arg && level.operand == Operand::Pattern)) {
+            level.operand = Operand::Star;
+        }
+        level.awaiting = false;
+        Push(LevelKind::Call, purpose, index);
+        return;
+    }
+    if (level.operand != Operand::None && !level.awaiting)
+        EndChain(level);
+    if (level.operand == Operand::None)
+        BeginOperand(level, index);
+    level.operand = Operand::Star;
+    level.awaiting = false;
+    Push(LevelKind::Group, Purpose::Generic, index);
+}
+
+void ReferenceFinder::OnClose()
+{
+    Level& level = m_levels.back();
+    if (level.kind == LevelKind::Base || level.kind == LevelKind::Substitution) {
+        EndChain(level);
+        return;
+    }
+    EndChain(level);
+    m_levels.pop_back();
+    m_levels.back().awaiting = false;
+}
+
+void ReferenceFinder::Push(LevelKind kind, Purpose purpose, int opener)
+{
+    const Level& parent = m_levels.back();
+    Level level;
+    level.kind = kind;
+    level.purpose = purpose;
+    level.opener = opener;
+    level.listElement = parent.listElement;
+    const bool parentDisplay = parent.display || parent.purpose == Purpose::Display
+        || parent.purpose == Purpose::Replace || parent.purpose == Purpose::External;
+    if (purpose == Purpose::Display)
+        level.display = true;
+    else if (purpose == Purpose::Generic)
+        level.display = parentDisplay;
+    level.url = parent.url && (kind == LevelKind::Group || kind == LevelKind::Block);
+    m_levels.push_back(std::move(level));
+}
+
+int ReferenceFinder::ParseDirective(int index)
+{
+    if (!IsIdentifier(index + 1) || m_tokens.at(index + 1).start != m_tokens.at(index).end)
+        return index;
+    const auto sameLine = [&](int at) { return at < m_end && !m_tokens.at(at).newlineBefore; };
+    int at = index + 2;
+    if (Is(index + 1, QLatin1String("pragma"))) {
+        while (sameLine(at))
+            ++at;
+        EndChain(m_levels.back());
+        return at;
+    }
+    if (!Is(index + 1, QLatin1String("import")))
+        return index;
+    EndChain(m_levels.back());
+    QString value;
+    QString version;
+    qsizetype offset = 0;
+    if (sameLine(at) && m_tokens.at(at).type == TokenType::String) {
+        const Token& token = m_tokens.at(at);
+        if (!token.terminated)
+            return at + 1;
+        AppendCooked(m_text.mid(token.contentStart, token.contentEnd - token.contentStart), value);
+        offset = token.contentStart;
+        ++at;
+    } else if (sameLine(at) && IsIdentifier(at)) {
+        offset = m_tokens.at(at).start;
+        value = TextOf(at).toString();
+        ++at;
+        while (sameLine(at + 1) && IsPunctuator(at, QLatin1String(".")) && IsIdentifier(at + 1)) {
+            value += QLatin1Char('.') + TextOf(at + 1).toString();
+            at += 2;
+        }
+        if (sameLine(at) && m_tokens.at(at).type == TokenType::Number) {
+            version = TextOf(at).toString();
+            ++at;
+        }
+    } else {
+        return at;
+    }
+    QString name;
+    if (sameLine(at + 1) && Is(at, QLatin1String("as")) && IsIdentifier(at + 1)) {
+        name = TextOf(at + 1).toString();
+        at += 2;
+    }
+    Add(Kind::ScriptImport, Certainty::Certain, value, offset, name, version);
+    return at;
+}
+
+int ReferenceFinder::ParseModuleClause(int index)
+{
+    const auto isType = [&](int at, TokenType type) {
+        return at < m_end && m_tokens.at(at).type == type;
+    };
+    const bool import = Is(index, QLatin1String("import"));
+    int at = index + 1;
+    const auto fail = [&]() {
+        m_clauseLimit = qMax(m_clauseLimit, at);
+        return index;
+    };
+    const auto emitFrom = [&](int string) {
+        const Token& token = m_tokens.at(string);
+        if (token.terminated) {
+            QString value;
+            AppendCooked(
+                m_text.mid(token.contentStart, token.contentEnd - token.contentStart), value);
+            Add(Kind::ModuleImport, Certainty::Certain, value, token.contentStart);
+        }
+        return string + 1;
+    };
+    if (import && isType(at, TokenType::String))
+        return emitFrom(at);
+    if (import && IsIdentifier(at) && !Is(at, QLatin1String("from"))) {
+        ++at;
+        if (IsPunctuator(at, QLatin1String(",")))
+            ++at;
+        else if (Is(at, QLatin1String("from")) && isType(at + 1, TokenType::String))
+            return emitFrom(at + 1);
+        else
+            return fail();
+    }
+    if (IsPunctuator(at, QLatin1String("*"))) {
+        ++at;
+        if (Is(at, QLatin1String("as"))) {
+            ++at;
+            if (!IsIdentifier(at) && !isType(at, TokenType::String))
+                return fail();
+            ++at;
+        } else if (import) {
+            return fail();
+        }
+    } else if (IsPunctuator(at, QLatin1String("{"))) {
+        ++at;
+        while (!IsPunctuator(at, QLatin1String("}"))) {
+            if (!IsIdentifier(at) && !isType(at, TokenType::String)
+                && !IsPunctuator(at, QLatin1String(","))) {
+                return fail();
+            }
+            ++at;
+        }
+        ++at;
+    } else {
+        return fail();
+    }
+    if (Is(at, QLatin1String("from")) && isType(at + 1, TokenType::String))
+        return emitFrom(at + 1);
+    return fail();
+}
+
+void ReferenceFinder::BeginOperand(Level& level, int index)
+{
+    if (level.operands == 0)
+        level.chainPrevious = Previous(index);
+}
+
+void ReferenceFinder::CommitOperand(Level& level)
+{
+    switch (level.operand) {
+    case Operand::None:
+        return;
+    case Operand::Literal: {
+        const Token& token = m_tokens.at(level.literal);
+        if (level.firstOffset < 0)
+            level.firstOffset = token.contentStart;
+        if (level.offset < 0 && token.contentEnd > token.contentStart)
+            level.offset = token.contentStart;
+        AppendCooked(
+            m_text.mid(token.contentStart, token.contentEnd - token.contentStart), level.value);
+        break;
+    }
+    case Operand::Pattern:
+        if (level.firstOffset < 0)
+            level.firstOffset = level.patternFirstOffset;
+        if (level.offset < 0)
+            level.offset = level.patternOffset;
+        if (level.value.endsWith(QLatin1Char('*')) && level.pattern.startsWith(QLatin1Char('*')))
+            level.value.append(QStringView(level.pattern).mid(1));
+        else
+            level.value.append(level.pattern);
+        level.pattern.clear();
+        level.computed = true;
+        break;
+    case Operand::Star:
+        AppendStar(level.value);
+        level.computed = true;
+        break;
+    }
+    ++level.operands;
+    level.operand = Operand::None;
+    level.awaiting = false;
+}
+
+void ReferenceFinder::EndChain(Level& level)
+{
+    CommitOperand(level);
+    if (level.operands > 0) {
+        if (level.computed) {
+            EmitComputed(level, level.value, level.offset >= 0 ? level.offset : level.firstOffset,
+                level.chainPrevious);
+        } else {
+            EmitLiteral(level, level.value, level.firstOffset, level.chainPrevious);
+        }
+    }
+    level.operands = 0;
+    level.computed = false;
+    level.offset = -1;
+    level.firstOffset = -1;
+    level.value.resize(0);
+    level.operand = Operand::None;
+    level.awaiting = false;
+    level.chainPrevious = -1;
+}
+
+bool ReferenceFinder::UrlPosition(const Level& level, int previous) const
+{
+    if (!level.url && !level.urlList)
+        return false;
+    if (previous < 0)
+        return level.kind == LevelKind::Base;
+    if (level.urlList)
+        return previous == level.opener || IsPunctuator(previous, QLatin1String(","));
+    return previous == level.opener || IsPunctuator(previous, QLatin1String(":"))
+        || IsPunctuator(previous, QLatin1String("?")) || IsPunctuator(previous, QLatin1String("||"))
+        || IsPunctuator(previous, QLatin1String("&&"))
+        || IsPunctuator(previous, QLatin1String("??")) || Is(previous, QLatin1String("return"));
+}
+
+void ReferenceFinder::EmitLiteral(
+    Level& level, const QString& value, qsizetype offset, int previous)
+{
+    if (level.display)
+        return;
+    if (level.kind == LevelKind::Call) {
+        const bool first = level.argument == 0;
+        switch (level.purpose) {
+        case Purpose::ResolvedUrl:
+        case Purpose::Include:
+        case Purpose::ModuleImport:
+        case Purpose::Url:
+            if (first) {
+                if (!value.isEmpty()) {
+                    const Kind kind = level.purpose == Purpose::ResolvedUrl ? Kind::ResolvedUrl
+                        : level.purpose == Purpose::Include                 ? Kind::Include
+                        : level.purpose == Purpose::ModuleImport            ? Kind::ModuleImport
+                                                                            : Kind::Url;
+                    Add(kind, Certainty::Certain, value, offset);
+                }
+                return;
+            }
+            break;
+        case Purpose::Push:
+            if (first && NamesQmlFile(value)) {
+                Add(Kind::Url, Certainty::Certain, value, offset);
+                return;
+            }
+            break;
+        case Purpose::Replace:
+            if (first && NamesQmlFile(value))
+                Add(Kind::Url, Certainty::Certain, value, offset);
+            return;
+        case Purpose::Open:
+            if (first) {
+                level.httpMethod = OneOf(value, HttpMethods);
+                if (level.httpMethod)
+                    return;
+            } else if (level.argument == 1 && level.httpMethod) {
+                if (!value.isEmpty())
+                    Add(Kind::Url, Certainty::Certain, value, offset);
+                return;
+            }
+            break;
+        case Purpose::External:
+            return;
+        case Purpose::Generic:
+        case Purpose::Display:
+            break;
+        }
+    }
+    if (UrlPosition(level, previous)) {
+        if (!value.isEmpty())
+            Add(Kind::Url, Certainty::Certain, value, offset);
+        return;
+    }
+    if (IsPathLike(value))
+        Add(level.listElement ? Kind::Url : Kind::String, Certainty::Unverified, value, offset);
+}
+
+void ReferenceFinder::EmitComputed(
+    Level& level, const QString& value, qsizetype offset, int previous)
+{
+    if (level.display || !HasLetterOrDigit(value))
+        return;
+    if (level.kind == LevelKind::Call) {
+        const bool first = level.argument == 0;
+        switch (level.purpose) {
+        case Purpose::ResolvedUrl:
+        case Purpose::Include:
+        case Purpose::ModuleImport:
+        case Purpose::Url:
+            if (first) {
+                const Kind kind = level.purpose == Purpose::ResolvedUrl ? Kind::ResolvedUrl
+                    : level.purpose == Purpose::Include                 ? Kind::Include
+                    : level.purpose == Purpose::ModuleImport            ? Kind::ModuleImport
+                                                                        : Kind::Url;
+                Add(kind, Certainty::Computed, value, offset);
+                return;
+            }
+            break;
+        case Purpose::Push:
+            if (first && NamesQmlFile(value)) {
+                Add(Kind::Url, Certainty::Computed, value, offset);
+                return;
+            }
+            break;
+        case Purpose::Replace:
+            if (first && NamesQmlFile(value))
+                Add(Kind::Url, Certainty::Computed, value, offset);
+            return;
+        case Purpose::Open:
+            if (level.argument == 1 && level.httpMethod) {
+                Add(Kind::Url, Certainty::Computed, value, offset);
+                return;
+            }
+            break;
+        case Purpose::External:
+            return;
+        case Purpose::Generic:
+        case Purpose::Display:
+            break;
+        }
+    }
+    if (UrlPosition(level, previous)) {
+        Add(Kind::Url, Certainty::Computed, value, offset);
+        return;
+    }
+    if (IsPathLike(value))
+        Add(Kind::String, Certainty::Computed, value, offset);
+}
+
+void ReferenceFinder::Add(Kind kind, Certainty certainty, const QString& value, qsizetype offset,
+    const QString& name, const QString& version)
+{
+    Reference reference;
+    reference.kind = kind;
+    reference.certainty = certainty;
+    reference.value = value;
+    reference.name = name;
+    reference.version = version;
+    reference.offset = offset;
+    m_references.append(reference);
+}
+
+} // namespace Orvanta::Tessary::Tool::Scan::Js

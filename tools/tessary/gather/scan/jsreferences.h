@@ -1,0 +1,131 @@
+#ifndef TESSARY_TOOL_SCAN_JSREFERENCES_H
+#define TESSARY_TOOL_SCAN_JSREFERENCES_H
+
+#include "jslexer.h"
+#include "reference.h"
+
+#include <QSet>
+
+#include <vector>
+
+namespace Orvanta::Tessary::Tool::Scan::Js {
+
+/** What the place that holds a piece of JavaScript makes of its strings. */
+struct Context {
+    bool display = false; // the strings are text for people, never references
+    bool url = false; // the value of a URL property: the strings it can evaluate to are URLs
+    bool listElement = false; // a ListElement role: path-like strings are Url, Unverified
+};
+
+struct Dialect {
+    bool qml = false; // types, and the calls that take a URL in QML
+    bool directives = false; // .import and .pragma lines
+    const QSet<QString>* moduleQualifiers = nullptr; // import ... as X of modules and directories
+    const QSet<QString>* scriptQualifiers = nullptr; // import "f.js" as X
+};
+
+/** Whether @p name is a global object of the JavaScript engine, rather than a QML type. */
+bool IsEngineGlobal(QStringView name);
+
+/**
+ * Finds the references in runs of tokens, applying the JavaScript rules: imports, Qt.include(),
+ * Qt.resolvedUrl(), path-like strings, patterns of strings built at run time, and in QML the
+ * types that expressions name. Each run is read once, left to right.
+ */
+class ReferenceFinder {
+public:
+    ReferenceFinder(
+        QStringView text, const Tokens& tokens, const Dialect& dialect, References& references);
+
+    /** The tokens [@p begin, @p end), as one program, expression or block. */
+    void Scan(int begin, int end, const Context& context);
+
+private:
+    enum class LevelKind : quint8 { Base, Group, Call, Array, Index, Object, Block, Substitution };
+    // What a call makes of its arguments.
+    enum class Purpose : quint8 {
+        Generic,
+        Display,
+        ResolvedUrl,
+        Include,
+        ModuleImport,
+        Url,
+        Push, // a URL if it names a QML file, any string else
+        Replace, // a URL if it names a QML file, display text else
+        Open, // XMLHttpRequest.open(method, url)
+        External,
+    };
+    enum class Operand : quint8 { None, Literal, Pattern, Star };
+
+    // One bracket nesting: the chain of '+' operands being read in it, and the operand itself.
+    struct Level {
+        LevelKind kind = LevelKind::Base;
+        Purpose purpose = Purpose::Generic;
+        bool display = false;
+        bool url = false;
+        bool urlList = false;
+        bool listElement = false;
+        bool httpMethod = false;
+        bool fresh = false; // a template that began an operand of the level below
+        int argument = 0;
+        int opener = -1;
+        int chainPrevious = -1;
+        int operands = 0;
+        bool computed = false;
+        qsizetype offset = -1; // of the first literal with content
+        qsizetype firstOffset = -1; // of the first literal, even an empty one
+        QString value;
+        Operand operand = Operand::None;
+        bool awaiting = false; // an operator inside the operand waits for its right-hand side
+        int literal = -1;
+        QString pattern;
+        qsizetype patternOffset = -1;
+        qsizetype patternFirstOffset = -1;
+        bool templateValid = true;
+    };
+
+    QStringView TextOf(int index) const;
+    bool Is(int index, QLatin1String text) const;
+    bool IsPunctuator(int index, QLatin1String text) const;
+    bool IsIdentifier(int index) const;
+    int Previous(int index) const { return index > m_begin ? index - 1 : -1; }
+
+    int Step(int index);
+    int OnIdentifier(int index);
+    int OnPunctuator(int index);
+    void OnValue(int index);
+    void OnLiteral(int index);
+    void OnTemplateHead(int index);
+    void OnTemplateContinuation(int index);
+    void OnOpenParenthesis(int index);
+    void OnClose();
+    void Push(LevelKind kind, Purpose purpose, int opener);
+    bool OpensBlock(int index) const;
+
+    int ParseDirective(int index);
+    int ParseModuleClause(int index);
+    void FindType(int index);
+
+    void BeginOperand(Level& level, int index);
+    void CommitOperand(Level& level);
+    void EndChain(Level& level);
+    void EmitLiteral(Level& level, const QString& value, qsizetype offset, int previous);
+    void EmitComputed(Level& level, const QString& value, qsizetype offset, int previous);
+    bool UrlPosition(const Level& level, int previous) const;
+    void Add(Kind kind, Certainty certainty, const QString& value, qsizetype offset,
+        const QString& name = QString(), const QString& version = QString());
+
+    QStringView m_text;
+    const Tokens& m_tokens;
+    Dialect m_dialect;
+    References& m_references;
+    std::vector<Level> m_levels;
+    int m_begin = 0;
+    int m_end = 0;
+    int m_substitutions = 0;
+    int m_clauseLimit = 0; // an import clause that failed to parse ended there
+};
+
+} // namespace Orvanta::Tessary::Tool::Scan::Js
+
+#endif // TESSARY_TOOL_SCAN_JSREFERENCES_H

@@ -1,0 +1,622 @@
+#include "qml.h"
+
+#include "jsreferences.h"
+
+#include <vector>
+
+namespace Orvanta::Tessary::Tool::Scan {
+
+namespace {
+
+using Js::Equals;
+using Js::EndsWith;
+using Js::Token;
+using Js::TokenType;
+
+const QLatin1String DisplayProperties[] = {
+    QLatin1String("text"),
+    QLatin1String("title"),
+    QLatin1String("placeholderText"),
+    QLatin1String("description"),
+    QLatin1String("tooltip"),
+    QLatin1String("toolTip"),
+    QLatin1String("label"),
+    QLatin1String("displayText"),
+    QLatin1String("summary"),
+    QLatin1String("subtitle"),
+    QLatin1String("header"),
+};
+
+const QLatin1String Modifiers[] = {
+    QLatin1String("default"),
+    QLatin1String("required"),
+    QLatin1String("readonly"),
+    QLatin1String("final"),
+    QLatin1String("virtual"),
+    QLatin1String("override"),
+};
+
+// Ends in @p suffix after a lower-case letter or digit, as "iconSource" does.
+bool EndsCamelCase(QStringView name, QLatin1String suffix)
+{
+    if (name.size() <= suffix.size() || !EndsWith(name, suffix))
+        return false;
+    const QChar before = name.at(name.size() - suffix.size() - 1);
+    return before.isLower() || before.isDigit();
+}
+
+bool IsUrlName(QStringView name)
+{
+    return Equals(name, QLatin1String("source")) || Equals(name, QLatin1String("url"))
+        || Equals(name, QLatin1String("src")) || EndsCamelCase(name, QLatin1String("Source"))
+        || EndsCamelCase(name, QLatin1String("Url")) || EndsCamelCase(name, QLatin1String("URL"));
+}
+
+bool IsDisplayName(QStringView name)
+{
+    for (const QLatin1String& entry : DisplayProperties) {
+        if (Equals(name, entry))
+            return true;
+    }
+    return EndsCamelCase(name, QLatin1String("Text")) || EndsCamelCase(name, QLatin1String("Title"));
+}
+
+bool IsModifier(QStringView name)
+{
+    for (const QLatin1String& entry : Modifiers) {
+        if (Equals(name, entry))
+            return true;
+    }
+    return false;
+}
+
+class QmlScanner {
+public:
+    QmlScanner(QStringView text, References& references)
+        : m_text(text)
+        , m_tokens(Js::Tokenize(text))
+        , m_count(int(m_tokens.size()))
+        , m_references(references)
+        , m_finder(text, m_tokens, MakeDialect(), references)
+    {
+    }
+
+    void Run()
+    {
+        CollectUrlProperties();
+        int index = 0;
+        while (index < m_count)
+            index = Step(index);
+    }
+
+private:
+    struct Frame {
+        bool list = false;
+        bool listElement = false;
+        Js::Context context; // a list's: its elements are values of one binding
+    };
+
+    Js::Dialect MakeDialect() const
+    {
+        Js::Dialect dialect;
+        dialect.qml = true;
+        dialect.moduleQualifiers = &m_moduleQualifiers;
+        dialect.scriptQualifiers = &m_scriptQualifiers;
+        return dialect;
+    }
+
+    QStringView TextOf(int index) const
+    {
+        const Token& token = m_tokens.at(index);
+        return m_text.mid(token.start, token.end - token.start);
+    }
+
+    bool Is(int index, QLatin1String text) const
+    {
+        return index < m_count && Equals(TextOf(index), text);
+    }
+
+    bool IsPunctuator(int index, QLatin1String text) const
+    {
+        return Is(index, text) && m_tokens.at(index).type == TokenType::Punctuator;
+    }
+
+    bool IsIdentifier(int index) const
+    {
+        return index < m_count && m_tokens.at(index).type == TokenType::Identifier;
+    }
+
+    bool IsUpper(int index) const { return IsIdentifier(index) && TextOf(index).at(0).isUpper(); }
+
+    bool SameLine(int index) const { return index < m_count && !m_tokens.at(index).newlineBefore; }
+
+    QString Cooked(int index) const
+    {
+        const Token& token = m_tokens.at(index);
+        QString value;
+        Js::AppendCooked(
+            m_text.mid(token.contentStart, token.contentEnd - token.contentStart), value);
+        return value;
+    }
+
+    // Past the last name of "a.b.c" that starts at @p index, an identifier.
+    int NameEnd(int index) const
+    {
+        int end = index + 1;
+        while (IsPunctuator(end, QLatin1String(".")) && IsIdentifier(end + 1))
+            end += 2;
+        return end;
+    }
+
+    QString JoinName(int begin, int end) const
+    {
+        QString name;
+        for (int index = begin; index < end; index += 2) {
+            if (index > begin)
+                name += QLatin1Char('.');
+            name.append(TextOf(index));
+        }
+        return name;
+    }
+
+    void Add(Kind kind, Certainty certainty, const QString& value, qsizetype offset,
+        const QString& name = QString(), const QString& version = QString())
+    {
+        Reference reference;
+        reference.kind = kind;
+        reference.certainty = certainty;
+        reference.value = value;
+        reference.name = name;
+        reference.version = version;
+        reference.offset = offset;
+        m_references.append(reference);
+    }
+
+    // A type written as a name: "Foo", or "D.Foo" with the qualifier of an import.
+    void AddTypeName(int begin, int end)
+    {
+        if (IsUpper(end - 1))
+            Add(Kind::Type, Certainty::Certain, JoinName(begin, end), m_tokens.at(begin).start);
+    }
+
+    // The type that qualifies an attached property, a grouped one or an enum value:
+    // Layout.fillWidth, D.Foo.bar.
+    void AddQualifierType(int begin, int end)
+    {
+        if (end - begin < 3)
+            return;
+        const QString first = TextOf(begin).toString();
+        if (m_moduleQualifiers.contains(first)) {
+            if (end - begin >= 5 && IsUpper(begin + 2))
+                AddTypeName(begin, begin + 3);
+            return;
+        }
+        if (m_scriptQualifiers.contains(first) || !IsUpper(begin) || Js::IsEngineGlobal(first))
+            return;
+        AddTypeName(begin, begin + 1);
+    }
+
+    // At "Foo {" or "D.Foo {": past the brace, or -1.
+    int ObjectStart(int index) const
+    {
+        if (!IsIdentifier(index))
+            return -1;
+        const int end = NameEnd(index);
+        return IsUpper(end - 1) && IsPunctuator(end, QLatin1String("{")) ? end + 1 : -1;
+    }
+
+    void OpenObject(int begin, int end)
+    {
+        AddTypeName(begin, end);
+        Frame frame;
+        frame.listElement = Equals(TextOf(end - 1), QLatin1String("ListElement"));
+        m_frames.push_back(frame);
+    }
+
+    void CollectUrlProperties()
+    {
+        for (int index = 0; index + 2 < m_count; ++index) {
+            if (!Is(index, QLatin1String("property")) || !IsIdentifier(index + 1))
+                continue;
+            if (Is(index + 1, QLatin1String("url")) && IsIdentifier(index + 2)) {
+                m_urlProperties.insert(TextOf(index + 2).toString());
+            } else if (Is(index + 1, QLatin1String("list")) && IsPunctuator(index + 2, QLatin1String("<"))
+                && Is(index + 3, QLatin1String("url")) && IsPunctuator(index + 4, QLatin1String(">"))
+                && IsIdentifier(index + 5)) {
+                m_urlProperties.insert(TextOf(index + 5).toString());
+            }
+        }
+    }
+
+    Js::Context BindingContext(QStringView name, bool urlType) const
+    {
+        Js::Context context;
+        context.listElement = m_frames.back().listElement;
+        if (context.listElement)
+            return context;
+        if (urlType || m_urlProperties.contains(name.toString()))
+            context.url = true;
+        else if (IsDisplayName(name))
+            context.display = true;
+        else
+            context.url = IsUrlName(name);
+        return context;
+    }
+
+    int Step(int index)
+    {
+        const Frame frame = m_frames.back();
+        if (IsPunctuator(index, QLatin1String("}"))) {
+            while (m_frames.size() > 1 && m_frames.back().list)
+                m_frames.pop_back();
+            if (m_frames.size() > 1)
+                m_frames.pop_back();
+            return index + 1;
+        }
+        if (IsPunctuator(index, QLatin1String("]"))) {
+            if (frame.list)
+                m_frames.pop_back();
+            return index + 1;
+        }
+        if (IsPunctuator(index, QLatin1String(";")) || IsPunctuator(index, QLatin1String(",")))
+            return index + 1;
+        if (frame.list) {
+            const int body = ObjectStart(index);
+            if (body >= 0) {
+                OpenObject(index, body - 1);
+                return body;
+            }
+            return ScanRegion(index, true, frame.context);
+        }
+        return ParseMember(index);
+    }
+
+    int ParseMember(int index)
+    {
+        if (!IsIdentifier(index))
+            return ScanRegion(index, false, Js::Context());
+        const bool document = m_frames.size() == 1;
+        if (document && Is(index, QLatin1String("import")))
+            return ParseImport(index);
+        if (document && Is(index, QLatin1String("pragma")) && IsIdentifier(index + 1)) {
+            int at = index + 1;
+            while (SameLine(at) && !IsPunctuator(at, QLatin1String(";")))
+                ++at;
+            return at;
+        }
+        int at = index;
+        while (IsModifier(TextOf(at)) && IsIdentifier(at + 1) && SameLine(at + 1))
+            ++at;
+        if (Is(at, QLatin1String("property")) && IsIdentifier(at + 1))
+            return ParseProperty(at);
+        if (at > index) {
+            // "required name" marks a property that the type has already.
+            return at + 1;
+        }
+        if (Is(index, QLatin1String("signal")) && IsIdentifier(index + 1))
+            return ParseSignal(index + 2);
+        if (Is(index, QLatin1String("function")) && IsIdentifier(index + 1))
+            return ParseFunction(index);
+        if (Is(index, QLatin1String("enum")) && IsIdentifier(index + 1)
+            && IsPunctuator(index + 2, QLatin1String("{"))) {
+            int end = index + 3;
+            while (end < m_count && !IsPunctuator(end, QLatin1String("}")))
+                ++end;
+            return end + 1;
+        }
+        if (Is(index, QLatin1String("component")) && IsIdentifier(index + 1)
+            && IsPunctuator(index + 2, QLatin1String(":"))) {
+            Add(Kind::InlineComponent, Certainty::Certain, TextOf(index + 1).toString(),
+                m_tokens.at(index + 1).start);
+            const int body = ObjectStart(index + 3);
+            if (body < 0)
+                return index + 3;
+            OpenObject(index + 3, body - 1);
+            return body;
+        }
+
+        const int end = NameEnd(index);
+        if (IsPunctuator(end, QLatin1String("{"))) {
+            if (IsUpper(end - 1)) {
+                OpenObject(index, end);
+            } else {
+                AddQualifierType(index, end);
+                m_frames.push_back(Frame());
+            }
+            return end + 1;
+        }
+        if (Is(end, QLatin1String("on")) && IsIdentifier(end + 1)) {
+            const int target = NameEnd(end + 1);
+            if (IsPunctuator(target, QLatin1String("{"))) {
+                OpenObject(index, end);
+                return target + 1;
+            }
+        }
+        if (IsPunctuator(end, QLatin1String(":"))) {
+            AddQualifierType(index, end);
+            return ParseValue(end + 1, BindingContext(TextOf(end - 1), false));
+        }
+        return ScanRegion(index, false, Js::Context());
+    }
+
+    int ParseImport(int index)
+    {
+        int at = index + 1;
+        if (SameLine(at) && m_tokens.at(at).type == TokenType::String) {
+            const int string = at++;
+            if (!m_tokens.at(string).terminated)
+                return at;
+            const QString value = Cooked(string);
+            if (SameLine(at) && m_tokens.at(at).type == TokenType::Number)
+                ++at;
+            QString name;
+            if (SameLine(at) && Is(at, QLatin1String("as")) && IsIdentifier(at + 1)) {
+                name = TextOf(at + 1).toString();
+                at += 2;
+            }
+            const bool script = value.endsWith(QLatin1String(".js"))
+                || value.endsWith(QLatin1String(".mjs"));
+            if (!name.isEmpty())
+                (script ? m_scriptQualifiers : m_moduleQualifiers).insert(name);
+            Add(script ? Kind::ImportScript : Kind::ImportDirectory, Certainty::Certain, value,
+                m_tokens.at(string).contentStart, name);
+            return at;
+        }
+        if (!SameLine(at) || !IsIdentifier(at))
+            return at;
+        const int begin = at;
+        at = begin + 1;
+        while (SameLine(at + 1) && IsPunctuator(at, QLatin1String(".")) && IsIdentifier(at + 1))
+            at += 2;
+        const QString module = JoinName(begin, at);
+        QString version;
+        if (SameLine(at)
+            && (m_tokens.at(at).type == TokenType::Number || Is(at, QLatin1String("auto")))) {
+            version = TextOf(at).toString();
+            ++at;
+        }
+        QString name;
+        if (SameLine(at) && Is(at, QLatin1String("as")) && IsIdentifier(at + 1)) {
+            name = TextOf(at + 1).toString();
+            m_moduleQualifiers.insert(name);
+            at += 2;
+        }
+        Add(Kind::ImportModule, Certainty::Certain, module, m_tokens.at(begin).start, name,
+            version);
+        return at;
+    }
+
+    // At the type of a property declaration or an annotation: "Foo", "D.Foo", "list<Foo>".
+    int ParseType(int at, bool* url = nullptr)
+    {
+        int lists = 0;
+        while (Is(at, QLatin1String("list")) && IsPunctuator(at + 1, QLatin1String("<"))) {
+            at += 2;
+            ++lists;
+        }
+        if (!IsIdentifier(at))
+            return at;
+        const int end = NameEnd(at);
+        AddTypeName(at, end);
+        if (url)
+            *url = lists <= 1 && end == at + 1 && Is(at, QLatin1String("url"));
+        at = end;
+        for (; lists > 0 && IsPunctuator(at, QLatin1String(">")); --lists)
+            ++at;
+        return at;
+    }
+
+    int ParseProperty(int index)
+    {
+        bool url = false;
+        int at = ParseType(index + 1, &url);
+        if (!IsIdentifier(at))
+            return at;
+        const QStringView name = TextOf(at++);
+        if (!IsPunctuator(at, QLatin1String(":")))
+            return at;
+        return ParseValue(at + 1, BindingContext(name, url));
+    }
+
+    // After "signal name".
+    int ParseSignal(int at)
+    {
+        if (!IsPunctuator(at, QLatin1String("(")))
+            return at;
+        ++at;
+        while (at < m_count && !IsPunctuator(at, QLatin1String(")"))
+            && !IsPunctuator(at, QLatin1String("{")) && !IsPunctuator(at, QLatin1String("}"))) {
+            if (IsIdentifier(at)) {
+                const int end = NameEnd(at);
+                AddTypeName(at, end);
+                at = end;
+            } else {
+                ++at;
+            }
+        }
+        return IsPunctuator(at, QLatin1String(")")) ? at + 1 : at;
+    }
+
+    int ParseFunction(int index)
+    {
+        int at = index + 2;
+        if (!IsPunctuator(at, QLatin1String("(")))
+            return ScanRegion(index, false, Js::Context());
+        ++at;
+        while (at < m_count && !IsPunctuator(at, QLatin1String(")"))
+            && !IsPunctuator(at, QLatin1String("{")) && !IsPunctuator(at, QLatin1String("}"))) {
+            if (IsPunctuator(at, QLatin1String(":")))
+                at = ParseType(at + 1);
+            else
+                ++at;
+        }
+        if (IsPunctuator(at, QLatin1String(")")))
+            ++at;
+        if (IsPunctuator(at, QLatin1String(":")))
+            at = ParseType(at + 1);
+        if (!IsPunctuator(at, QLatin1String("{")))
+            return at;
+        int depth = 0;
+        int end = at;
+        for (; end < m_count; ++end) {
+            if (IsPunctuator(end, QLatin1String("{"))) {
+                ++depth;
+            } else if (IsPunctuator(end, QLatin1String("}")) && --depth == 0) {
+                ++end;
+                break;
+            }
+        }
+        m_finder.Scan(at, end, Js::Context());
+        return end;
+    }
+
+    int ParseValue(int at, const Js::Context& context)
+    {
+        const int body = ObjectStart(at);
+        if (body >= 0) {
+            OpenObject(at, body - 1);
+            return body;
+        }
+        if (IsPunctuator(at, QLatin1String("[")) && ObjectStart(at + 1) >= 0) {
+            Frame frame;
+            frame.list = true;
+            frame.context = context;
+            m_frames.push_back(frame);
+            return at + 1;
+        }
+        return ScanRegion(at, false, context, true);
+    }
+
+    static bool IsOpening(const Token& token, QStringView text)
+    {
+        return token.type == TokenType::TemplateHead
+            || (token.type == TokenType::Punctuator && text.size() == 1
+                && (text.at(0) == QLatin1Char('(') || text.at(0) == QLatin1Char('[')
+                    || text.at(0) == QLatin1Char('{')));
+    }
+
+    static bool IsClosing(const Token& token, QStringView text)
+    {
+        return token.type == TokenType::TemplateTail
+            || (token.type == TokenType::Punctuator && text.size() == 1
+                && (text.at(0) == QLatin1Char(')') || text.at(0) == QLatin1Char(']')
+                    || text.at(0) == QLatin1Char('}')));
+    }
+
+    // Whether an expression could end with the token at @p index.
+    bool EndsOperand(int index) const
+    {
+        const Token& token = m_tokens.at(index);
+        switch (token.type) {
+        case TokenType::Identifier:
+            return !(Is(index, QLatin1String("in")) || Is(index, QLatin1String("instanceof"))
+                || Is(index, QLatin1String("typeof")) || Is(index, QLatin1String("new"))
+                || Is(index, QLatin1String("void")) || Is(index, QLatin1String("delete"))
+                || Is(index, QLatin1String("return")) || Is(index, QLatin1String("as"))
+                || Is(index, QLatin1String("else")));
+        case TokenType::TemplateHead:
+        case TokenType::TemplateMiddle:
+            return false;
+        case TokenType::Punctuator:
+            return IsClosing(token, TextOf(index)) || Is(index, QLatin1String("++"))
+                || Is(index, QLatin1String("--"));
+        default:
+            return true;
+        }
+    }
+
+    // Whether the token at @p index, first on its line, carries on the expression before it.
+    bool Continues(int index) const
+    {
+        const Token& token = m_tokens.at(index);
+        if (token.type == TokenType::Identifier) {
+            return Is(index, QLatin1String("else")) || Is(index, QLatin1String("catch"))
+                || Is(index, QLatin1String("finally")) || Is(index, QLatin1String("in"))
+                || Is(index, QLatin1String("instanceof"));
+        }
+        if (token.type != TokenType::Punctuator)
+            return false;
+        return !(Is(index, QLatin1String("{")) || Is(index, QLatin1String("}"))
+            || Is(index, QLatin1String("!")) || Is(index, QLatin1String("~"))
+            || Is(index, QLatin1String("++")) || Is(index, QLatin1String("--")));
+    }
+
+    // Past the JavaScript statement or expression that starts at @p begin: at a semicolon, at a
+    // closing bracket of the structure around it, or at a line break where it cannot go on.
+    int RegionEnd(int begin, bool list) const
+    {
+        int depth = 0;
+        for (int at = begin; at < m_count; ++at) {
+            const Token& token = m_tokens.at(at);
+            const QStringView text = TextOf(at);
+            if (at > begin && depth == 0) {
+                if (IsPunctuator(at, QLatin1String(";")) || (list && IsPunctuator(at, QLatin1String(","))))
+                    return at;
+                if (token.newlineBefore && EndsOperand(at - 1) && !Continues(at))
+                    return at;
+            }
+            if (IsOpening(token, text)) {
+                ++depth;
+            } else if (IsClosing(token, text)) {
+                if (depth == 0)
+                    return at;
+                --depth;
+            }
+        }
+        return m_count;
+    }
+
+    int ScanRegion(int begin, bool list, const Js::Context& context, bool binding = false)
+    {
+        const int end = RegionEnd(begin, list);
+        if (end == begin) {
+            const bool closes = IsPunctuator(begin, QLatin1String("}"))
+                || IsPunctuator(begin, QLatin1String("]"));
+            return closes ? begin : begin + 1;
+        }
+        const Token& token = m_tokens.at(begin);
+        if (binding && end == begin + 1
+            && (token.type == TokenType::String || token.type == TokenType::Template)) {
+            if (token.terminated)
+                AddBindingLiteral(begin, context);
+            return end;
+        }
+        m_finder.Scan(begin, end, context);
+        return end;
+    }
+
+    void AddBindingLiteral(int index, const Js::Context& context)
+    {
+        const QString value = Cooked(index);
+        const qsizetype offset = m_tokens.at(index).contentStart;
+        if (context.display)
+            return;
+        if (context.url && !context.listElement) {
+            if (!value.isEmpty())
+                Add(Kind::Url, Certainty::Certain, value, offset);
+        } else if (Js::IsPathLike(value)) {
+            Add(Kind::Url, Certainty::Unverified, value, offset);
+        }
+    }
+
+    QStringView m_text;
+    const Js::Tokens m_tokens;
+    const int m_count;
+    References& m_references;
+    QSet<QString> m_moduleQualifiers;
+    QSet<QString> m_scriptQualifiers;
+    QSet<QString> m_urlProperties;
+    Js::ReferenceFinder m_finder;
+    std::vector<Frame> m_frames { Frame() };
+};
+
+} // namespace
+
+References ScanQml(QStringView text)
+{
+    References references;
+    QmlScanner(text, references).Run();
+    return references;
+}
+
+} // namespace Orvanta::Tessary::Tool::Scan

@@ -1,0 +1,15 @@
+#ifndef TESSARY_TOOL_SCAN_QMLDIR_H
+#define TESSARY_TOOL_SCAN_QMLDIR_H
+
+#include "reference.h"
+
+namespace Orvanta::Tessary::Tool::Scan {
+
+/**
+ * The entries of a qmldir file. Offsets are relative to @p text; Locate() is not called.
+ */
+References ScanQmldir(QStringView text);
+
+} // namespace Orvanta::Tessary::Tool::Scan
+
+#endif // TESSARY_TOOL_SCAN_QMLDIR_H
