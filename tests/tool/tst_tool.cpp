@@ -33,6 +33,14 @@ Result RunTool(const QStringList& arguments, const QString& workingDirectory = Q
     return result;
 }
 
+// The library's own gather of quoted "qrc:/" URLs, whose output stays as it always was.
+Result RunQuoted(const QStringList& arguments, const QString& workingDirectory = QString(),
+    const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())
+{
+    return RunTool(
+        QStringList { QStringLiteral("--qrc-urls-only") } + arguments, workingDirectory, environment);
+}
+
 QStringList WithBundle(QStringList arguments)
 {
     return QStringList { QStringLiteral("--rcc"), QStringLiteral(BUNDLE_RCC) } + arguments;
@@ -84,7 +92,7 @@ private slots:
 
 void ToolTest::treeShowsReferencesDepthFirst()
 {
-    const Result result = RunTool(WithBundle({ QStringLiteral("qrc:/main.qml") }));
+    const Result result = RunQuoted(WithBundle({ QStringLiteral("qrc:/main.qml") }));
     QCOMPARE(result.status, 0);
     const QString expected = QString::fromUtf8("qrc:/main.qml (156 B)\n"
                                                "├── qrc:/img/logo.png [missing]\n"
@@ -137,14 +145,14 @@ void ToolTest::listGivesWhatWasStored()
     QFETCH(QStringList, arguments);
     QFETCH(QStringList, expected);
     const Result result
-        = RunTool(arguments + QStringList { QStringLiteral("--format"), QStringLiteral("list") });
+        = RunQuoted(arguments + QStringList { QStringLiteral("--format"), QStringLiteral("list") });
     QCOMPARE(result.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts), expected);
     QVERIFY(result.out.endsWith(QLatin1Char('\n')));
 }
 
 void ToolTest::jsonGivesReferencesAndMissing()
 {
-    const Result result = RunTool(WithBundle({ QStringLiteral("--format"), QStringLiteral("json"),
+    const Result result = RunQuoted(WithBundle({ QStringLiteral("--format"), QStringLiteral("json"),
         QStringLiteral("qrc:/main.qml"), QStringLiteral("qrc:/absent.qml") }));
     QCOMPARE(result.status, 1);
     QJsonParseError error;
@@ -190,7 +198,7 @@ void ToolTest::jsonGivesReferencesAndMissing()
 
 void ToolTest::dotRendersWithGraphviz()
 {
-    const Result result = RunTool(WithBundle({ QStringLiteral("--format"), QStringLiteral("dot"),
+    const Result result = RunQuoted(WithBundle({ QStringLiteral("--format"), QStringLiteral("dot"),
         QStringLiteral("--orphans"), QStringLiteral("qrc:/main.qml") }));
     QCOMPARE(result.status, 0);
     QVERIFY(result.out.startsWith(QStringLiteral("digraph ")));
@@ -244,7 +252,7 @@ void ToolTest::exitStatus()
 {
     QFETCH(QStringList, arguments);
     QFETCH(int, status);
-    const Result result = RunTool(arguments);
+    const Result result = RunQuoted(arguments);
     QCOMPARE(result.status, status);
     if (status == 2) {
         QCOMPARE(result.out, QString());
@@ -286,7 +294,7 @@ void ToolTest::qrcRunsTheChosenRcc()
         QStringLiteral("--format"), QStringLiteral("list"), QStringLiteral("qrc:/lib/b.js") };
     if (!option.isEmpty())
         arguments << QStringLiteral("--rcc-tool") << option;
-    const Result result = RunTool(arguments, QString(), environment);
+    const Result result = RunQuoted(arguments, QString(), environment);
     QCOMPARE(result.status, status);
     if (status == 0)
         QCOMPARE(result.out, QStringLiteral("qrc:/lib/a.js\nqrc:/lib/b.js\n"));
@@ -306,8 +314,8 @@ void ToolTest::readsCompressedBundles()
     QFETCH(QString, bundle);
     const QStringList arguments { QStringLiteral("--format"), QStringLiteral("json"),
         QStringLiteral("--orphans"), QStringLiteral("qrc:/main.qml") };
-    const Result plain = RunTool(WithBundle(arguments));
-    const Result compressed = RunTool(QStringList { QStringLiteral("--rcc"), bundle } + arguments);
+    const Result plain = RunQuoted(WithBundle(arguments));
+    const Result compressed = RunQuoted(QStringList { QStringLiteral("--rcc"), bundle } + arguments);
     QCOMPARE(compressed.status, plain.status);
     const auto withoutTime = [](const QString& json) {
         QJsonObject document = QJsonDocument::fromJson(json.toUtf8()).object();
@@ -344,7 +352,7 @@ void ToolTest::refusesBundlesThatDoNotDecompress()
     QVERIFY(WriteFile(corrupt, bytes));
 
     const Result result
-        = RunTool({ QStringLiteral("--rcc"), corrupt, QStringLiteral("qrc:/main.qml") });
+        = RunQuoted({ QStringLiteral("--rcc"), corrupt, QStringLiteral("qrc:/main.qml") });
     QCOMPARE(result.status, 2);
     QCOMPARE(result.out, QString());
     QVERIFY2(result.err.startsWith(QStringLiteral("tessary: cannot read '") + corrupt
@@ -356,7 +364,7 @@ void ToolTest::refusesBundlesThatDoNotDecompress()
 
 void ToolTest::diagnosticsGiveLineColumnAndCaseHint()
 {
-    const Result result = RunTool(WithBundle({ QStringLiteral("qrc:/main.qml") }));
+    const Result result = RunQuoted(WithBundle({ QStringLiteral("qrc:/main.qml") }));
     const QStringList lines = result.err.split(QLatin1Char('\n'));
     QVERIFY2(
         lines.contains(QStringLiteral("qrc:/main.qml:3:25: missing resource 'qrc:/img/logo.png'; "
@@ -368,7 +376,7 @@ void ToolTest::diagnosticsGiveLineColumnAndCaseHint()
 
 void ToolTest::orphansAreTheUserBundlesUnreachedResources()
 {
-    const Result result = RunTool(WithBundle({ QStringLiteral("--orphans"),
+    const Result result = RunQuoted(WithBundle({ QStringLiteral("--orphans"),
         QStringLiteral("--format"), QStringLiteral("json"), QStringLiteral("qrc:/main.qml") }));
     const QJsonArray orphans
         = QJsonDocument::fromJson(result.out.toUtf8())[QStringLiteral("orphans")].toArray();
@@ -377,7 +385,7 @@ void ToolTest::orphansAreTheUserBundlesUnreachedResources()
             { QStringLiteral("qrc:/extra/orphan.txt"), QStringLiteral("qrc:/img/Logo.png") }));
 
     const Result tree
-        = RunTool(WithBundle({ QStringLiteral("--orphans"), QStringLiteral("qrc:/lib/a.js") }));
+        = RunQuoted(WithBundle({ QStringLiteral("--orphans"), QStringLiteral("qrc:/lib/a.js") }));
     QVERIFY2(tree.out.endsWith(
                  QStringLiteral("\nUnused (4):\n  qrc:/extra/orphan.txt\n  qrc:/img/Logo.png\n"
                                 "  qrc:/main.qml\n  qrc:/sub/inner.txt\n")),
@@ -394,7 +402,7 @@ void ToolTest::extractWritesUnderResourcePaths()
 
     const QStringList arguments = WithBundle({ QStringLiteral("--extract"), out,
         QStringLiteral("qrc:/main.qml"), QStringLiteral(":/sub/inner.txt") });
-    Result result = RunTool(arguments);
+    Result result = RunQuoted(arguments);
     QCOMPARE(result.status, 0);
     QCOMPARE(ReadFile(out + QStringLiteral("/main.qml")),
         ReadFile(QStringLiteral(BUNDLE_DIR "/main.qml")));
@@ -407,7 +415,7 @@ void ToolTest::extractWritesUnderResourcePaths()
         qPrintable(result.err));
     QVERIFY2(result.err.contains(QStringLiteral("extracted 3 files")), qPrintable(result.err));
 
-    result = RunTool(QStringList { QStringLiteral("--force") } + arguments);
+    result = RunQuoted(QStringList { QStringLiteral("--force") } + arguments);
     QCOMPARE(result.status, 0);
     QCOMPARE(ReadFile(out + QStringLiteral("/lib/a.js")),
         ReadFile(QStringLiteral(BUNDLE_DIR "/lib/a.js")));
@@ -453,7 +461,7 @@ void ToolTest::extractRefusesToLeaveItsFolder()
 
     const QStringList before = QDir(outside).entryList(QDir::NoDotAndDotDot | QDir::AllEntries);
     const Result result
-        = RunTool(WithBundle({ QStringLiteral("--force"), QStringLiteral("--extract"), out,
+        = RunQuoted(WithBundle({ QStringLiteral("--force"), QStringLiteral("--extract"), out,
                       QString(root).replace(QStringLiteral("TMP"), dir.path()),
                       QStringLiteral("qrc:/lib/b.js") }),
             work);
@@ -496,12 +504,12 @@ void ToolTest::survivesHostileBundles()
     const QString root = QStringLiteral("qrc:/root.qml");
 
     for (const char* format : { "tree", "list", "dot" }) {
-        const Result result = RunTool(
+        const Result result = RunQuoted(
             bundle + QStringList { QStringLiteral("--format"), QLatin1String(format), root });
         QVERIFY2(result.status == 0, format);
         QVERIFY2(result.out.count(QLatin1Char('\n')) >= chain, format);
     }
-    const Result json = RunTool(
+    const Result json = RunQuoted(
         bundle + QStringList { QStringLiteral("--check"), QStringLiteral("--format=json"), root });
     QCOMPARE(json.status, 1);
     const QJsonObject document = QJsonDocument::fromJson(json.out.toUtf8()).object();
@@ -511,7 +519,7 @@ void ToolTest::survivesHostileBundles()
 
     const QString out = dir.filePath(QStringLiteral("out"));
     const QStringList before = QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
-    const Result extract = RunTool(bundle + QStringList { QStringLiteral("--extract"), out, root });
+    const Result extract = RunQuoted(bundle + QStringList { QStringLiteral("--extract"), out, root });
     QCOMPARE(extract.status, 1);
     QVERIFY(extract.err.contains(QStringLiteral("refused to extract 'qrc:/x/../b.txt'")));
     QCOMPARE(QDir(out).entryList(QDir::Files).size(), 2 + chain);

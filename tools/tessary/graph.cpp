@@ -16,6 +16,25 @@ void Locate(const QString& text, qsizetype position, int& line, int& column)
 
 } // namespace
 
+QString OutcomeName(Outcome outcome)
+{
+    switch (outcome) {
+    case Outcome::Found:
+        return QStringLiteral("found");
+    case Outcome::Missing:
+        return QStringLiteral("missing");
+    case Outcome::Unverified:
+        return QStringLiteral("unverified");
+    case Outcome::External:
+        return QStringLiteral("external");
+    case Outcome::Computed:
+        return QStringLiteral("computed");
+    case Outcome::Invalid:
+        return QStringLiteral("invalid");
+    }
+    return QString();
+}
+
 const Resource* Graph::Find(const QString& path) const
 {
     const auto it = indexOf.constFind(path);
@@ -44,7 +63,7 @@ Graph BuildGraph(const QStringList& roots, const QVector<bool>& rootLoaded, cons
     graph.resources.reserve(keys.size());
     for (const QString& key : keys) {
         const QByteArray bytes = storage.Value(key);
-        Resource resource { key, bytes.size(), !scanFilter || scanFilter(key), {} };
+        Resource resource { key, bytes.size(), !scanFilter || scanFilter(key), {}, {} };
         graph.bytes += bytes.size();
         if (resource.searched) {
             const QString text = DecodeResource(bytes);
@@ -58,8 +77,10 @@ Graph BuildGraph(const QStringList& roots, const QVector<bool>& rootLoaded, cons
                     ++graph.unlocatedMissing;
                     continue;
                 }
-                Diagnostic diagnostic { key, 0, 0, reference };
-                Locate(text, qMax(0, text.indexOf(reference)), diagnostic.line, diagnostic.column);
+                Diagnostic diagnostic { key, 0, 0, reference, QString(), QString(), QString(),
+                    false };
+                Locate(text, qMax<qsizetype>(0, text.indexOf(reference)), diagnostic.line,
+                    diagnostic.column);
                 graph.diagnostics.append(diagnostic);
             }
         }

@@ -5,18 +5,42 @@
 
 #include <QHash>
 #include <QMap>
+#include <QSet>
 #include <QVector>
 
-#include <memory>
-
 namespace Orvanta::Tessary::Tool {
+
+/** What became of one reference. */
+enum class Outcome {
+    Found, // the resource is there, and was walked
+    Missing, // the context makes it certainly a resource, and it is not there
+    Unverified, // a path-like literal that may not be a path, and is not there
+    External, // outside the bundles: Qt's own resources, another scheme, a module not bundled
+    Computed, // a path made at run time; its target is a pattern
+    Invalid, // a URL that cannot be loaded at all, such as qrc://host/x
+};
+
+/** The word for an outcome in every format: "found", "missing"... */
+QString OutcomeName(Outcome outcome);
+
+/** One reference that a resource's text makes, and what it leads to. */
+struct Edge {
+    QString text; // the reference as the text gives it
+    QString kind; // how it was written: "url", "import", "type", "qrc-url"...
+    int line = 0; // 0 for a reference that no line makes, such as a folder's qmldir
+    int column = 0;
+    QString target; // the resource it names, or for a computed one its pattern
+    Outcome outcome = Outcome::Found;
+    QStringList matches; // for a computed one: the bundled resources that its pattern matches
+};
 
 /** One stored resource and what its text refers to. */
 struct Resource {
     QString path;
     qint64 size = 0;
     bool searched = false;
-    QStringList references; // distinct, sorted
+    QStringList references; // distinct targets, found or missing, sorted
+    QVector<Edge> edges; // in the order of the text; empty for the quoted-URL gather
 };
 
 /** Where a missing reference stands in the text that makes it. */
@@ -25,10 +49,15 @@ struct Diagnostic {
     int line = 0;
     int column = 0;
     QString reference;
+    QString text; // as written, when it differs from the reference
+    QString kind;
+    QString hint; // a bundled resource that the reference probably means
+    bool invalid = false; // a URL that can never load, rather than an absent resource
 };
 
 /** What one gather stored, who refers to whom, and what could not be loaded. */
 struct Graph {
+    bool detailed = false; // edges carry kinds and outcomes: the QML-aware gather
     QStringList roots;
     QVector<bool> rootLoaded;
     QVector<Resource> resources; // in the storage's order
@@ -37,6 +66,7 @@ struct Graph {
     QVector<Diagnostic> diagnostics; // at most maxDiagnostics of them
     int unlocatedMissing = 0; // missing references beyond maxDiagnostics
     qint64 bytes = 0;
+    QSet<QString> possiblyUsed; // bundled resources that a computed reference may name
 
     const Resource* Find(const QString& path) const;
 };

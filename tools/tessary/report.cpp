@@ -5,6 +5,8 @@
 #include <QJsonObject>
 #include <QSet>
 
+#include <utility>
+
 namespace Orvanta::Tessary::Tool {
 
 namespace {
@@ -13,27 +15,63 @@ namespace {
 // output of a long chain grows with its length, not with its square.
 constexpr int maxIndentedDepth = 64;
 
+// One line below a resource in the tree: what it refers to, and for a detailed graph how.
+struct Child {
+    QString target;
+    QString status; // why there is no resource to descend into: "missing", "unverified"...
+    QString kind; // empty in the quoted-URL graph
+};
+
+QVector<Child> ChildrenOf(const Graph& graph, const Resource& resource)
+{
+    QVector<Child> children;
+    if (!graph.detailed) {
+        for (const QString& reference : resource.references)
+            children.append({ reference, QString(), QString() });
+        return children;
+    }
+    QMap<QString, Child> byTarget;
+    for (const Edge& edge : resource.edges) {
+        if (edge.outcome == Outcome::External || byTarget.contains(edge.target))
+            continue;
+        Child child { edge.target, QString(), edge.kind };
+        if (edge.outcome == Outcome::Computed)
+            child.status = QStringLiteral("computed, %1 matching").arg(edge.matches.size());
+        else if (edge.outcome != Outcome::Found)
+            child.status = OutcomeName(edge.outcome);
+        else if (edge.target.endsWith(QLatin1Char('/')))
+            child.status = QStringLiteral("folder");
+        byTarget.insert(edge.target, child);
+    }
+    for (const Child& child : std::as_const(byTarget))
+        children.append(child);
+    return children;
+}
+
 // Writes the rest of a node's line and answers the resource to descend into: none when the path is
 // missing, or when it was shown already, which is what ends cycles.
 const Resource* WriteNode(
-    const Graph& graph, const QString& path, QSet<QString>& shown, QTextStream& out)
+    const Graph& graph, const Child& child, QSet<QString>& shown, QTextStream& out)
 {
-    const Resource* resource = graph.Find(path);
+    const QString& path = child.target;
+    const QString kind = child.kind.isEmpty() ? QString() : QStringLiteral(" [%1]").arg(child.kind);
+    const Resource* resource = child.status.isEmpty() ? graph.Find(path) : nullptr;
     if (!resource) {
-        out << path << " [missing]\n";
+        out << path << " [" << (child.status.isEmpty() ? QStringLiteral("missing") : child.status)
+            << ']' << kind << '\n';
         return nullptr;
     }
     if (shown.contains(path)) {
-        out << path << " [shown above]\n";
+        out << path << " [shown above]" << kind << '\n';
         return nullptr;
     }
-    out << path << " (" << HumanSize(resource->size) << ")\n";
+    out << path << " (" << HumanSize(resource->size) << ')' << kind << '\n';
     shown.insert(path);
     return resource;
 }
 
 struct Frame {
-    const Resource* resource;
+    QVector<Child> children;
     int next;
     int depth;
     QString prefix;
@@ -41,26 +79,27 @@ struct Frame {
 
 void WriteSubtree(const Graph& graph, const Resource& root, QSet<QString>& shown, QTextStream& out)
 {
-    QVector<Frame> stack { { &root, 0, 0, QString() } };
+    QVector<Frame> stack { { ChildrenOf(graph, root), 0, 0, QString() } };
     while (!stack.isEmpty()) {
         Frame& frame = stack.last();
-        if (frame.next == frame.resource->references.size()) {
+        if (frame.next == frame.children.size()) {
             stack.removeLast();
             continue;
         }
-        const QString& reference = frame.resource->references.at(frame.next++);
-        const bool last = frame.next == frame.resource->references.size();
+        const Child child = frame.children.at(frame.next++);
+        const bool last = frame.next == frame.children.size();
         const int depth = frame.depth + 1;
-        out << frame.prefix << (last ? QStringLiteral("└── ") : QStringLiteral("├── "));
+        const QString framePrefix = frame.prefix;
+        out << framePrefix << (last ? QStringLiteral("└── ") : QStringLiteral("├── "));
         if (depth > maxIndentedDepth)
             out << "[depth " << depth << "] ";
-        const Resource* child = WriteNode(graph, reference, shown, out);
-        if (!child)
+        const Resource* resource = WriteNode(graph, child, shown, out);
+        if (!resource)
             continue;
         const QString prefix = depth > maxIndentedDepth
-            ? frame.prefix
-            : frame.prefix + (last ? QStringLiteral("    ") : QStringLiteral("│   "));
-        stack.append({ child, 0, depth, prefix });
+            ? framePrefix
+            : framePrefix + (last ? QStringLiteral("    ") : QStringLiteral("│   "));
+        stack.append({ ChildrenOf(graph, *resource), 0, depth, prefix });
     }
 }
 
@@ -68,6 +107,8 @@ QJsonArray ToJson(const QStringList& list)
 {
     return QJsonArray::fromStringList(list);
 }
+
+} // namespace
 
 QString DotString(const QString& text)
 {
@@ -88,8 +129,6 @@ QString DotString(const QString& text)
     return quoted;
 }
 
-} // namespace
-
 QString HumanSize(qint64 bytes)
 {
     if (bytes < 1024)
@@ -108,7 +147,7 @@ void WriteTree(const Graph& graph, const QStringList& orphans, bool withOrphans,
 {
     QSet<QString> shown;
     for (const QString& root : graph.roots) {
-        if (const Resource* resource = WriteNode(graph, root, shown, out))
+        if (const Resource* resource = WriteNode(graph, { root, QString(), QString() }, shown, out))
             WriteSubtree(graph, *resource, shown, out);
     }
     if (withOrphans) {
@@ -120,6 +159,8 @@ void WriteTree(const Graph& graph, const QStringList& orphans, bool withOrphans,
 
 void WriteList(const Graph& graph, QTextStream& out)
 {
+    if (graph.detailed)
+        return WriteDetailedList(graph, out);
     for (const Resource& resource : graph.resources)
         out << resource.path << '\n';
 }
@@ -127,6 +168,8 @@ void WriteList(const Graph& graph, QTextStream& out)
 void WriteJson(const Graph& graph, const QStringList& orphans, bool withOrphans,
     qint64 milliseconds, QTextStream& out)
 {
+    if (graph.detailed)
+        return WriteDetailedJson(graph, orphans, withOrphans, milliseconds, out);
     QJsonArray roots;
     for (int i = 0; i < graph.roots.size(); ++i)
         roots.append(QJsonObject { { QStringLiteral("path"), graph.roots.at(i) },
@@ -154,8 +197,11 @@ void WriteJson(const Graph& graph, const QStringList& orphans, bool withOrphans,
     out << QJsonDocument(document).toJson(QJsonDocument::Indented);
 }
 
-void WriteDot(const Graph& graph, const QStringList& orphans, bool withOrphans, QTextStream& out)
+void WriteDot(const Graph& graph, const QStringList& orphans, bool withOrphans, bool cluster,
+    QTextStream& out)
 {
+    if (graph.detailed)
+        return WriteDetailedDot(graph, orphans, withOrphans, cluster, out);
     out << "digraph tessary {\n"
            "    rankdir=LR;\n"
            "    node [shape=box, fontname=\"monospace\"];\n";

@@ -7,6 +7,20 @@
 
 namespace Orvanta::Tessary::Tool {
 
+/** How many references of each outcome a detailed graph holds, each target counted once. */
+struct Counts {
+    int missing = 0;
+    int invalid = 0;
+    int unverified = 0;
+    int computed = 0;
+    int external = 0;
+};
+
+Counts Count(const Graph& graph);
+
+/** @p text as a quoted Graphviz string. */
+QString DotString(const QString& text);
+
 /** "347 B", "1.2 KiB", "3.4 MiB" */
 QString HumanSize(qint64 bytes);
 
@@ -21,7 +35,15 @@ void WriteJson(const Graph& graph, const QStringList& orphans, bool withOrphans,
     qint64 milliseconds, QTextStream& out);
 
 /** The graph as a Graphviz digraph. */
-void WriteDot(const Graph& graph, const QStringList& orphans, bool withOrphans, QTextStream& out);
+void WriteDot(const Graph& graph, const QStringList& orphans, bool withOrphans, bool cluster,
+    QTextStream& out);
+
+/** The forms of each format for a detailed graph, whose edges carry kinds and outcomes. */
+void WriteDetailedList(const Graph& graph, QTextStream& out);
+void WriteDetailedJson(const Graph& graph, const QStringList& orphans, bool withOrphans,
+    qint64 milliseconds, QTextStream& out);
+void WriteDetailedDot(const Graph& graph, const QStringList& orphans, bool withOrphans,
+    bool cluster, QTextStream& out);
 
 } // namespace Orvanta::Tessary::Tool
 

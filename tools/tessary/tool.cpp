@@ -2,17 +2,21 @@
 
 #include "bundles.h"
 #include "extractor.h"
+#include "gather/catalog.h"
+#include "gather/qmlwalk.h"
 #include "graph.h"
+#include "options.h"
 #include "report.h"
 
 #include <tessary/factory.h>
 
-#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QHash>
 #include <QRegExp>
 #include <QSet>
+
+#include <utility>
 
 namespace Orvanta::Tessary::Tool {
 
@@ -26,10 +30,10 @@ QString AsUrl(const QString& resourceFile)
     return QStringLiteral("qrc:") + resourceFile.mid(1);
 }
 
-ScanFilter MakeScanFilter(const QStringList& globs)
+std::function<bool(const QString&)> MakeMatcher(const QStringList& globs)
 {
     if (globs.isEmpty())
-        return ScanFilter();
+        return {};
     QVector<QRegExp> wildcards;
     for (const QString& glob : globs)
         wildcards.append(QRegExp(glob, Qt::CaseSensitive, QRegExp::WildcardUnix));
@@ -59,6 +63,123 @@ QString CaseHint(const QString& reference, const QHash<QString, QString>& filesB
         : actual;
 }
 
+bool RegisterBundles(const Options& options, Bundles& bundles, QString& error)
+{
+    bundles.SetRccTool(!options.rccTool.isEmpty() ? options.rccTool
+                                                  : QString::fromLocal8Bit(qgetenv("TESSARY_RCC")));
+    for (const QString& file : options.rccFiles) {
+        if (!bundles.AddRcc(file, error))
+            return false;
+    }
+    for (const QString& file : options.qrcFiles) {
+        if (!bundles.AddQrc(file, error))
+            return false;
+    }
+    bundles.AddBuiltInUnlessUserBundles();
+    return true;
+}
+
+// The library's own gather: every root through one recursive loader, then each stored resource
+// searched once more to learn who refers to whom.
+Graph GatherQuotedUrls(const Options& options, IStorage& storage)
+{
+    const Factory factory;
+    const auto finder = options.patterns.isEmpty() ? factory.CreateFinder()
+                                                   : factory.CreateFinder(options.patterns);
+    const ScanFilter scanFilter = MakeMatcher(options.scanGlobs);
+    const auto loader = factory.CreateRecurisveLoader(finder, scanFilter);
+    QVector<bool> rootLoaded;
+    for (const QString& root : options.roots)
+        rootLoaded.append(loader->Load(root, storage));
+    return BuildGraph(options.roots, rootLoaded, storage, *finder, scanFilter, maxDiagnostics);
+}
+
+Graph GatherQml(const Options& options, const Catalog& catalog, IStorage& storage)
+{
+    QmlWalkSettings settings;
+    settings.roots = options.roots;
+    settings.used = MakeMatcher(options.usedGlobs);
+    settings.importPaths = options.importPaths;
+    settings.externals = options.externals;
+    settings.scanFilter = MakeMatcher(options.scanGlobs);
+    settings.maxDiagnostics = maxDiagnostics;
+    const Factory factory;
+    return WalkQml(settings, catalog, *factory.CreateLoader(), storage, *factory.CreateFinder());
+}
+
+QStringList Orphans(const Graph& graph, const QStringList& bundleFiles)
+{
+    QSet<QString> reached = graph.possiblyUsed;
+    for (const Resource& resource : graph.resources)
+        reached.insert(graph.detailed ? resource.path : AsUrl(FileNameOf(resource.path)));
+    QStringList unused;
+    for (const QString& file : bundleFiles) {
+        if (!reached.contains(AsUrl(file)))
+            unused.append(AsUrl(file));
+    }
+    return unused;
+}
+
+// How a reference was written, for its diagnostic: "relative" for a relative URL.
+QString Written(const Diagnostic& diagnostic)
+{
+    const bool relative = !diagnostic.text.contains(QLatin1Char(':'))
+        && !diagnostic.text.startsWith(QLatin1Char('/'));
+    const bool url = diagnostic.kind == QLatin1String("url")
+        || diagnostic.kind == QLatin1String("string") || diagnostic.kind == QLatin1String("html")
+        || diagnostic.kind == QLatin1String("css-url");
+    if (diagnostic.text == diagnostic.reference)
+        return diagnostic.kind;
+    return QStringLiteral("%1 \"%2\"")
+        .arg(url && relative ? QStringLiteral("relative") : diagnostic.kind, diagnostic.text);
+}
+
+void ReportMissing(const Graph& graph, const QStringList& bundleFiles, QTextStream& err)
+{
+    QHash<QString, QString> filesByLowerCase;
+    for (const QString& file : bundleFiles)
+        filesByLowerCase.insert(file.toLower(), file);
+    for (int i = 0; i < graph.roots.size(); ++i) {
+        if (!graph.rootLoaded.at(i))
+            err << "tessary: cannot load root '" << graph.roots.at(i) << "'\n";
+    }
+    for (const Diagnostic& diagnostic : graph.diagnostics) {
+        err << diagnostic.from << ':' << diagnostic.line << ':' << diagnostic.column << ": ";
+        if (!graph.detailed) {
+            err << "missing resource '" << diagnostic.reference << '\'';
+            const QString hint = CaseHint(diagnostic.reference, filesByLowerCase);
+            if (!hint.isEmpty())
+                err << "; did you mean '" << hint << "'?";
+        } else if (diagnostic.invalid) {
+            err << "'" << diagnostic.text << "' can never be loaded: a qrc: URL names no host";
+        } else {
+            err << "missing '" << diagnostic.reference << "' (" << Written(diagnostic) << ')';
+            if (!diagnostic.hint.isEmpty())
+                err << "; did you mean '" << diagnostic.hint << "'?";
+        }
+        err << '\n';
+    }
+    if (graph.unlocatedMissing > 0)
+        err << "tessary: " << graph.unlocatedMissing << " more missing references not shown\n";
+}
+
+void Write(const Options& options, const Graph& graph, const QStringList& orphans,
+    qint64 milliseconds, QTextStream& out, QTextStream& err)
+{
+    if (options.format == QLatin1String("tree")) {
+        WriteTree(graph, orphans, options.orphans, out);
+    } else if (options.format == QLatin1String("list")) {
+        WriteList(graph, out);
+        for (const QString& orphan : orphans)
+            err << "tessary: unused resource '" << orphan << "'\n";
+    } else if (options.format == QLatin1String("json")) {
+        WriteJson(graph, orphans, options.orphans, milliseconds, out);
+    } else {
+        WriteDot(graph, orphans, options.orphans, options.cluster, out);
+    }
+    out.flush();
+}
+
 } // namespace
 
 Tool::Tool(QTextStream& out, QTextStream& err)
@@ -69,172 +190,58 @@ Tool::Tool(QTextStream& out, QTextStream& err)
 
 int Tool::Run(const QStringList& arguments)
 {
-    QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
-        "Gathers Qt resources with everything their quoted \"qrc:/\" references reach, and shows, "
-        "checks or extracts the result."));
-    const QCommandLineOption help = parser.addHelpOption();
-    const QCommandLineOption version = parser.addVersionOption();
-    const QCommandLineOption rcc(QStringLiteral("rcc"),
-        QStringLiteral("Register a bundle made by 'rcc -binary', optionally under a map root."),
-        QStringLiteral("FILE[=MAPROOT]"));
-    const QCommandLineOption qrc(QStringLiteral("qrc"),
-        QStringLiteral("Compile a .qrc file with rcc and register the result."),
-        QStringLiteral("FILE"));
-    const QCommandLineOption rccTool(QStringLiteral("rcc-tool"),
-        QStringLiteral("The rcc that --qrc runs (default: TESSARY_RCC, or the rcc of the Qt that "
-                       "tessary was built with)."),
-        QStringLiteral("PATH"));
-    const QCommandLineOption pattern(QStringLiteral("pattern"),
-        QStringLiteral(
-            "Find references with this QRegExp instead of the quoted \"qrc:/\" patterns; "
-            "its first group is the reference."),
-        QStringLiteral("REGEXP"));
-    const QCommandLineOption scan(QStringLiteral("scan"),
-        QStringLiteral("Search only the resources whose path matches this wildcard; the others are "
-                       "still loaded."),
-        QStringLiteral("GLOB"));
-    const QCommandLineOption format(QStringLiteral("format"),
-        QStringLiteral("Output format: tree, list, json or dot."), QStringLiteral("FORMAT"),
-        QStringLiteral("tree"));
-    const QCommandLineOption check(QStringLiteral("check"),
-        QStringLiteral("Exit with status 1 when any reference is missing."));
-    const QCommandLineOption orphans(QStringLiteral("orphans"),
-        QStringLiteral("Also list the resources of the bundles that no root reaches."));
-    const QCommandLineOption extract(QStringLiteral("extract"),
-        QStringLiteral("Write every gathered resource into DIR under its resource path."),
-        QStringLiteral("DIR"));
-    const QCommandLineOption force(
-        QStringLiteral("force"), QStringLiteral("With --extract, overwrite existing files."));
-    parser.addOptions({ rcc, qrc, rccTool, pattern, scan, format, check, orphans, extract, force });
-    parser.addPositionalArgument(QStringLiteral("ROOT"),
-        QStringLiteral("A resource to gather: a qrc:/ URL, a :/ path or a file path."),
-        QStringLiteral("ROOT..."));
-
-    if (!parser.parse(arguments)) {
-        err << "tessary: " << parser.errorText() << "\n";
+    Options options;
+    QString error;
+    if (!ParseOptions(arguments, options, error) || !CheckOptions(options, error)) {
+        err << "tessary: " << error << '\n';
         return BadUsage;
     }
-    if (parser.isSet(help) || parser.isSet(QStringLiteral("help-all"))) {
-        out << parser.helpText();
+    if (!options.helpText.isEmpty()) {
+        out << options.helpText;
         return Success;
     }
-    if (parser.isSet(version)) {
+    if (options.versionAsked) {
         out << "tessary " << QCoreApplication::applicationVersion() << '\n';
         return Success;
     }
-    const QString formatName = parser.value(format);
-    if (!QStringList { QStringLiteral("tree"), QStringLiteral("list"), QStringLiteral("json"),
-            QStringLiteral("dot") }
-             .contains(formatName)) {
-        err << "tessary: unknown format '" << formatName << "'; use tree, list, json or dot\n";
-        return BadUsage;
-    }
-    const QStringList roots = parser.positionalArguments();
-    if (roots.isEmpty()) {
-        err << "tessary: no ROOT given; try 'tessary --help'\n";
-        return BadUsage;
-    }
-    const QStringList patterns = parser.values(pattern);
-    for (const QString& expression : patterns) {
-        if (!QRegExp(expression).isValid()) {
-            err << "tessary: invalid pattern '" << expression << "'\n";
-            return BadUsage;
-        }
-    }
-
     Bundles bundles;
-    bundles.SetRccTool(parser.isSet(rccTool) ? parser.value(rccTool)
-                                             : QString::fromLocal8Bit(qgetenv("TESSARY_RCC")));
-    QString error;
-    for (const QString& file : parser.values(rcc)) {
-        if (!bundles.AddRcc(file, error)) {
-            err << "tessary: " << error << '\n';
-            return BadUsage;
-        }
+    if (!RegisterBundles(options, bundles, error)) {
+        err << "tessary: " << error << '\n';
+        return BadUsage;
     }
-    for (const QString& file : parser.values(qrc)) {
-        if (!bundles.AddQrc(file, error)) {
-            err << "tessary: " << error << '\n';
-            return BadUsage;
-        }
-    }
-    bundles.AddBuiltInUnlessUserBundles();
 
     QElapsedTimer timer;
     timer.start();
-    const Factory factory;
-    const auto storage = factory.CreateStorage();
-    const auto finder
-        = patterns.isEmpty() ? factory.CreateFinder() : factory.CreateFinder(patterns);
-    const ScanFilter scanFilter = MakeScanFilter(parser.values(scan));
-    const auto loader = factory.CreateRecurisveLoader(finder, scanFilter);
-    QVector<bool> rootLoaded;
-    for (const QString& root : roots)
-        rootLoaded.append(loader->Load(root, *storage));
-    const Graph graph
-        = BuildGraph(roots, rootLoaded, *storage, *finder, scanFilter, maxDiagnostics);
-
     const QStringList bundleFiles = bundles.Files();
-    QHash<QString, QString> filesByLowerCase;
-    for (const QString& file : bundleFiles)
-        filesByLowerCase.insert(file.toLower(), file);
-    for (int i = 0; i < roots.size(); ++i) {
-        if (!rootLoaded.at(i))
-            err << "tessary: cannot load root '" << roots.at(i) << "'\n";
-    }
-    for (const Diagnostic& diagnostic : graph.diagnostics) {
-        err << diagnostic.from << ':' << diagnostic.line << ':' << diagnostic.column
-            << ": missing resource '" << diagnostic.reference << '\'';
-        const QString hint = CaseHint(diagnostic.reference, filesByLowerCase);
-        if (!hint.isEmpty())
-            err << "; did you mean '" << hint << "'?";
-        err << '\n';
-    }
-    if (graph.unlocatedMissing > 0)
-        err << "tessary: " << graph.unlocatedMissing << " more missing references not shown\n";
-
-    QStringList unused;
-    if (parser.isSet(orphans)) {
-        QSet<QString> reached;
-        for (const Resource& resource : graph.resources)
-            reached.insert(FileNameOf(resource.path));
-        for (const QString& file : bundleFiles) {
-            if (!reached.contains(file))
-                unused.append(AsUrl(file));
-        }
-    }
-
-    const bool withOrphans = parser.isSet(orphans);
-    if (formatName == QLatin1String("tree")) {
-        WriteTree(graph, unused, withOrphans, out);
-    } else if (formatName == QLatin1String("list")) {
-        WriteList(graph, out);
-        for (const QString& orphan : std::as_const(unused))
-            err << "tessary: unused resource '" << orphan << "'\n";
-    } else if (formatName == QLatin1String("json")) {
-        WriteJson(graph, unused, withOrphans, timer.elapsed(), out);
-    } else {
-        WriteDot(graph, unused, withOrphans, out);
-    }
-    out.flush();
+    const auto storage = Factory().CreateStorage();
+    const Graph graph = options.qrcUrlsOnly ? GatherQuotedUrls(options, *storage)
+                                            : GatherQml(options, Catalog(bundleFiles), *storage);
+    const QStringList orphans = options.orphans ? Orphans(graph, bundleFiles) : QStringList();
+    ReportMissing(graph, bundleFiles, err);
+    Write(options, graph, orphans, timer.elapsed(), out, err);
 
     bool extracted = true;
-    if (parser.isSet(extract)) {
-        Extractor extractor(parser.value(extract), parser.isSet(force), err);
+    if (!options.extractFolder.isEmpty()) {
+        Extractor extractor(options.extractFolder, options.force, err);
         extracted = extractor.ExtractAll(*storage);
         err << "tessary: extracted " << Plural(extractor.written, "file", "files") << " ("
-            << HumanSize(extractor.bytes) << ") into " << parser.value(extract) << ", kept "
+            << HumanSize(extractor.bytes) << ") into " << options.extractFolder << ", kept "
             << extractor.kept << " existing, refused " << extractor.refused << '\n';
     }
 
-    const int missingRoots = int(std::count(rootLoaded.cbegin(), rootLoaded.cend(), false));
-    err << "tessary: " << Plural(roots.size(), "root", "roots") << ", "
+    const bool rootsLoaded
+        = std::all_of(graph.rootLoaded.cbegin(), graph.rootLoaded.cend(), [](bool b) { return b; });
+    err << "tessary: " << Plural(graph.roots.size(), "root", "roots") << ", "
         << Plural(graph.resources.size(), "resource", "resources") << ", " << HumanSize(graph.bytes)
-        << ", " << graph.missing.size() << " missing, " << timer.elapsed() << " ms\n";
+        << ", " << graph.missing.size() << " missing, ";
+    if (graph.detailed) {
+        const Counts counts = Count(graph);
+        err << counts.unverified << " unverified, " << counts.computed << " computed, ";
+    }
+    err << timer.elapsed() << " ms\n";
     err.flush();
 
-    if (missingRoots > 0 || !extracted || (parser.isSet(check) && !graph.missing.isEmpty()))
+    if (!rootsLoaded || !extracted || (options.check && !graph.missing.isEmpty()))
         return Problems;
     return Success;
 }

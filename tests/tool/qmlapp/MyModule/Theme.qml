@@ -1,0 +1,3 @@
+pragma Singleton
+import QtQuick 2.15
+QtObject { property color accent: "steelblue" }

@@ -1,0 +1,1 @@
+function help() { return 1; }

@@ -1,0 +1,257 @@
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QtTest>
+
+namespace {
+
+struct Result {
+    int status = -1;
+    QString out;
+    QString err;
+};
+
+Result RunTool(const QStringList& arguments)
+{
+    QProcess process;
+    process.start(QStringLiteral(TESSARY_TOOL),
+        QStringList { QStringLiteral("--rcc"), QStringLiteral(QMLAPP_RCC) } + arguments);
+    Result result;
+    if (!process.waitForFinished(300000) || process.exitStatus() != QProcess::NormalExit)
+        return result;
+    result.status = process.exitCode();
+    result.out = QString::fromUtf8(process.readAllStandardOutput());
+    result.err = QString::fromUtf8(process.readAllStandardError());
+    return result;
+}
+
+QJsonObject Json(const QStringList& arguments)
+{
+    const Result result
+        = RunTool(QStringList { QStringLiteral("--format"), QStringLiteral("json") } + arguments);
+    return QJsonDocument::fromJson(result.out.toUtf8()).object();
+}
+
+QStringList Strings(const QJsonValue& array)
+{
+    return QVariant(array.toArray().toVariantList()).toStringList();
+}
+
+QStringList Paths(const QJsonObject& json)
+{
+    QStringList paths;
+    for (const QJsonValue& resource : json.value(QStringLiteral("resources")).toArray())
+        paths.append(resource[QStringLiteral("path")].toString());
+    return paths;
+}
+
+const QString mainQml = QStringLiteral("qrc:/main.qml");
+
+} // namespace
+
+class QmlGatherTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void resolvesEachFormOfReference_data();
+    void resolvesEachFormOfReference();
+    void displayTextIsNeverAReference();
+    void reportsFaultsWithHints();
+    void onlyFaultsFailTheCheck_data();
+    void onlyFaultsFailTheCheck();
+    void orphansLeaveOutWhatMayBeUsed();
+    void reachesEverythingTheQuotedUrlGatherReaches();
+
+private:
+    QJsonObject gathered;
+};
+
+void QmlGatherTest::initTestCase()
+{
+    gathered = Json({ mainQml });
+    QVERIFY(!gathered.isEmpty());
+}
+
+void QmlGatherTest::resolvesEachFormOfReference_data()
+{
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("status");
+
+    const auto row = [](const char* tag, const char* from, const char* text, const char* kind,
+                         const char* target, const char* status) {
+        QTest::newRow(tag) << QString::fromUtf8(from) << QString::fromUtf8(text)
+                           << QString::fromUtf8(kind) << QString::fromUtf8(target)
+                           << QString::fromUtf8(status);
+    };
+    row("relative url", "qrc:/main.qml", "img/logo.png", "url", "qrc:/img/logo.png", "found");
+    row(".. never climbs above the root", "qrc:/main.qml", "../../../img/logo.png", "url",
+        "qrc:/img/logo.png", "found");
+    row("Qt.resolvedUrl", "qrc:/main.qml", "qml/Page.qml", "resolved-url", "qrc:/qml/Page.qml",
+        "found");
+    row("url property", "qrc:/main.qml", "web/index.html", "url", "qrc:/web/index.html", "found");
+    row("path-like string, present", "qrc:/main.qml", "data/config.json", "url",
+        "qrc:/data/config.json", "found");
+    row("path-like string, absent", "qrc:/main.qml", "docs/notes.txt", "url", "qrc:/docs/notes.txt",
+        "unverified");
+    row("absent image", "qrc:/main.qml", "img/icon.png", "url", "qrc:/img/icon.png", "missing");
+    row("qrc URL with a host", "qrc:/main.qml", "qrc://host/x.png", "url", "qrc://host/x.png",
+        "invalid");
+    row("Qt's own resource", "qrc:/main.qml", "qrc:/qt-project.org/imports/QtQuick/x.png", "url",
+        "qrc:/qt-project.org/imports/QtQuick/x.png", "external");
+    row("another scheme", "qrc:/main.qml", "https://example.com/a.png", "url",
+        "https://example.com/a.png", "external");
+    row("computed", "qrc:/main.qml", "img/frames/*.png", "string", "qrc:/img/frames/*.png",
+        "computed");
+    row("directory import", "qrc:/main.qml", "qml", "import", "qrc:/qml/", "found");
+    row("directory import with a qmldir", "qrc:/main.qml", "components", "import",
+        "qrc:/components/qmldir", "found");
+    row("script import", "qrc:/main.qml", "js/util.js", "import-script", "qrc:/js/util.js",
+        "found");
+    row("bundled module", "qrc:/main.qml", "MyModule", "import-module", "qrc:/MyModule/qmldir",
+        "found");
+    row("Qt's module", "qrc:/main.qml", "QtQuick", "import-module", "QtQuick", "external");
+    row("type from an imported folder", "qrc:/main.qml", "Button", "type", "qrc:/qml/Button.qml",
+        "found");
+    row("qualified type", "qrc:/main.qml", "C.Fancy", "type", "qrc:/components/Fancy.qml", "found");
+    row("module type", "qrc:/main.qml", "Widget", "type", "qrc:/MyModule/Widget.qml", "found");
+    row("singleton as a qualifier", "qrc:/main.qml", "Theme", "type", "qrc:/MyModule/Theme.qml",
+        "found");
+    row("internal type in its own folder", "qrc:/components/Fancy.qml", "Helper", "type",
+        "qrc:/components/Helper.qml", "found");
+    row("file-selector variant", "qrc:/main.qml", "+android/main.qml", "variant",
+        "qrc:/+android/main.qml", "found");
+    row("high-DPI variant", "qrc:/img/logo.png", "logo@2x.png", "variant", "qrc:/img/logo@2x.png",
+        "found");
+    row("stale qmldir entry", "qrc:/components/qmldir", "Gone.qml", "qmldir-type",
+        "qrc:/components/Gone.qml", "missing");
+    row(".import", "qrc:/js/util.js", "helper.js", "script-import", "qrc:/js/helper.js", "found");
+    row("Qt.include", "qrc:/js/util.js", "inc.js", "include", "qrc:/js/inc.js", "found");
+    row("HTML link", "qrc:/web/index.html", "style.css", "html", "qrc:/web/style.css", "found");
+    row("HTML image, absent", "qrc:/web/index.html", "missing.png", "html", "qrc:/web/missing.png",
+        "missing");
+    row("CSS url", "qrc:/web/style.css", "../img/background.png", "css-url",
+        "qrc:/img/background.png", "found");
+    row("quoted qrc URL in JSON", "qrc:/data/config.json", "qrc:/data/extra.txt", "qrc-url",
+        "qrc:/data/extra.txt", "found");
+}
+
+void QmlGatherTest::resolvesEachFormOfReference()
+{
+    QFETCH(QString, from);
+    QFETCH(QString, text);
+    QFETCH(QString, kind);
+    QFETCH(QString, target);
+    QFETCH(QString, status);
+    QStringList seen;
+    for (const QJsonValue& resource : gathered.value(QStringLiteral("resources")).toArray()) {
+        if (resource[QStringLiteral("path")].toString() != from)
+            continue;
+        for (const QJsonValue& reference : resource[QStringLiteral("references")].toArray()) {
+            seen.append(reference[QStringLiteral("text")].toString());
+            if (reference[QStringLiteral("text")].toString() != text)
+                continue;
+            QCOMPARE(reference[QStringLiteral("kind")].toString(), kind);
+            QCOMPARE(reference[QStringLiteral("target")].toString(), target);
+            QCOMPARE(reference[QStringLiteral("status")].toString(), status);
+            QVERIFY(reference[QStringLiteral("line")].toInt() >= (kind == "variant" ? 0 : 1));
+            return;
+        }
+    }
+    QFAIL(qPrintable(QStringLiteral("no reference '%1' from %2 among: %3")
+                         .arg(text, from, seen.join(QStringLiteral(", ")))));
+}
+
+void QmlGatherTest::displayTextIsNeverAReference()
+{
+    const QString json = QString::fromUtf8(QJsonDocument(gathered).toJson());
+    QVERIFY(!json.contains(QStringLiteral("not-a-file.png")));
+    // A file that no root reaches says nothing, even about its own broken reference.
+    QVERIFY(!json.contains(QStringLiteral("nowhere.png")));
+}
+
+void QmlGatherTest::reportsFaultsWithHints()
+{
+    const Result result = RunTool({ mainQml });
+    const QStringList lines = result.err.split(QLatin1Char('\n'));
+    const QStringList expected {
+        QStringLiteral(
+            "qrc:/main.qml:9:22: missing 'qrc:/img/icon.png' (relative \"img/icon.png\"); "
+            "did you mean 'qrc:/img/Icon.png'?"),
+        QStringLiteral("qrc:/main.qml:10:22: missing 'qrc:/img/backgrund.png' (relative "
+                       "\"img/backgrund.png\"); did you mean 'qrc:/img/background.png'?"),
+        QStringLiteral("qrc:/components/qmldir:3:10: missing 'qrc:/components/Gone.qml' "
+                       "(qmldir-type \"Gone.qml\")"),
+        QStringLiteral("qrc:/web/index.html:3:17: missing 'qrc:/web/missing.png' (relative "
+                       "\"missing.png\")"),
+        QStringLiteral("qrc:/main.qml:19:22: 'qrc://host/x.png' can never be loaded: a qrc: URL "
+                       "names no host"),
+    };
+    for (const QString& line : expected)
+        QVERIFY2(lines.contains(line), qPrintable(result.err));
+    QVERIFY2(result.err.contains(QStringLiteral(", 5 missing, 1 unverified, 1 computed, ")),
+        qPrintable(result.err));
+
+    const QJsonArray missing = gathered.value(QStringLiteral("missing")).toArray();
+    QCOMPARE(missing.size(), 4);
+    for (const QJsonValue& finding : missing) {
+        if (finding[QStringLiteral("reference")].toString() == QLatin1String("qrc:/img/icon.png"))
+            QCOMPARE(
+                finding[QStringLiteral("hint")].toString(), QStringLiteral("qrc:/img/Icon.png"));
+    }
+    QCOMPARE(gathered.value(QStringLiteral("invalid")).toArray().size(), 1);
+    const QJsonArray computed = gathered.value(QStringLiteral("computed")).toArray();
+    QCOMPARE(computed.size(), 1);
+    QCOMPARE(Strings(computed.at(0)[QStringLiteral("matches")]),
+        QStringList(
+            { QStringLiteral("qrc:/img/frames/1.png"), QStringLiteral("qrc:/img/frames/2.png") }));
+}
+
+void QmlGatherTest::onlyFaultsFailTheCheck_data()
+{
+    QTest::addColumn<QString>("root");
+    QTest::addColumn<int>("status");
+    QTest::newRow("missing and invalid references") << mainQml << 1;
+    QTest::newRow("an unverified string only") << QStringLiteral("qrc:/qml/Page.qml") << 0;
+    QTest::newRow("a stale qmldir entry") << QStringLiteral("qrc:/components/Fancy.qml") << 1;
+}
+
+void QmlGatherTest::onlyFaultsFailTheCheck()
+{
+    QFETCH(QString, root);
+    QFETCH(int, status);
+    QCOMPARE(RunTool({ QStringLiteral("--check"), root }).status, status);
+}
+
+void QmlGatherTest::orphansLeaveOutWhatMayBeUsed()
+{
+    const QJsonObject json = Json({ QStringLiteral("--orphans"), mainQml });
+    // The frames that the computed path may name, and the variants, are not orphans.
+    QCOMPARE(Strings(json.value(QStringLiteral("orphans"))),
+        QStringList(
+            { QStringLiteral("qrc:/cpp/FromCpp.qml"), QStringLiteral("qrc:/unused/broken.qml") }));
+
+    const QJsonObject withUsed = Json({ QStringLiteral("--orphans"), QStringLiteral("--used"),
+        QStringLiteral("qrc:/cpp/*"), mainQml });
+    QCOMPARE(Strings(withUsed.value(QStringLiteral("orphans"))),
+        QStringList { QStringLiteral("qrc:/unused/broken.qml") });
+    QVERIFY(Paths(withUsed).contains(QStringLiteral("qrc:/cpp/FromCpp.qml")));
+}
+
+void QmlGatherTest::reachesEverythingTheQuotedUrlGatherReaches()
+{
+    const QStringList reached = Paths(gathered);
+    for (const QString& root : { mainQml, QStringLiteral("qrc:/data/config.json") }) {
+        const QStringList quoted = Paths(Json({ QStringLiteral("--qrc-urls-only"), root }));
+        QVERIFY(!quoted.isEmpty());
+        for (const QString& path : quoted)
+            QVERIFY2(reached.contains(path), qPrintable(path));
+    }
+}
+
+QTEST_GUILESS_MAIN(QmlGatherTest)
+#include "tst_qmlgather.moc"

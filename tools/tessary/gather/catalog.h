@@ -1,0 +1,69 @@
+#ifndef TESSARY_TOOL_CATALOG_H
+#define TESSARY_TOOL_CATALOG_H
+
+#include <QHash>
+#include <QSet>
+#include <QStringList>
+
+namespace Orvanta::Tessary::Tool {
+
+/**
+ * What the registered bundles hold, by canonical URL ("qrc:/a/b.qml"): which resources and folders
+ * there are, the variants that Qt picks among at run time, and which bundled resource a mistyped
+ * name probably means. Disk paths are looked up on disk.
+ */
+class Catalog {
+public:
+    /** @p files are the ":/" file names of every bundled resource. */
+    explicit Catalog(const QStringList& files);
+
+    /** Every bundled resource, as canonical URLs, sorted. */
+    const QStringList& Urls() const { return urls; }
+
+    /** Whether a resource, bundled or a regular file on disk, is there. */
+    bool Contains(const QString& url) const;
+
+    /** Whether @p url names a folder that holds at least one resource. */
+    bool IsFolder(const QString& url) const;
+
+    /** The file name extensions (without the dot, in lower case) that the bundles use. */
+    bool UsesExtension(const QString& extension) const { return extensions.contains(extension); }
+
+    /**
+     * The resources that Qt may pick in place of @p url: high-DPI images ("logo@2x.png" beside
+     * "logo.png") and file-selector variants ("+android/Main.qml" beside "Main.qml").
+     */
+    QStringList VariantsOf(const QString& url) const { return variants.value(url); }
+
+    /** Whether @p url is itself such a variant of another resource. */
+    bool IsVariant(const QString& url) const { return variantOf.contains(url); }
+
+    /**
+     * A bundled resource that @p url probably means: one that differs only in letter case, or by a
+     * slip of one or two letters in the file name; empty when there is none.
+     */
+    QString Hint(const QString& url) const;
+
+private:
+    QStringList urls;
+    QSet<QString> present;
+    QSet<QString> folders;
+    QSet<QString> extensions;
+    QHash<QString, QStringList> variants;
+    QSet<QString> variantOf;
+    QHash<QString, QString> byLowerCase;
+    QHash<QString, QStringList> byFolder;
+};
+
+/** "qrc:/a/b.qml" for ":/a/b.qml"; disk paths are kept. */
+QString UrlOfFile(const QString& file);
+
+/** The folder of a URL or path, with its trailing slash: "qrc:/a/" for "qrc:/a/b.qml". */
+QString FolderOf(const QString& url);
+
+/** The last segment of a URL or path: "b.qml" for "qrc:/a/b.qml". */
+QString BaseNameOf(const QString& url);
+
+} // namespace Orvanta::Tessary::Tool
+
+#endif // TESSARY_TOOL_CATALOG_H

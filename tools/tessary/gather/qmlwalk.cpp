@@ -1,0 +1,422 @@
+#include "qmlwalk.h"
+
+#include "resolver.h"
+#include "scan/css.h"
+#include "scan/html.h"
+#include "scan/javascript.h"
+#include "scan/qml.h"
+#include "scan/qmldir.h"
+
+#include <algorithm>
+
+namespace Orvanta::Tessary::Tool {
+
+namespace {
+
+enum class TextKind { Qml, Script, Module, Qmldir, Html, Css, Other };
+
+TextKind KindOfText(const QString& url)
+{
+    const QString name = BaseNameOf(url).toLower();
+    if (name == QLatin1String("qmldir"))
+        return TextKind::Qmldir;
+    const QString extension = name.mid(name.lastIndexOf(QLatin1Char('.')) + 1);
+    if (extension == QLatin1String("qml"))
+        return TextKind::Qml;
+    if (extension == QLatin1String("js"))
+        return TextKind::Script;
+    if (extension == QLatin1String("mjs"))
+        return TextKind::Module;
+    if (extension == QLatin1String("html") || extension == QLatin1String("htm")
+        || extension == QLatin1String("xhtml"))
+        return TextKind::Html;
+    if (extension == QLatin1String("css"))
+        return TextKind::Css;
+    return TextKind::Other;
+}
+
+Scan::References ScanText(TextKind kind, QStringView text)
+{
+    switch (kind) {
+    case TextKind::Qml:
+        return Scan::ScanQml(text);
+    case TextKind::Script:
+        return Scan::ScanJavaScript(text, false);
+    case TextKind::Module:
+        return Scan::ScanJavaScript(text, true);
+    case TextKind::Qmldir:
+        return Scan::ScanQmldir(text);
+    case TextKind::Html:
+        return Scan::ScanHtml(text);
+    case TextKind::Css:
+        return Scan::ScanCss(text);
+    case TextKind::Other:
+        break;
+    }
+    return {};
+}
+
+QString KindName(Scan::Kind kind)
+{
+    switch (kind) {
+    case Scan::Kind::Url:
+        return QStringLiteral("url");
+    case Scan::Kind::ResolvedUrl:
+        return QStringLiteral("resolved-url");
+    case Scan::Kind::ImportDirectory:
+        return QStringLiteral("import");
+    case Scan::Kind::ImportScript:
+        return QStringLiteral("import-script");
+    case Scan::Kind::ImportModule:
+        return QStringLiteral("import-module");
+    case Scan::Kind::Type:
+        return QStringLiteral("type");
+    case Scan::Kind::InlineComponent:
+        return QStringLiteral("inline-component");
+    case Scan::Kind::ScriptImport:
+        return QStringLiteral("script-import");
+    case Scan::Kind::Include:
+        return QStringLiteral("include");
+    case Scan::Kind::ModuleImport:
+        return QStringLiteral("es-import");
+    case Scan::Kind::String:
+        return QStringLiteral("string");
+    case Scan::Kind::QmldirType:
+        return QStringLiteral("qmldir-type");
+    case Scan::Kind::QmldirScript:
+        return QStringLiteral("qmldir-script");
+    case Scan::Kind::QmldirPlugin:
+        return QStringLiteral("qmldir-plugin");
+    case Scan::Kind::QmldirTypeInfo:
+        return QStringLiteral("typeinfo");
+    case Scan::Kind::QmldirModule:
+        return QStringLiteral("module");
+    case Scan::Kind::QmldirDepends:
+        return QStringLiteral("depends");
+    case Scan::Kind::HtmlAttribute:
+        return QStringLiteral("html");
+    case Scan::Kind::CssUrl:
+        return QStringLiteral("css-url");
+    case Scan::Kind::CssImport:
+        return QStringLiteral("css-import");
+    }
+    return QString();
+}
+
+bool NamesModule(const Scan::Reference& reference)
+{
+    return reference.kind == Scan::Kind::ImportModule || reference.kind == Scan::Kind::QmldirDepends
+        || (reference.kind == Scan::Kind::ScriptImport && !reference.version.isEmpty());
+}
+
+// Where a reference from the library's finder stands, for its diagnostic.
+void Locate(const QString& text, const QString& reference, int& line, int& column)
+{
+    const qsizetype at = qMax<qsizetype>(0, text.indexOf(reference));
+    line = 1 + int(QStringView(text).left(at).count(QLatin1Char('\n')));
+    const qsizetype lineStart = at == 0 ? 0 : text.lastIndexOf(QLatin1Char('\n'), at - 1) + 1;
+    column = 1 + int(at - lineStart);
+}
+
+class Walk {
+public:
+    Walk(const QmlWalkSettings& settings, const Catalog& catalog, ILoader& loader,
+        IStorage& storage, const IFinder& finder)
+        : settings(settings)
+        , catalog(catalog)
+        , resolver(catalog, settings.importPaths, settings.externals)
+        , loader(loader)
+        , storage(storage)
+        , finder(finder)
+    {
+    }
+
+    Graph Run();
+
+private:
+    struct Qmldir {
+        QHash<QString, QString> types; // the types that importers see
+        QHash<QString, QString> all; // internal ones too, for the qmldir's own folder
+    };
+
+    void Enqueue(const QString& path);
+    QVector<Edge> Visit(const QString& path, const QString& text);
+    void AddUrlEdge(const QString& path, const Scan::Reference& reference, QVector<Edge>& edges);
+    void AddEdge(Edge edge, QVector<Edge>& edges);
+    TypeScope ScopeOf(const QString& path, const Scan::References& references);
+    TypeSource SourceFor(const QString& folder, const QString& qualifier, bool module);
+    const Qmldir& ReadQmldir(const QString& url);
+    void Record(Graph& graph, const QString& path, const Edge& edge);
+
+    const QmlWalkSettings& settings;
+    const Catalog& catalog;
+    Resolver resolver;
+    ILoader& loader;
+    IStorage& storage;
+    const IFinder& finder;
+    QStringList queue;
+    QSet<QString> queued;
+    QHash<QString, QVector<Edge>> edgesOf;
+    QHash<QString, Qmldir> qmldirs;
+    QSet<QString> possiblyUsed;
+    QString visiting; // the resource whose text is being read
+};
+
+void Walk::Enqueue(const QString& path)
+{
+    if (queued.contains(path))
+        return;
+    queued.insert(path);
+    queue.append(path);
+}
+
+const Walk::Qmldir& Walk::ReadQmldir(const QString& url)
+{
+    const auto cached = qmldirs.constFind(url);
+    if (cached != qmldirs.constEnd())
+        return *cached;
+    Qmldir qmldir;
+    if (loader.Load(url, storage)) {
+        for (const Scan::Reference& entry : Scan::ScanQmldir(DecodeResource(storage.Value(url)))) {
+            if (entry.kind != Scan::Kind::QmldirType || entry.name.isEmpty())
+                continue;
+            const QString file = resolver.ResolveUrl(url, entry.value, true).target;
+            qmldir.all.insert(entry.name, file);
+            if (!entry.internal)
+                qmldir.types.insert(entry.name, file);
+        }
+    }
+    return *qmldirs.insert(url, qmldir);
+}
+
+TypeSource Walk::SourceFor(const QString& folder, const QString& qualifier, bool module)
+{
+    TypeSource source { qualifier, folder, module, {} };
+    const QString qmldir = folder + QStringLiteral("qmldir");
+    if (!folder.isEmpty() && catalog.Contains(qmldir)) {
+        const Qmldir& read = ReadQmldir(qmldir);
+        source.types = module ? read.types : read.all;
+    }
+    return source;
+}
+
+TypeScope Walk::ScopeOf(const QString& path, const Scan::References& references)
+{
+    TypeScope scope;
+    scope.sources.append(SourceFor(FolderOf(path), QString(), false));
+    for (const Scan::Reference& reference : references) {
+        if (reference.kind == Scan::Kind::InlineComponent) {
+            scope.inlineComponents.insert(reference.value);
+        } else if (reference.kind == Scan::Kind::ImportDirectory) {
+            const Resolution folder = resolver.ResolveUrl(path, reference.value, true);
+            if (folder.outcome == Outcome::Found && folder.target.endsWith(QLatin1Char('/')))
+                scope.sources.append(SourceFor(folder.target, reference.name, false));
+        } else if (reference.kind == Scan::Kind::ImportModule) {
+            const Resolution qmldir = resolver.ResolveModule(reference.value);
+            const QString folder
+                = qmldir.outcome == Outcome::Found ? FolderOf(qmldir.target) : QString();
+            scope.sources.append(SourceFor(folder, reference.name, true));
+        }
+    }
+    return scope;
+}
+
+void Walk::AddEdge(Edge edge, QVector<Edge>& edges)
+{
+    const bool resource = edge.outcome == Outcome::Found && !edge.target.endsWith(QLatin1Char('/'));
+    const QString target = edge.target;
+    // A text that names itself tells nothing more.
+    if (resource && target == visiting)
+        return;
+    edges.append(edge);
+    if (!resource)
+        return;
+    if (catalog.Contains(target)) {
+        Enqueue(target);
+        return;
+    }
+    // Only variants are bundled, such as logo@2x.png without logo.png: Qt picks among them.
+    for (const QString& variant : catalog.VariantsOf(target)) {
+        edges.append({ edge.text, QStringLiteral("variant"), edge.line, edge.column, variant,
+            Outcome::Found, {} });
+        Enqueue(variant);
+    }
+}
+
+void Walk::AddUrlEdge(const QString& path, const Scan::Reference& reference, QVector<Edge>& edges)
+{
+    Edge edge { reference.value, KindName(reference.kind), reference.line, reference.column,
+        QString(), Outcome::Found, {} };
+    if (reference.certainty == Scan::Certainty::Computed) {
+        edge.matches = resolver.Match(path, reference.value, edge.target);
+        edge.outcome = Outcome::Computed;
+        for (const QString& match : std::as_const(edge.matches))
+            possiblyUsed.insert(match);
+        edges.append(edge);
+        return;
+    }
+    if (reference.certainty == Scan::Certainty::Unverified
+        && !resolver.LooksLikeFile(reference.value))
+        return;
+    Resolution resolution;
+    if (NamesModule(reference)) {
+        resolution = resolver.ResolveModule(reference.value);
+    } else if (reference.kind == Scan::Kind::QmldirPlugin) {
+        resolution = { reference.value, Outcome::External };
+    } else {
+        resolution = resolver.ResolveUrl(
+            path, reference.value, reference.certainty == Scan::Certainty::Certain);
+        const QString qmldir = resolution.target + QStringLiteral("qmldir");
+        if (reference.kind == Scan::Kind::ImportDirectory && resolution.outcome == Outcome::Found
+            && resolution.target.endsWith(QLatin1Char('/')) && catalog.Contains(qmldir))
+            resolution.target = qmldir;
+    }
+    edge.target = resolution.target;
+    edge.outcome = resolution.outcome;
+    AddEdge(edge, edges);
+}
+
+QVector<Edge> Walk::Visit(const QString& path, const QString& text)
+{
+    visiting = path;
+    const TextKind kind = KindOfText(path);
+    Scan::References references = ScanText(kind, text);
+    Scan::Locate(text, references);
+    QVector<Edge> edges;
+    if (kind == TextKind::Qml && catalog.Contains(FolderOf(path) + QStringLiteral("qmldir")))
+        AddEdge({ QStringLiteral("qmldir"), QStringLiteral("qmldir"), 0, 0,
+                    FolderOf(path) + QStringLiteral("qmldir"), Outcome::Found, {} },
+            edges);
+    for (const QString& variant : catalog.VariantsOf(path))
+        AddEdge({ variant.mid(FolderOf(path).size()), QStringLiteral("variant"), 0, 0, variant,
+                    Outcome::Found, {} },
+            edges);
+
+    QSet<QString> types;
+    const TypeScope scope = kind == TextKind::Qml ? ScopeOf(path, references) : TypeScope();
+    for (const Scan::Reference& reference : std::as_const(references)) {
+        if (reference.value.isEmpty() || reference.value.startsWith(QLatin1Char('#'))
+            || reference.kind == Scan::Kind::InlineComponent
+            || reference.kind == Scan::Kind::QmldirModule)
+            continue;
+        if (reference.kind != Scan::Kind::Type) {
+            AddUrlEdge(path, reference, edges);
+            continue;
+        }
+        // A type that resolves nowhere may be a C++ or Qt type: not a fault, and not shown.
+        if (types.contains(reference.value))
+            continue;
+        types.insert(reference.value);
+        const QString file = resolver.ResolveType(scope, reference.value);
+        if (!file.isEmpty())
+            AddEdge({ reference.value, QStringLiteral("type"), reference.line, reference.column,
+                        file, Outcome::Found, {} },
+                edges);
+    }
+
+    // The library's own reading of the text, so that nothing it would follow is left behind.
+    QSet<QString> targets;
+    for (const Edge& edge : std::as_const(edges))
+        targets.insert(edge.target);
+    QStringList quoted = finder.Find(text);
+    quoted.sort();
+    for (const QString& url : std::as_const(quoted)) {
+        const Resolution resolution = resolver.ResolveUrl(path, url, kind == TextKind::Other);
+        if (targets.contains(resolution.target))
+            continue;
+        Edge edge { url, QStringLiteral("qrc-url"), 0, 0, resolution.target, resolution.outcome,
+            {} };
+        Locate(text, url, edge.line, edge.column);
+        AddEdge(edge, edges);
+    }
+    return edges;
+}
+
+void Walk::Record(Graph& graph, const QString& path, const Edge& edge)
+{
+    if (edge.outcome == Outcome::Computed)
+        return;
+    if (edge.outcome != Outcome::Missing && edge.outcome != Outcome::Invalid)
+        return;
+    graph.missing[edge.target].append(path);
+    if (graph.diagnostics.size() >= settings.maxDiagnostics) {
+        ++graph.unlocatedMissing;
+        return;
+    }
+    Diagnostic diagnostic { path, edge.line, edge.column, edge.target, edge.text, edge.kind,
+        QString(), edge.outcome == Outcome::Invalid };
+    if (edge.outcome == Outcome::Missing)
+        diagnostic.hint = catalog.Hint(edge.target);
+    graph.diagnostics.append(diagnostic);
+}
+
+Graph Walk::Run()
+{
+    Graph graph;
+    graph.detailed = true;
+    for (const QString& root : settings.roots) {
+        const QString canonical = Resolver::Canonical(root);
+        graph.roots.append(canonical);
+        const bool loaded = loader.Load(canonical, storage);
+        graph.rootLoaded.append(loaded);
+        if (loaded)
+            Enqueue(canonical);
+    }
+    if (settings.used) {
+        for (const QString& url : catalog.Urls()) {
+            if (settings.used(url) && !graph.roots.contains(url)) {
+                graph.roots.append(url);
+                graph.rootLoaded.append(loader.Load(url, storage));
+                Enqueue(url);
+            }
+        }
+    }
+    for (qsizetype next = 0; next < queue.size(); ++next) {
+        const QString path = queue.at(next);
+        if (!loader.Load(path, storage))
+            continue;
+        if (settings.scanFilter && !settings.scanFilter(path)) {
+            edgesOf.insert(path, {});
+            continue;
+        }
+        edgesOf.insert(path, Visit(path, DecodeResource(storage.Value(path))));
+    }
+
+    const QStringList keys = storage.Keys();
+    graph.resources.reserve(keys.size());
+    for (const QString& key : keys) {
+        Resource resource { key, storage.Value(key).size(), false, {}, {} };
+        const auto edges = edgesOf.constFind(key);
+        if (edges != edgesOf.constEnd()) {
+            resource.searched = !settings.scanFilter || settings.scanFilter(key);
+            resource.edges = *edges;
+        }
+        QSet<QString> distinct;
+        for (const Edge& edge : std::as_const(resource.edges)) {
+            Record(graph, key, edge);
+            if (edge.outcome == Outcome::Found || edge.outcome == Outcome::Missing)
+                distinct.insert(edge.target);
+        }
+        resource.references = QStringList(distinct.cbegin(), distinct.cend());
+        resource.references.sort();
+        graph.bytes += resource.size;
+        graph.indexOf.insert(key, graph.resources.size());
+        graph.resources.append(resource);
+    }
+    for (int i = 0; i < graph.roots.size(); ++i) {
+        if (!graph.rootLoaded.at(i))
+            graph.missing[graph.roots.at(i)];
+    }
+    graph.possiblyUsed = possiblyUsed;
+    return graph;
+}
+
+} // namespace
+
+Graph WalkQml(const QmlWalkSettings& settings, const Catalog& catalog, ILoader& loader,
+    IStorage& storage, const IFinder& finder)
+{
+    return Walk(settings, catalog, loader, storage, finder).Run();
+}
+
+} // namespace Orvanta::Tessary::Tool

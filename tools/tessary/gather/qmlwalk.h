@@ -1,0 +1,34 @@
+#ifndef TESSARY_TOOL_QMLWALK_H
+#define TESSARY_TOOL_QMLWALK_H
+
+#include "catalog.h"
+#include "graph.h"
+
+#include <tessary/interfaces.h>
+
+#include <functional>
+
+namespace Orvanta::Tessary::Tool {
+
+/** What the QML-aware walk starts from and how it resolves. */
+struct QmlWalkSettings {
+    QStringList roots;
+    std::function<bool(const QString& url)> used; // bundled resources walked as roots too
+    QStringList importPaths; // qrc:/ or disk folders, searched before Qt's own
+    QStringList externals; // URL prefixes that lie outside the bundles
+    ScanFilter scanFilter; // which resources are searched; empty searches all
+    int maxDiagnostics = 200;
+};
+
+/**
+ * Walks from the roots through everything that their texts refer to, the way the QML engine and
+ * a browser resolve references, loading each resource once through @p loader into @p storage.
+ * Every resource is also searched for quoted "qrc:/" URLs as the library searches it, so that the
+ * walk never reaches less than the library's own gather.
+ */
+Graph WalkQml(const QmlWalkSettings& settings, const Catalog& catalog, ILoader& loader,
+    IStorage& storage, const IFinder& finder);
+
+} // namespace Orvanta::Tessary::Tool
+
+#endif // TESSARY_TOOL_QMLWALK_H

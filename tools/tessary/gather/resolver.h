@@ -1,0 +1,80 @@
+#ifndef TESSARY_TOOL_RESOLVER_H
+#define TESSARY_TOOL_RESOLVER_H
+
+#include "catalog.h"
+#include "graph.h"
+
+#include <QHash>
+#include <QStringList>
+#include <QVector>
+
+namespace Orvanta::Tessary::Tool {
+
+/** Where a reference leads. */
+struct Resolution {
+    QString target; // a canonical URL or disk path; a folder ends with '/'
+    Outcome outcome = Outcome::Found;
+};
+
+/** One place that a QML document takes types from. */
+struct TypeSource {
+    QString qualifier; // the "as X" of its import; empty for an unqualified one
+    QString folder; // where it lies, ending with '/'; empty for a module that is not bundled
+    bool module = false; // found through the import paths: only its qmldir's types count
+    QHash<QString, QString> types; // what its qmldir lists: type name to file URL
+};
+
+/** Every place that a QML document takes types from, in the order that names are looked up. */
+struct TypeScope {
+    QSet<QString> inlineComponents; // types that the document defines itself
+    QVector<TypeSource> sources; // its own folder first, then its imports in the order written
+};
+
+/**
+ * Turns a reference and the resource that makes it into a resource, the way Qt's QML engine and
+ * a browser resolve URLs: RFC 3986 relative resolution against the referrer, where ".." never
+ * climbs above the root, and "qrc:/x", "qrc:///x", "qrc:x" and ":/x" are one resource.
+ */
+class Resolver {
+public:
+    Resolver(const Catalog& catalog, const QStringList& importPaths, const QStringList& externals);
+
+    /** The canonical form of a root given on the command line. */
+    static QString Canonical(const QString& path);
+
+    /**
+     * Resolves a URL or path. A target that is not there is Missing when @p certain, and
+     * Unverified otherwise; one that Qt provides itself, or that lies beyond the bundles, is
+     * External.
+     */
+    Resolution ResolveUrl(const QString& referrer, const QString& value, bool certain) const;
+
+    /** The qmldir of module "A.B" in the first import path that bundles it, or External. */
+    Resolution ResolveModule(const QString& module) const;
+
+    /** The file that defines type @p name ("Foo" or "D.Foo") in @p scope; empty when none does. */
+    QString ResolveType(const TypeScope& scope, const QString& name) const;
+
+    /** The file that defines type @p name in one folder, by its qmldir or by its file name. */
+    QString TypeInFolder(const TypeSource& source, const QString& name) const;
+
+    /**
+     * Whether an unverified literal names a file at all: a qrc: URL or ":/" path, or a name with an
+     * extension that the bundles or Qt use.
+     */
+    bool LooksLikeFile(const QString& value) const;
+
+    /** The bundled resources that a computed reference's pattern may name, '*' being any text. */
+    QStringList Match(const QString& referrer, const QString& pattern, QString& resolved) const;
+
+private:
+    bool IsExternal(const QString& url) const;
+
+    const Catalog& catalog;
+    QStringList importPaths;
+    QStringList externals;
+};
+
+} // namespace Orvanta::Tessary::Tool
+
+#endif // TESSARY_TOOL_RESOLVER_H

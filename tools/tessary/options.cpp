@@ -1,0 +1,117 @@
+#include "options.h"
+
+#include <QCommandLineParser>
+#include <QRegExp>
+
+namespace Orvanta::Tessary::Tool {
+
+bool ParseOptions(const QStringList& arguments, Options& options, QString& error)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Gathers Qt resources with everything they refer to, the way the QML engine and a browser "
+        "resolve references, and shows, checks or extracts the result."));
+    const QCommandLineOption help = parser.addHelpOption();
+    const QCommandLineOption version = parser.addVersionOption();
+    const QCommandLineOption rcc(QStringLiteral("rcc"),
+        QStringLiteral("Register a bundle made by 'rcc -binary', optionally under a map root."),
+        QStringLiteral("FILE[=MAPROOT]"));
+    const QCommandLineOption qrc(QStringLiteral("qrc"),
+        QStringLiteral("Compile a .qrc file with rcc and register the result."),
+        QStringLiteral("FILE"));
+    const QCommandLineOption rccTool(QStringLiteral("rcc-tool"),
+        QStringLiteral("The rcc that --qrc runs (default: TESSARY_RCC, or the rcc of the Qt that "
+                       "tessary was built with)."),
+        QStringLiteral("PATH"));
+    const QCommandLineOption qrcUrlsOnly(QStringLiteral("qrc-urls-only"),
+        QStringLiteral("Follow only quoted \"qrc:/\" URLs, as the library's own gather does."));
+    const QCommandLineOption pattern(QStringLiteral("pattern"),
+        QStringLiteral(
+            "Find references with this QRegExp instead of the quoted \"qrc:/\" patterns; "
+            "its first group is the reference. Implies --qrc-urls-only."),
+        QStringLiteral("REGEXP"));
+    const QCommandLineOption scan(QStringLiteral("scan"),
+        QStringLiteral("Search only the resources whose path matches this wildcard; the others are "
+                       "still loaded."),
+        QStringLiteral("GLOB"));
+    const QCommandLineOption used(QStringLiteral("used"),
+        QStringLiteral("Resources that the application uses from C++: walked as roots, and never "
+                       "unused."),
+        QStringLiteral("GLOB"));
+    const QCommandLineOption importPath(QStringLiteral("import-path"),
+        QStringLiteral("A qrc:/ or disk folder where QML modules are looked up, before Qt's own."),
+        QStringLiteral("DIR"));
+    const QCommandLineOption external(QStringLiteral("external"),
+        QStringLiteral("A URL prefix of resources that lie outside the bundles, never missing."),
+        QStringLiteral("PREFIX"));
+    const QCommandLineOption format(QStringLiteral("format"),
+        QStringLiteral("Output format: tree, list, json or dot."), QStringLiteral("FORMAT"),
+        QStringLiteral("tree"));
+    const QCommandLineOption check(QStringLiteral("check"),
+        QStringLiteral("Exit with status 1 when any reference is missing."));
+    const QCommandLineOption orphans(QStringLiteral("orphans"),
+        QStringLiteral("Also list the resources of the bundles that no root reaches."));
+    const QCommandLineOption cluster(
+        QStringLiteral("cluster"), QStringLiteral("With --format dot, group resources by folder."));
+    const QCommandLineOption extract(QStringLiteral("extract"),
+        QStringLiteral("Write every gathered resource into DIR under its resource path."),
+        QStringLiteral("DIR"));
+    const QCommandLineOption force(
+        QStringLiteral("force"), QStringLiteral("With --extract, overwrite existing files."));
+    parser.addOptions({ rcc, qrc, rccTool, qrcUrlsOnly, pattern, scan, used, importPath, external,
+        format, check, orphans, cluster, extract, force });
+    parser.addPositionalArgument(QStringLiteral("ROOT"),
+        QStringLiteral("A resource to gather: a qrc:/ URL, a :/ path or a file path."),
+        QStringLiteral("ROOT..."));
+
+    if (!parser.parse(arguments)) {
+        error = parser.errorText();
+        return false;
+    }
+    if (parser.isSet(help) || parser.isSet(QStringLiteral("help-all")))
+        options.helpText = parser.helpText();
+    options.versionAsked = parser.isSet(version);
+    options.rccFiles = parser.values(rcc);
+    options.qrcFiles = parser.values(qrc);
+    options.rccTool = parser.value(rccTool);
+    options.patterns = parser.values(pattern);
+    options.qrcUrlsOnly = parser.isSet(qrcUrlsOnly) || !options.patterns.isEmpty();
+    options.scanGlobs = parser.values(scan);
+    options.usedGlobs = parser.values(used);
+    options.importPaths = parser.values(importPath);
+    options.externals = parser.values(external);
+    options.format = parser.value(format);
+    options.check = parser.isSet(check);
+    options.orphans = parser.isSet(orphans);
+    options.cluster = parser.isSet(cluster);
+    options.extractFolder = parser.value(extract);
+    options.force = parser.isSet(force);
+    options.roots = parser.positionalArguments();
+    return true;
+}
+
+bool CheckOptions(const Options& options, QString& error)
+{
+    if (!options.helpText.isEmpty() || options.versionAsked)
+        return true;
+    if (!QStringList { QStringLiteral("tree"), QStringLiteral("list"), QStringLiteral("json"),
+            QStringLiteral("dot") }
+             .contains(options.format)) {
+        error = QStringLiteral("unknown format '%1'; use tree, list, json or dot")
+                    .arg(options.format);
+        return false;
+    }
+    if (options.roots.isEmpty() && options.usedGlobs.isEmpty()) {
+        error = QStringLiteral("no ROOT given; try 'tessary --help'");
+        return false;
+    }
+    for (const QString& expression : options.patterns) {
+        if (!QRegExp(expression).isValid()) {
+            error = QStringLiteral("invalid pattern '%1'").arg(expression);
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace Orvanta::Tessary::Tool

@@ -1,0 +1,38 @@
+#ifndef TESSARY_TOOL_OPTIONS_H
+#define TESSARY_TOOL_OPTIONS_H
+
+#include <QStringList>
+
+namespace Orvanta::Tessary::Tool {
+
+/** Everything that the command line asks for. */
+struct Options {
+    QStringList rccFiles; // FILE or FILE=MAPROOT
+    QStringList qrcFiles;
+    QString rccTool;
+    bool qrcUrlsOnly = false; // the library's own gather of quoted "qrc:/" URLs
+    QStringList patterns;
+    QStringList scanGlobs;
+    QStringList usedGlobs;
+    QStringList importPaths;
+    QStringList externals;
+    QString format = QStringLiteral("tree");
+    bool check = false;
+    bool orphans = false;
+    bool cluster = false;
+    QString extractFolder;
+    bool force = false;
+    QStringList roots;
+    QString helpText; // set when help was asked for
+    bool versionAsked = false;
+};
+
+/** Reads @p arguments, the program name first; false with @p error when they cannot be read. */
+bool ParseOptions(const QStringList& arguments, Options& options, QString& error);
+
+/** Whether the options make sense together; false with @p error when they do not. */
+bool CheckOptions(const Options& options, QString& error);
+
+} // namespace Orvanta::Tessary::Tool
+
+#endif // TESSARY_TOOL_OPTIONS_H
