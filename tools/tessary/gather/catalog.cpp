@@ -95,6 +95,7 @@ Catalog::Catalog(const QStringList& files)
         present.insert(url);
         byLowerCase.insert(url.toLower(), url);
         byFolder[FolderOf(url)].append(url);
+        byName[BaseNameOf(url)].append(url);
         for (QString folder = FolderOf(url); folder.size() > qrcScheme.size() + 1;
              folder = FolderOf(folder.left(folder.size() - 1))) {
             if (folders.contains(folder))
@@ -146,6 +147,8 @@ QString Catalog::Hint(const QString& url) const
             bestDistance = distance;
         }
     }
+    if (best.isEmpty() && byName.value(name).size() == 1)
+        best = byName.value(name).constFirst();
     return best;
 }
 

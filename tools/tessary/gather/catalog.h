@@ -40,7 +40,8 @@ public:
 
     /**
      * A bundled resource that @p url probably means: one that differs only in letter case, or by a
-     * slip of one or two letters in the file name; empty when there is none.
+     * slip of one or two letters in the file name, or the only one of that name in another folder;
+     * empty when there is none.
      */
     QString Hint(const QString& url) const;
 
@@ -53,6 +54,7 @@ private:
     QSet<QString> variantOf;
     QHash<QString, QString> byLowerCase;
     QHash<QString, QStringList> byFolder;
+    QHash<QString, QStringList> byName;
 };
 
 /** "qrc:/a/b.qml" for ":/a/b.qml"; disk paths are kept. */
