@@ -1,0 +1,34 @@
+// Feeds the HTML scanner arbitrary text and checks what every reference must satisfy: it lies
+// inside the text, names something, and Locate() gives it a position. Inline CSS is scanned too,
+// with offsets carried through decoded attribute values.
+
+#include "html.h"
+
+#include <cstddef>
+#include <cstdint>
+
+using namespace Orvanta::Tessary::Tool::Scan;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data), int(size));
+    References references = ScanHtml(text);
+    Locate(text, references);
+    if (references.size() > text.size() + 1)
+        __builtin_trap();
+    for (const Reference& reference : references) {
+        if (reference.offset < 0 || reference.offset > text.size())
+            __builtin_trap();
+        if (reference.line < 1 || reference.column < 1)
+            __builtin_trap();
+        if ((reference.kind != Kind::HtmlAttribute && reference.kind != Kind::CssUrl
+                && reference.kind != Kind::CssImport)
+            || reference.certainty != Certainty::Certain)
+            __builtin_trap();
+        // Empty values, fragments and data: URLs are never reported.
+        if (reference.value.isEmpty() || reference.value.startsWith(QLatin1Char('#'))
+            || reference.value.startsWith(QLatin1String("data:"), Qt::CaseInsensitive))
+            __builtin_trap();
+    }
+    return 0;
+}

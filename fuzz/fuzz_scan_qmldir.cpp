@@ -1,0 +1,50 @@
+// Feeds the qmldir scanner arbitrary text and checks what every reference must satisfy: it lies
+// inside the text, where its value stands verbatim, and Locate() gives it a position.
+
+#include "qmldir.h"
+
+#include <cstddef>
+#include <cstdint>
+
+using namespace Orvanta::Tessary::Tool::Scan;
+
+namespace {
+
+bool IsQmldirKind(Kind kind)
+{
+    switch (kind) {
+    case Kind::QmldirType:
+    case Kind::QmldirScript:
+    case Kind::QmldirPlugin:
+    case Kind::QmldirTypeInfo:
+    case Kind::QmldirModule:
+    case Kind::QmldirDepends:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data), int(size));
+    References references = ScanQmldir(text);
+    Locate(text, references);
+    if (references.size() > text.size() + 1)
+        __builtin_trap();
+    for (const Reference& reference : references) {
+        if (reference.offset < 0 || reference.offset > text.size())
+            __builtin_trap();
+        if (reference.line < 1 || reference.column < 1)
+            __builtin_trap();
+        if (!IsQmldirKind(reference.kind) || reference.certainty != Certainty::Certain)
+            __builtin_trap();
+        // A qmldir has no quoting or escapes, so a value is the token that the offset points at.
+        if (reference.value.isEmpty() || reference.offset + reference.value.size() > text.size()
+            || QStringView(text).mid(reference.offset, reference.value.size()) != reference.value)
+            __builtin_trap();
+    }
+    return 0;
+}
