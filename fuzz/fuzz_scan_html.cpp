@@ -1,6 +1,6 @@
 // Feeds the HTML scanner arbitrary text and checks what every reference must satisfy: it lies
 // inside the text, names something, and Locate() gives it a position. Inline CSS is scanned too,
-// with offsets carried through decoded attribute values.
+// with offsets carried through decoded attribute values, and inline scripts as JavaScript.
 
 #include "html.h"
 
@@ -21,9 +21,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             __builtin_trap();
         if (reference.line < 1 || reference.column < 1)
             __builtin_trap();
-        if ((reference.kind != Kind::HtmlAttribute && reference.kind != Kind::CssUrl
-                && reference.kind != Kind::CssImport)
-            || reference.certainty != Certainty::Certain)
+        // Inline scripts give what the JavaScript scanner gives; the rest is markup and CSS.
+        if (reference.kind != Kind::HtmlAttribute && reference.kind != Kind::CssUrl
+            && reference.kind != Kind::CssImport)
+            continue;
+        if (reference.certainty != Certainty::Certain)
             __builtin_trap();
         // Empty values, fragments and data: URLs are never reported.
         if (reference.value.isEmpty() || reference.value.startsWith(QLatin1Char('#'))

@@ -328,6 +328,9 @@ void HtmlScannerTest::endsScriptsAsBrowsersDo_data()
                                                << Attributes({ QStringLiteral("app.js") });
     QTest::newRow("unclosed script")
         << QStringLiteral("<img src=after.png><script>x = '<img src=no.png>'") << after;
+    QTest::newRow("an inline script's paths, as JavaScript gives them")
+        << QStringLiteral("<script>// \"old.png\"\nimg.src = \"pics/a.png\";</script>")
+        << QStringList { QStringLiteral("String pics/a.png unverified") };
 }
 
 void HtmlScannerTest::endsScriptsAsBrowsersDo()

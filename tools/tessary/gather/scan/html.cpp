@@ -1,6 +1,7 @@
 #include "html.h"
 
 #include "css.h"
+#include "javascript.h"
 
 #include <iterator>
 
@@ -539,9 +540,16 @@ void Scanner::StartTag()
     pending.clear();
 
     switch (element) {
-    case Element::Script:
-        at = FindScriptEnd(text, at);
+    case Element::Script: {
+        // What an inline script names, it names in JavaScript.
+        const qsizetype end = FindScriptEnd(text, at);
+        for (Reference reference : ScanJavaScript(text.mid(at, end - at), false)) {
+            reference.offset += at;
+            references.append(reference);
+        }
+        at = end;
         break;
+    }
     case Element::Style: {
         // An unclosed style element still styles the page, up to the end of the text.
         const qsizetype end = FindRawTextEnd(text, at, name);
