@@ -37,8 +37,8 @@ Result RunTool(const QStringList& arguments, const QString& workingDirectory = Q
 Result RunQuoted(const QStringList& arguments, const QString& workingDirectory = QString(),
     const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())
 {
-    return RunTool(
-        QStringList { QStringLiteral("--qrc-urls-only") } + arguments, workingDirectory, environment);
+    return RunTool(QStringList { QStringLiteral("--qrc-urls-only") } + arguments, workingDirectory,
+        environment);
 }
 
 QStringList WithBundle(QStringList arguments)
@@ -88,6 +88,9 @@ private slots:
     void extractRefusesToLeaveItsFolder_data();
     void extractRefusesToLeaveItsFolder();
     void survivesHostileBundles();
+    void namesFromTheInputCannotForgeOutput_data();
+    void namesFromTheInputCannotForgeOutput();
+    void failedOutputIsNoSuccess();
 };
 
 void ToolTest::treeShowsReferencesDepthFirst()
@@ -237,6 +240,8 @@ void ToolTest::exitStatus_data()
     QTest::newRow("unknown option") << WithBundle({ QStringLiteral("--frobnicate"), main }) << 2;
     QTest::newRow("unknown format") << WithBundle({ QStringLiteral("--format=xml"), main }) << 2;
     QTest::newRow("invalid pattern") << WithBundle({ QStringLiteral("--pattern=(qrc"), main }) << 2;
+    QTest::newRow("invalid scan wildcard")
+        << WithBundle({ QStringLiteral("--scan=[qrc:/*"), main }) << 2;
     QTest::newRow("unreadable rcc")
         << QStringList { QStringLiteral("--rcc"), QStringLiteral("/nonexistent.rcc"), main } << 2;
     QTest::newRow("not an rcc") << QStringList { QStringLiteral("--rcc"),
@@ -315,7 +320,8 @@ void ToolTest::readsCompressedBundles()
     const QStringList arguments { QStringLiteral("--format"), QStringLiteral("json"),
         QStringLiteral("--orphans"), QStringLiteral("qrc:/main.qml") };
     const Result plain = RunQuoted(WithBundle(arguments));
-    const Result compressed = RunQuoted(QStringList { QStringLiteral("--rcc"), bundle } + arguments);
+    const Result compressed
+        = RunQuoted(QStringList { QStringLiteral("--rcc"), bundle } + arguments);
     QCOMPARE(compressed.status, plain.status);
     const auto withoutTime = [](const QString& json) {
         QJsonObject document = QJsonDocument::fromJson(json.toUtf8()).object();
@@ -342,8 +348,8 @@ void ToolTest::refusesBundlesThatDoNotDecompress()
 {
     QFETCH(QString, algorithm);
     QFETCH(QByteArray, opening);
-    QByteArray bytes = ReadFile(QStringLiteral(BUNDLE_RCC_DIR "/toolbundle-") + algorithm
-        + QStringLiteral(".rcc"));
+    QByteArray bytes = ReadFile(
+        QStringLiteral(BUNDLE_RCC_DIR "/toolbundle-") + algorithm + QStringLiteral(".rcc"));
     QVERIFY(bytes.contains(opening));
     bytes.replace(opening, QByteArray(opening.size(), '\0'));
     QTemporaryDir dir;
@@ -355,8 +361,8 @@ void ToolTest::refusesBundlesThatDoNotDecompress()
         = RunQuoted({ QStringLiteral("--rcc"), corrupt, QStringLiteral("qrc:/main.qml") });
     QCOMPARE(result.status, 2);
     QCOMPARE(result.out, QString());
-    QVERIFY2(result.err.startsWith(QStringLiteral("tessary: cannot read '") + corrupt
-                 + QStringLiteral("': '"))
+    QVERIFY2(result.err.startsWith(
+                 QStringLiteral("tessary: cannot read '") + corrupt + QStringLiteral("': '"))
             && result.err.contains(QStringLiteral("' is compressed with ") + algorithm),
         qPrintable(result.err));
     QCOMPARE(result.err.count(QLatin1Char('\n')), 1);
@@ -462,8 +468,8 @@ void ToolTest::extractRefusesToLeaveItsFolder()
     const QStringList before = QDir(outside).entryList(QDir::NoDotAndDotDot | QDir::AllEntries);
     const Result result
         = RunQuoted(WithBundle({ QStringLiteral("--force"), QStringLiteral("--extract"), out,
-                      QString(root).replace(QStringLiteral("TMP"), dir.path()),
-                      QStringLiteral("qrc:/lib/b.js") }),
+                        QString(root).replace(QStringLiteral("TMP"), dir.path()),
+                        QStringLiteral("qrc:/lib/b.js") }),
             work);
     QCOMPARE(result.status, 1);
     QVERIFY2(result.err.contains(QStringLiteral("refused to extract")), qPrintable(result.err));
@@ -519,7 +525,8 @@ void ToolTest::survivesHostileBundles()
 
     const QString out = dir.filePath(QStringLiteral("out"));
     const QStringList before = QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
-    const Result extract = RunQuoted(bundle + QStringList { QStringLiteral("--extract"), out, root });
+    const Result extract
+        = RunQuoted(bundle + QStringList { QStringLiteral("--extract"), out, root });
     QCOMPARE(extract.status, 1);
     QVERIFY(extract.err.contains(QStringLiteral("refused to extract 'qrc:/x/../b.txt'")));
     QCOMPARE(QDir(out).entryList(QDir::Files).size(), 2 + chain);
@@ -527,6 +534,50 @@ void ToolTest::survivesHostileBundles()
     after << QStringLiteral("out");
     after.sort();
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), after);
+}
+
+void ToolTest::namesFromTheInputCannotForgeOutput_data()
+{
+    QTest::addColumn<QStringList>("mode");
+    QTest::newRow("QML-aware") << QStringList();
+    QTest::newRow("quoted qrc: URLs") << QStringList { QStringLiteral("--qrc-urls-only") };
+}
+
+void ToolTest::namesFromTheInputCannotForgeOutput()
+{
+    QFETCH(QStringList, mode);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString root = dir.filePath(QStringLiteral("root.txt"));
+    QVERIFY(WriteFile(root,
+        "'qrc:/a\nb.png' 'qrc:/esc\x1b[31mred.png' 'qrc:/line\n::error file=x::.png' "
+        "'qrc:/sep\xe2\x80\xa8.png' \"qrc:/tab\tnul.png\""));
+    for (const QString& format :
+        { QStringLiteral("tree"), QStringLiteral("list"), QStringLiteral("dot") }) {
+        const Result result
+            = RunTool(WithBundle(mode + QStringList { QStringLiteral("--format"), format, root }));
+        QCOMPARE(result.status, 0);
+        for (const QString& output : { result.out, result.err }) {
+            QVERIFY2(!output.contains(QChar(0x1b)) && !output.contains(QChar(0x2028))
+                    && !output.contains(QStringLiteral("tab\tnul")),
+                qPrintable(output));
+            for (const QString& line : output.split(QLatin1Char('\n')))
+                QVERIFY2(!line.startsWith(QLatin1String("::")), qPrintable(line));
+        }
+        QVERIFY2(
+            result.err.contains(QStringLiteral("esc\\x1b[31mred.png")), qPrintable(result.err));
+    }
+}
+
+void ToolTest::failedOutputIsNoSuccess()
+{
+    QProcess process;
+    process.setStandardOutputFile(QStringLiteral("/dev/full"));
+    process.start(QStringLiteral(TESSARY_TOOL), WithBundle({ QStringLiteral("qrc:/main.qml") }));
+    QVERIFY(process.waitForFinished(60000));
+    QCOMPARE(process.exitCode(), 2);
+    QVERIFY(QString::fromUtf8(process.readAllStandardError())
+                .contains(QStringLiteral("tessary: cannot write the output: ")));
 }
 
 QTEST_GUILESS_MAIN(ToolTest)

@@ -42,7 +42,7 @@ bool Extractor::Extract(const QString& name, const QByteArray& content)
         return true;
     const QFileInfo info(target);
     if (info.exists() && !force) {
-        err << "tessary: kept existing " << target << '\n';
+        err << "tessary: kept existing " << Printable(target) << '\n';
         ++kept;
         targets.insert(target);
         return true;
@@ -53,7 +53,7 @@ bool Extractor::Extract(const QString& name, const QByteArray& content)
         Refuse(name, QStringLiteral("cannot write '%1': %2").arg(target, file.errorString()));
         return false;
     }
-    err << "tessary: wrote " << target << " (" << HumanSize(content.size()) << ")\n";
+    err << "tessary: wrote " << Printable(target) << " (" << HumanSize(content.size()) << ")\n";
     targets.insert(target);
     ++written;
     bytes += content.size();
@@ -125,7 +125,7 @@ bool Extractor::Inside(const QString& canonicalPath) const
 
 void Extractor::Refuse(const QString& name, const QString& reason)
 {
-    err << "tessary: refused to extract '" << name << "': " << reason << '\n';
+    err << "tessary: refused to extract '" << Printable(name) << "': " << Printable(reason) << '\n';
     ++refused;
 }
 

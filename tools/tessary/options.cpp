@@ -3,6 +3,8 @@
 #include <QCommandLineParser>
 #include <QRegExp>
 
+#include <utility>
+
 namespace Orvanta::Tessary::Tool {
 
 bool ParseOptions(const QStringList& arguments, Options& options, QString& error)
@@ -106,9 +108,23 @@ bool CheckOptions(const Options& options, QString& error)
         return false;
     }
     for (const QString& expression : options.patterns) {
-        if (!QRegExp(expression).isValid()) {
-            error = QStringLiteral("invalid pattern '%1'").arg(expression);
+        const QRegExp pattern(expression);
+        if (!pattern.isValid()) {
+            error
+                = QStringLiteral("invalid pattern '%1': %2").arg(expression, pattern.errorString());
             return false;
+        }
+    }
+    // A wildcard that does not compile would match nothing, and say nothing about it.
+    for (const auto& [option, globs] :
+        { std::pair { "--scan", options.scanGlobs }, std::pair { "--used", options.usedGlobs } }) {
+        for (const QString& glob : globs) {
+            const QRegExp wildcard(glob, Qt::CaseSensitive, QRegExp::WildcardUnix);
+            if (!wildcard.isValid()) {
+                error = QStringLiteral("invalid %1 wildcard '%2': %3")
+                            .arg(QLatin1String(option), glob, wildcard.errorString());
+                return false;
+            }
         }
     }
     return true;

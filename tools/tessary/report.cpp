@@ -57,15 +57,16 @@ const Resource* WriteNode(
     const QString kind = child.kind.isEmpty() ? QString() : QStringLiteral(" [%1]").arg(child.kind);
     const Resource* resource = child.status.isEmpty() ? graph.Find(path) : nullptr;
     if (!resource) {
-        out << path << " [" << (child.status.isEmpty() ? QStringLiteral("missing") : child.status)
-            << ']' << kind << '\n';
+        out << Printable(path) << " ["
+            << (child.status.isEmpty() ? QStringLiteral("missing") : child.status) << ']' << kind
+            << '\n';
         return nullptr;
     }
     if (shown.contains(path)) {
-        out << path << " [shown above]" << kind << '\n';
+        out << Printable(path) << " [shown above]" << kind << '\n';
         return nullptr;
     }
-    out << path << " (" << HumanSize(resource->size) << ')' << kind << '\n';
+    out << Printable(path) << " (" << HumanSize(resource->size) << ')' << kind << '\n';
     shown.insert(path);
     return resource;
 }
@@ -110,6 +111,30 @@ QJsonArray ToJson(const QStringList& list)
 
 } // namespace
 
+QString Printable(const QString& text)
+{
+    QString printable;
+    printable.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (c == u'\n')
+            printable += QLatin1String("\\n");
+        else if (c == u'\r')
+            printable += QLatin1String("\\r");
+        else if (c == u'\t')
+            printable += QLatin1String("\\t");
+        else if (c < 0x20 || (c >= 0x7f && c < 0xa0))
+            printable += QStringLiteral("\\x%1").arg(int(c), 2, 16, QLatin1Char('0'));
+        else if (c == 0x2028 || c == 0x2029)
+            printable += QStringLiteral("\\u%1").arg(int(c), 4, 16);
+        else if (i == 0 && (c == u':' || c == u'#') && text.size() > 1 && text.at(1) == text.at(0))
+            printable += QStringLiteral("\\x%1").arg(int(c), 2, 16);
+        else
+            printable += text.at(i);
+    }
+    return printable;
+}
+
 QString DotString(const QString& text)
 {
     QString quoted;
@@ -120,7 +145,8 @@ QString DotString(const QString& text)
             quoted += QLatin1Char('\\');
         if (c == QLatin1Char('\n'))
             quoted += QStringLiteral("\\n");
-        else if (c == QLatin1Char('\r') || c.unicode() == 0)
+        else if (c.unicode() < 0x20 || (c.unicode() >= 0x7f && c.unicode() < 0xa0)
+            || c.unicode() == 0x2028 || c.unicode() == 0x2029)
             quoted += QStringLiteral("\\\\x") + QString::number(c.unicode(), 16);
         else
             quoted += c;
@@ -153,7 +179,7 @@ void WriteTree(const Graph& graph, const QStringList& orphans, bool withOrphans,
     if (withOrphans) {
         out << "\nUnused (" << orphans.size() << "):\n";
         for (const QString& orphan : orphans)
-            out << "  " << orphan << '\n';
+            out << "  " << Printable(orphan) << '\n';
     }
 }
 
@@ -162,7 +188,7 @@ void WriteList(const Graph& graph, QTextStream& out)
     if (graph.detailed)
         return WriteDetailedList(graph, out);
     for (const Resource& resource : graph.resources)
-        out << resource.path << '\n';
+        out << Printable(resource.path) << '\n';
 }
 
 void WriteJson(const Graph& graph, const QStringList& orphans, bool withOrphans,

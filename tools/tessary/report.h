@@ -18,6 +18,13 @@ struct Counts {
 
 Counts Count(const Graph& graph);
 
+/**
+ * @p text with every control character written out visibly ("\\n", "\\x1b", "\\u2028"), and a
+ * leading "::" or "##" escaped, so that names taken from a bundle cannot break lines, colour a
+ * terminal or pass for a CI system's command.
+ */
+QString Printable(const QString& text);
+
 /** @p text as a quoted Graphviz string. */
 QString DotString(const QString& text);
 

@@ -109,7 +109,8 @@ void WriteDetailedList(const Graph& graph, QTextStream& out)
 {
     const QHash<QString, QStringList> kinds = KindsReaching(graph);
     for (const Resource& resource : graph.resources)
-        out << resource.path << '\t' << kinds.value(resource.path).join(QLatin1Char(',')) << '\n';
+        out << Printable(resource.path) << '\t' << kinds.value(resource.path).join(QLatin1Char(','))
+            << '\n';
 }
 
 void WriteDetailedJson(const Graph& graph, const QStringList& orphans, bool withOrphans,

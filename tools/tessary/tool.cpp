@@ -141,21 +141,24 @@ void ReportMissing(const Graph& graph, const QStringList& bundleFiles, QTextStre
         filesByLowerCase.insert(file.toLower(), file);
     for (int i = 0; i < graph.roots.size(); ++i) {
         if (!graph.rootLoaded.at(i))
-            err << "tessary: cannot load root '" << graph.roots.at(i) << "'\n";
+            err << "tessary: cannot load root '" << Printable(graph.roots.at(i)) << "'\n";
     }
     for (const Diagnostic& diagnostic : graph.diagnostics) {
-        err << diagnostic.from << ':' << diagnostic.line << ':' << diagnostic.column << ": ";
+        err << Printable(diagnostic.from) << ':' << diagnostic.line << ':' << diagnostic.column
+            << ": ";
         if (!graph.detailed) {
-            err << "missing resource '" << diagnostic.reference << '\'';
+            err << "missing resource '" << Printable(diagnostic.reference) << '\'';
             const QString hint = CaseHint(diagnostic.reference, filesByLowerCase);
             if (!hint.isEmpty())
-                err << "; did you mean '" << hint << "'?";
+                err << "; did you mean '" << Printable(hint) << "'?";
         } else if (diagnostic.invalid) {
-            err << "'" << diagnostic.text << "' can never be loaded: a qrc: URL names no host";
+            err << "'" << Printable(diagnostic.text)
+                << "' can never be loaded: a qrc: URL names no host";
         } else {
-            err << "missing '" << diagnostic.reference << "' (" << Written(diagnostic) << ')';
+            err << "missing '" << Printable(diagnostic.reference) << "' ("
+                << Printable(Written(diagnostic)) << ')';
             if (!diagnostic.hint.isEmpty())
-                err << "; did you mean '" << diagnostic.hint << "'?";
+                err << "; did you mean '" << Printable(diagnostic.hint) << "'?";
         }
         err << '\n';
     }
@@ -171,13 +174,20 @@ void Write(const Options& options, const Graph& graph, const QStringList& orphan
     } else if (options.format == QLatin1String("list")) {
         WriteList(graph, out);
         for (const QString& orphan : orphans)
-            err << "tessary: unused resource '" << orphan << "'\n";
+            err << "tessary: unused resource '" << Printable(orphan) << "'\n";
     } else if (options.format == QLatin1String("json")) {
         WriteJson(graph, orphans, options.orphans, milliseconds, out);
     } else {
         WriteDot(graph, orphans, options.orphans, options.cluster, out);
     }
     out.flush();
+}
+
+QString OutputError(const QTextStream& stream)
+{
+    const QIODevice* device = stream.device();
+    return device && !device->errorString().isEmpty() ? device->errorString()
+                                                      : QStringLiteral("write failed");
 }
 
 } // namespace
@@ -241,6 +251,11 @@ int Tool::Run(const QStringList& arguments)
     err << timer.elapsed() << " ms\n";
     err.flush();
 
+    // Output that did not reach its reader, such as on a full disk, is no success.
+    if (out.status() != QTextStream::Ok) {
+        err << "tessary: cannot write the output: " << OutputError(out) << '\n';
+        return Failure;
+    }
     if (!rootsLoaded || !extracted || (options.check && !graph.missing.isEmpty()))
         return Problems;
     return Success;

@@ -6,8 +6,9 @@
 
 namespace Orvanta::Tessary::Tool {
 
-/** Exit statuses of the tool. */
-enum Status { Success = 0, Problems = 1, BadUsage = 2 };
+/** Exit statuses of the tool: Failure is a bundle that cannot be read, or output that cannot be
+ * written. */
+enum Status { Success = 0, Problems = 1, BadUsage = 2, Failure = 2 };
 
 /**
  * The tessary command line: registers the bundles it is given, gathers the roots with one recursive
