@@ -53,8 +53,8 @@ inline QString CertaintyName(Certainty certainty)
 // "Kind Certainty value[ version][ as name]", as the test tables spell their expectations.
 inline QString Describe(const Reference& reference)
 {
-    QString text = KindName(reference.kind) + QLatin1Char(' ')
-        + CertaintyName(reference.certainty) + QLatin1Char(' ') + reference.value;
+    QString text = KindName(reference.kind) + QLatin1Char(' ') + CertaintyName(reference.certainty)
+        + QLatin1Char(' ') + reference.value;
     if (!reference.version.isEmpty())
         text += QLatin1Char(' ') + reference.version;
     if (!reference.name.isEmpty())

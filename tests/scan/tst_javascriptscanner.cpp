@@ -59,9 +59,8 @@ void JavaScriptScannerTest::findsImports_data()
     QTest::newRow("a module has no .import lines")
         << QStringLiteral(".import \"f.js\" as X") << true
         << QStringList { QStringLiteral("String Unverified f.js") };
-    QTest::newRow("Qt.include")
-        << QStringLiteral("Qt.include(\"f.js\", function(status) {})") << false
-        << QStringList { QStringLiteral("Include Certain f.js") };
+    QTest::newRow("Qt.include") << QStringLiteral("Qt.include(\"f.js\", function(status) {})")
+                                << false << QStringList { QStringLiteral("Include Certain f.js") };
     QTest::newRow("Qt.include of a computed name")
         << QStringLiteral("Qt.include(dir + \"/f.js\")") << false
         << QStringList { QStringLiteral("Include Computed */f.js") };
@@ -80,13 +79,13 @@ void JavaScriptScannerTest::findsImports_data()
     QTest::newRow("import for its effects, in a script")
         << QStringLiteral("import \"./f.mjs\"") << false
         << QStringList { QStringLiteral("ModuleImport Certain ./f.mjs") };
-    QTest::newRow("export from")
-        << QStringLiteral("export {a} from \"./a.mjs\"\nexport * from \"./b.mjs\"\n"
-                          "export * as c from './c.mjs'")
-        << true
-        << QStringList { QStringLiteral("ModuleImport Certain ./a.mjs"),
-               QStringLiteral("ModuleImport Certain ./b.mjs"),
-               QStringLiteral("ModuleImport Certain ./c.mjs") };
+    QTest::newRow("export from") << QStringLiteral(
+        "export {a} from \"./a.mjs\"\nexport * from \"./b.mjs\"\n"
+        "export * as c from './c.mjs'")
+                                 << true
+                                 << QStringList { QStringLiteral("ModuleImport Certain ./a.mjs"),
+                                        QStringLiteral("ModuleImport Certain ./b.mjs"),
+                                        QStringLiteral("ModuleImport Certain ./c.mjs") };
     QTest::newRow("export without from")
         << QStringLiteral("export {a, b}\nexport const c = \"c.png\"") << true
         << QStringList { QStringLiteral("String Unverified c.png") };
@@ -194,17 +193,15 @@ void JavaScriptScannerTest::readsTemplateLiterals_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QStringList>("expected");
 
-    QTest::newRow("no substitution") << QStringLiteral("var s = `img/a.png`")
-                                     << QStringList { QStringLiteral("String Unverified img/a.png") };
-    QTest::newRow("substitution first")
-        << QStringLiteral("var s = `${dir}/x.qml`")
-        << QStringList { QStringLiteral("String Computed */x.qml") };
+    QTest::newRow("no substitution") << QStringLiteral(
+        "var s = `img/a.png`") << QStringList { QStringLiteral("String Unverified img/a.png") };
+    QTest::newRow("substitution first") << QStringLiteral(
+        "var s = `${dir}/x.qml`") << QStringList { QStringLiteral("String Computed */x.qml") };
     QTest::newRow("substitution inside")
         << QStringLiteral("var s = `images/${name}.png`")
         << QStringList { QStringLiteral("String Computed images/*.png") };
-    QTest::newRow("adjacent substitutions make one part")
-        << QStringLiteral("var s = `${a}${b}/x.png`")
-        << QStringList { QStringLiteral("String Computed */x.png") };
+    QTest::newRow("adjacent substitutions make one part") << QStringLiteral(
+        "var s = `${a}${b}/x.png`") << QStringList { QStringLiteral("String Computed */x.png") };
     QTest::newRow("template inside a substitution")
         << QStringLiteral("var s = `${a ? `${b}/x.png` : \"y.png\"}/z.qml`")
         << QStringList { QStringLiteral("String Computed */x.png"),
@@ -212,8 +209,8 @@ void JavaScriptScannerTest::readsTemplateLiterals_data()
                QStringLiteral("String Computed */z.qml") };
     QTest::newRow("three templates deep")
         << QStringLiteral("`a/${`b/${`c/${d}.png`}`}`")
-        << QStringList { QStringLiteral("String Computed a/*"), QStringLiteral("String Computed b/*"),
-               QStringLiteral("String Computed c/*.png") };
+        << QStringList { QStringLiteral("String Computed a/*"),
+               QStringLiteral("String Computed b/*"), QStringLiteral("String Computed c/*.png") };
     QTest::newRow("brace in a string in a substitution")
         << QStringLiteral("var s = `${\"}\"}/x.png`; var t = 't.png'")
         << QStringList { QStringLiteral("String Computed */x.png"),
@@ -222,9 +219,8 @@ void JavaScriptScannerTest::readsTemplateLiterals_data()
         << QStringLiteral("var s = `${ {a: \"b.png\"}.a }/c.qml`")
         << QStringList { QStringLiteral("String Unverified b.png"),
                QStringLiteral("String Computed */c.qml") };
-    QTest::newRow("escaped backtick")
-        << QStringLiteral("var s = `a\\`b/c.png`")
-        << QStringList { QStringLiteral("String Unverified a`b/c.png") };
+    QTest::newRow("escaped backtick") << QStringLiteral(
+        "var s = `a\\`b/c.png`") << QStringList { QStringLiteral("String Unverified a`b/c.png") };
     QTest::newRow("escaped dollar opens no substitution")
         << QStringLiteral("var s = `a\\${b/c.png`; var t = \"t.png\"")
         << QStringList { QStringLiteral("String Unverified t.png") };
@@ -248,7 +244,8 @@ void JavaScriptScannerTest::decodesEscapes_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("value");
 
-    QTest::newRow("escaped quote") << QStringLiteral("'it\\'s/x.png'") << QStringLiteral("it's/x.png");
+    QTest::newRow("escaped quote")
+        << QStringLiteral("'it\\'s/x.png'") << QStringLiteral("it's/x.png");
     QTest::newRow("escaped backslash")
         << QStringLiteral("\"dir\\\\file.png\"") << QStringLiteral("dir\\file.png");
     QTest::newRow("four-digit escape")
@@ -260,8 +257,12 @@ void JavaScriptScannerTest::decodesEscapes_data()
         << QStringLiteral("\"a/\\\nb.png\"") << QStringLiteral("a/b.png");
     QTest::newRow("line continuation after a carriage return")
         << QStringLiteral("\"a/\\\r\nb.png\"") << QStringLiteral("a/b.png");
-    QTest::newRow("needless escape") << QStringLiteral("\"\\q/\\w.png\"") << QStringLiteral("q/w.png");
-    QTest::newRow("bad hex escape") << QStringLiteral("\"\\xZ/b.png\"") << QStringLiteral("xZ/b.png");
+    QTest::newRow("needless escape")
+        << QStringLiteral("\"\\q/\\w.png\"") << QStringLiteral("q/w.png");
+    QTest::newRow("bad hex escape")
+        << QStringLiteral("\"\\xZ/b.png\"") << QStringLiteral("xZ/b.png");
+    QTest::newRow("escaped double quote in a certain context")
+        << QStringLiteral("Qt.resolvedUrl(\"a\\\"b.qml\")") << QStringLiteral("a\"b.qml");
     QTest::newRow("escape in a template")
         << QStringLiteral("`\\u0041/${b}.png`") << QStringLiteral("A/*.png");
 }
@@ -280,15 +281,16 @@ void JavaScriptScannerTest::dropsCutOffLiterals_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QStringList>("expected");
 
-    QTest::newRow("string at the end of the text") << QStringLiteral("var s = \"a.png") << QStringList();
+    QTest::newRow("string at the end of the text")
+        << QStringLiteral("var s = \"a.png") << QStringList();
     QTest::newRow("string cut by a line break")
         << QStringLiteral("var s = 'a.png\nvar t = \"t.png\"")
         << QStringList { QStringLiteral("String Unverified t.png") };
     QTest::newRow("escape at the end of the text") << QStringLiteral("'a.png\\") << QStringList();
     QTest::newRow("template at the end of the text")
         << QStringLiteral("var s = `a/b.png") << QStringList();
-    QTest::newRow("template cut inside a substitution")
-        << QStringLiteral("var s = `a/${b + \"c.png\"") << QStringList { QStringLiteral("String Computed *c.png") };
+    QTest::newRow("template cut inside a substitution") << QStringLiteral(
+        "var s = `a/${b + \"c.png\"") << QStringList { QStringLiteral("String Computed *c.png") };
     QTest::newRow("template cut after a substitution")
         << QStringLiteral("var s = `a/${b}/c.png") << QStringList();
     QTest::newRow("comment at the end of the text")
@@ -297,8 +299,8 @@ void JavaScriptScannerTest::dropsCutOffLiterals_data()
     QTest::newRow("regex cut by a line break")
         << QStringLiteral("var r = /a\"\nvar s = \"s.png\"")
         << QStringList { QStringLiteral("String Unverified s.png") };
-    QTest::newRow("stray closing brackets")
-        << QStringLiteral("}) ] } \"a.png\" )") << QStringList { QStringLiteral("String Unverified a.png") };
+    QTest::newRow("stray closing brackets") << QStringLiteral(
+        "}) ] } \"a.png\" )") << QStringList { QStringLiteral("String Unverified a.png") };
 }
 
 void JavaScriptScannerTest::dropsCutOffLiterals()
@@ -346,10 +348,10 @@ void JavaScriptScannerTest::skipsDisplayText_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QStringList>("expected");
 
-    QTest::newRow("translations")
-        << QStringLiteral("qsTr(\"a/b.png\"); qsTranslate(\"c\", \"x.png\"); qsTrId(\"id.png\");"
-                          "QT_TR_NOOP(\"a.png\"); QT_TRANSLATE_NOOP(\"c\", \"d/e.png\")")
-        << QStringList();
+    QTest::newRow("translations") << QStringLiteral(
+        "qsTr(\"a/b.png\"); qsTranslate(\"c\", \"x.png\"); qsTrId(\"id.png\");"
+        "QT_TR_NOOP(\"a.png\"); QT_TRANSLATE_NOOP(\"c\", \"d/e.png\")")
+                                  << QStringList();
     QTest::newRow("console and print")
         << QStringLiteral("console.log(\"a/b.png\"); console.warn('x.png', y); print(\"p.png\")")
         << QStringList();
@@ -368,15 +370,13 @@ void JavaScriptScannerTest::skipsDisplayText_data()
     QTest::newRow("receiver of a string operation")
         << QStringLiteral("\"qrc:/a/b.png\".replace(\"qrc:\", \"\")")
         << QStringList { QStringLiteral("String Unverified qrc:/a/b.png") };
-    QTest::newRow("arguments of arg")
-        << QStringLiteral("s.arg(\"x.png\")") << QStringList();
+    QTest::newRow("arguments of arg") << QStringLiteral("s.arg(\"x.png\")") << QStringList();
     QTest::newRow("same names as plain functions")
         << QStringLiteral("replace(\"a.png\"); log(\"b.png\")")
         << QStringList { QStringLiteral("String Unverified a.png"),
                QStringLiteral("String Unverified b.png") };
-    QTest::newRow("print as a method")
-        << QStringLiteral("printer.print(\"a.png\")")
-        << QStringList { QStringLiteral("String Unverified a.png") };
+    QTest::newRow("print as a method") << QStringLiteral("printer.print(\"a.png\")")
+                                       << QStringList { QStringLiteral("String Unverified a.png") };
     QTest::newRow("string replace in a script")
         << QStringLiteral("stack.replace(\"Page.qml\")") << QStringList();
     QTest::newRow("URL calls are QML's")
@@ -408,9 +408,8 @@ void JavaScriptScannerTest::buildsComputedPatterns_data()
     QTest::newRow("only punctuation between parts")
         << QStringLiteral("var s = a + \"/\" + b") << QStringList();
     QTest::newRow("not a path") << QStringLiteral("var s = \"Score: \" + n") << QStringList();
-    QTest::newRow("literals only")
-        << QStringLiteral("var s = \"a/\" + 'b.png'")
-        << QStringList { QStringLiteral("String Unverified a/b.png") };
+    QTest::newRow("literals only") << QStringLiteral("var s = \"a/\" + 'b.png'")
+                                   << QStringList { QStringLiteral("String Unverified a/b.png") };
     QTest::newRow("arg markers") << QStringLiteral("var s = \"%1.png\".arg(n)")
                                  << QStringList { QStringLiteral("String Computed *.png") };
     QTest::newRow("two arg calls")
@@ -428,8 +427,7 @@ void JavaScriptScannerTest::buildsComputedPatterns_data()
     QTest::newRow("each argument is its own chain")
         << QStringLiteral("f(\"dir/\" + x, \"y.png\", z + \".qml\")")
         << QStringList { QStringLiteral("String Computed dir/*"),
-               QStringLiteral("String Unverified y.png"),
-               QStringLiteral("String Computed *.qml") };
+               QStringLiteral("String Unverified y.png"), QStringLiteral("String Computed *.qml") };
     QTest::newRow("comparison ends a chain")
         << QStringLiteral("if (a + \".png\" === \"b.png\") {}")
         << QStringList { QStringLiteral("String Computed *.png"),
@@ -443,11 +441,10 @@ void JavaScriptScannerTest::buildsComputedPatterns_data()
     QTest::newRow("resolvedUrl of a chain")
         << QStringLiteral("Qt.resolvedUrl(\"pages/\" + name + \".qml\")")
         << QStringList { QStringLiteral("ResolvedUrl Computed pages/*.qml") };
-    QTest::newRow("resolvedUrl of a name alone") << QStringLiteral("Qt.resolvedUrl(page)")
-                                                 << QStringList();
-    QTest::newRow("resolvedUrl of a plain word")
-        << QStringLiteral("Qt.resolvedUrl(\"dir\")")
-        << QStringList { QStringLiteral("ResolvedUrl Certain dir") };
+    QTest::newRow("resolvedUrl of a name alone")
+        << QStringLiteral("Qt.resolvedUrl(page)") << QStringList();
+    QTest::newRow("resolvedUrl of a plain word") << QStringLiteral(
+        "Qt.resolvedUrl(\"dir\")") << QStringList { QStringLiteral("ResolvedUrl Certain dir") };
 }
 
 void JavaScriptScannerTest::buildsComputedPatterns()
@@ -470,10 +467,12 @@ void JavaScriptScannerTest::offsetsPointAtValues_data()
         << QStringLiteral("x = \"\" + base + \"/x.qml\"") << QStringLiteral("/x.qml\"");
     QTest::newRow("template starting with a substitution")
         << QStringLiteral("x = `${d}/x.qml`") << QStringLiteral("/x.qml`");
-    QTest::newRow("arg pattern") << QStringLiteral("x = '%1.png'.arg(n)") << QStringLiteral("%1.png");
-    QTest::newRow(".import module") << QStringLiteral(".import A.B 1.0 as X") << QStringLiteral("A.B");
-    QTest::newRow("module import") << QStringLiteral("import x from './m.mjs'")
-                                   << QStringLiteral("./m.mjs");
+    QTest::newRow("arg pattern") << QStringLiteral("x = '%1.png'.arg(n)")
+                                 << QStringLiteral("%1.png");
+    QTest::newRow(".import module")
+        << QStringLiteral(".import A.B 1.0 as X") << QStringLiteral("A.B");
+    QTest::newRow("module import")
+        << QStringLiteral("import x from './m.mjs'") << QStringLiteral("./m.mjs");
 }
 
 void JavaScriptScannerTest::offsetsPointAtValues()
@@ -497,8 +496,10 @@ void JavaScriptScannerTest::locatesAfterMultiLineLiterals()
     Locate(text, references);
     QStringList positions;
     for (const Reference& reference : references) {
-        positions.append(QStringLiteral("%1 %2:%3").arg(reference.value).arg(reference.line).arg(
-            reference.column));
+        positions.append(QStringLiteral("%1 %2:%3")
+                             .arg(reference.value)
+                             .arg(reference.line)
+                             .arg(reference.column));
     }
     QCOMPARE(positions,
         QStringList({ QStringLiteral("x/y.png 3:10"), QStringLiteral("*/r.png 4:22"),

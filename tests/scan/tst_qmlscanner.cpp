@@ -1,4 +1,575 @@
+#include "describe.h"
+#include "qml.h"
+
 #include <QtTest>
-class QmlScannerTest : public QObject { Q_OBJECT };
+
+using namespace Orvanta::Tessary::Tool::Scan;
+
+class QmlScannerTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void findsImports_data();
+    void findsImports();
+    void findsTypes_data();
+    void findsTypes();
+    void leavesOutNonTypes_data();
+    void leavesOutNonTypes();
+    void findsPropertyValues_data();
+    void findsPropertyValues();
+    void findsUrlsInExpressions_data();
+    void findsUrlsInExpressions();
+    void skipsDisplayText_data();
+    void skipsDisplayText();
+    void readsListElementRoles_data();
+    void readsListElementRoles();
+    void findsUrlArgumentsOfCalls_data();
+    void findsUrlArgumentsOfCalls();
+    void appliesJavaScriptRules_data();
+    void appliesJavaScriptRules();
+    void followsDocumentStructure_data();
+    void followsDocumentStructure();
+    void locatesReferences();
+    void finishesAdversarialInput_data();
+    void finishesAdversarialInput();
+};
+
+namespace {
+
+QStringList Scan(const QString& text)
+{
+    return Describe(ScanQml(text));
+}
+
+// The references other than types, for rows that are about values.
+QStringList ScanValues(const QString& text)
+{
+    References references = ScanQml(text);
+    references.erase(std::remove_if(references.begin(), references.end(),
+                         [](const Reference& r) { return r.kind == Kind::Type; }),
+        references.end());
+    return Describe(references);
+}
+
+} // namespace
+
+void QmlScannerTest::findsImports_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("module with a version")
+        << QStringLiteral("import QtQuick 2.15\n")
+        << QStringList { QStringLiteral("ImportModule Certain QtQuick 2.15") };
+    QTest::newRow("qualified module")
+        << QStringLiteral("import QtQuick.Controls 2.15 as C")
+        << QStringList { QStringLiteral("ImportModule Certain QtQuick.Controls 2.15 as C") };
+    QTest::newRow("module without a version")
+        << QStringLiteral("import QtQuick\nimport QtQuick.Layouts as L\n")
+        << QStringList { QStringLiteral("ImportModule Certain QtQuick"),
+               QStringLiteral("ImportModule Certain QtQuick.Layouts as L") };
+    QTest::newRow("automatic version") << QStringLiteral(
+        "import A.B auto") << QStringList { QStringLiteral("ImportModule Certain A.B auto") };
+    QTest::newRow("directory") << QStringLiteral("import \"dir\"")
+                               << QStringList { QStringLiteral("ImportDirectory Certain dir") };
+    QTest::newRow("qualified directory")
+        << QStringLiteral("import \"../common\" as D")
+        << QStringList { QStringLiteral("ImportDirectory Certain ../common as D") };
+    QTest::newRow("script") << QStringLiteral("import 'file.js' as X")
+                            << QStringList { QStringLiteral("ImportScript Certain file.js as X") };
+    QTest::newRow("module script")
+        << QStringLiteral("import \"lib/m.mjs\" as M")
+        << QStringList { QStringLiteral("ImportScript Certain lib/m.mjs as M") };
+    QTest::newRow("resource and remote directories")
+        << QStringLiteral("import \"qrc:/x\"\nimport \"http://example.com/q\"")
+        << QStringList { QStringLiteral("ImportDirectory Certain qrc:/x"),
+               QStringLiteral("ImportDirectory Certain http://example.com/q") };
+    QTest::newRow("escaped directory name") << QStringLiteral(
+        "import \"a\\u0062c\"") << QStringList { QStringLiteral("ImportDirectory Certain abc") };
+    QTest::newRow("imports on one line")
+        << QStringLiteral("import QtQuick 2.0; import \"js/a.js\" as A")
+        << QStringList { QStringLiteral("ImportModule Certain QtQuick 2.0"),
+               QStringLiteral("ImportScript Certain js/a.js as A") };
+    QTest::newRow("pragmas yield nothing")
+        << QStringLiteral("pragma Singleton\npragma ComponentBehavior: Bound\nimport QtQml\n"
+                          "QtObject {}")
+        << QStringList { QStringLiteral("ImportModule Certain QtQml"),
+               QStringLiteral("Type Certain QtObject") };
+    QTest::newRow("imports in comments")
+        << QStringLiteral("// import \"a\"\n/* import B 1.0 */\nimport C 1.0")
+        << QStringList { QStringLiteral("ImportModule Certain C 1.0") };
+    QTest::newRow("cut-off directory") << QStringLiteral("import \"dir\nItem {}")
+                                       << QStringList { QStringLiteral("Type Certain Item") };
+}
+
+void QmlScannerTest::findsImports()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, expected);
+    QCOMPARE(Scan(text), Sorted(expected));
+}
+
+void QmlScannerTest::findsTypes_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("expected");
+
+    const QString imports = QStringLiteral("import QtQuick 2.15\nimport \"parts\" as D\n");
+    const QStringList importRefs { QStringLiteral("ImportModule Certain QtQuick 2.15"),
+        QStringLiteral("ImportDirectory Certain parts as D") };
+    QTest::newRow("object declarations")
+        << imports + QStringLiteral("Item { Rectangle { } D.Foo { } }")
+        << importRefs
+            + QStringList { QStringLiteral("Type Certain Item"),
+                  QStringLiteral("Type Certain Rectangle"), QStringLiteral("Type Certain D.Foo") };
+    QTest::newRow("object binding")
+        << imports + QStringLiteral("ListView { delegate: Foo { } header: D.Bar {} }")
+        << importRefs
+            + QStringList { QStringLiteral("Type Certain ListView"),
+                  QStringLiteral("Type Certain Foo"), QStringLiteral("Type Certain D.Bar") };
+    QTest::newRow("value source") << imports
+            + QStringLiteral("Item { NumberAnimation on x { to: 5 } Behavior on opacity { } }")
+                                  << importRefs
+            + QStringList { QStringLiteral("Type Certain Item"),
+                  QStringLiteral("Type Certain NumberAnimation"),
+                  QStringLiteral("Type Certain Behavior") };
+    QTest::newRow("property types") << imports
+            + QStringLiteral("Item {\n property Foo a\n required property D.Bar b\n"
+                             " readonly property Baz c: null\n default property list<Qux> d\n"
+                             " property int e\n property var f\n}")
+                                    << importRefs
+            + QStringList { QStringLiteral("Type Certain Item"), QStringLiteral("Type Certain Foo"),
+                  QStringLiteral("Type Certain D.Bar"), QStringLiteral("Type Certain Baz"),
+                  QStringLiteral("Type Certain Qux") };
+    QTest::newRow("signal parameters")
+        << imports + QStringLiteral("Item { signal s(Foo a, int b)\n signal t(c: D.Bar, d: real) }")
+        << importRefs
+            + QStringList { QStringLiteral("Type Certain Item"), QStringLiteral("Type Certain Foo"),
+                  QStringLiteral("Type Certain D.Bar") };
+    QTest::newRow("function annotations")
+        << imports + QStringLiteral("Item { function f(a: Foo, b: int): D.Bar { return a } }")
+        << importRefs
+            + QStringList { QStringLiteral("Type Certain Item"), QStringLiteral("Type Certain Foo"),
+                  QStringLiteral("Type Certain D.Bar") };
+    QTest::newRow("attached properties") << imports
+            + QStringLiteral("Item {\n Layout.fillWidth: true\n Component.onCompleted: f()\n"
+                             " D.Foo.bar: 1\n anchors.fill: parent\n}")
+                                         << importRefs
+            + QStringList { QStringLiteral("Type Certain Item"),
+                  QStringLiteral("Type Certain Layout"), QStringLiteral("Type Certain Component"),
+                  QStringLiteral("Type Certain D.Foo") };
+    QTest::newRow("attached group")
+        << QStringLiteral("Item { Keys.forwardTo { } }")
+        << QStringList { QStringLiteral("Type Certain Item"), QStringLiteral("Type Certain Keys") };
+    QTest::newRow("qualifiers in expressions") << imports
+            + QStringLiteral("Text { horizontalAlignment: Text.AlignHCenter\n"
+                             " onClicked: { x = D.Foo.Value; y = Image.Ready } }")
+                                               << importRefs
+            + QStringList { QStringLiteral("Type Certain Text"),
+                  QStringLiteral("Type Certain Text"), QStringLiteral("Type Certain D.Foo"),
+                  QStringLiteral("Type Certain Image") };
+    QTest::newRow("instanceof and as") << imports
+            + QStringLiteral("Item { property bool a: x instanceof Foo\n"
+                             " property var b: (y as D.Bar)\n property var c: z as Baz }")
+                                       << importRefs
+            + QStringList { QStringLiteral("Type Certain Item"), QStringLiteral("Type Certain Foo"),
+                  QStringLiteral("Type Certain D.Bar"), QStringLiteral("Type Certain Baz") };
+    QTest::newRow("inline component")
+        << QStringLiteral("Item { component Big: Rectangle { } Big { } }")
+        << QStringList { QStringLiteral("Type Certain Item"),
+               QStringLiteral("InlineComponent Certain Big"),
+               QStringLiteral("Type Certain Rectangle"), QStringLiteral("Type Certain Big") };
+    QTest::newRow("list of objects")
+        << QStringLiteral("Item { states: [ State { name: \"a\" }, State { } ] }")
+        << QStringList { QStringLiteral("Type Certain Item"), QStringLiteral("Type Certain State"),
+               QStringLiteral("Type Certain State") };
+    QTest::newRow("non-ASCII type") << QString::fromUtf8("Élément { }")
+                                    << QStringList { QString::fromUtf8("Type Certain Élément") };
+}
+
+void QmlScannerTest::findsTypes()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, expected);
+    QCOMPARE(Scan(text), Sorted(expected));
+}
+
+void QmlScannerTest::leavesOutNonTypes_data()
+{
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("engine globals")
+        << QStringLiteral("Math.max(a, JSON.parse(s).n, Date.now(), Object.keys(o).length,"
+                          "Array.isArray(v), String.fromCharCode(1), Number.MAX_VALUE,"
+                          "Promise.resolve(), Qt.rgba(1, 1, 1, 1), XMLHttpRequest.DONE)");
+    QTest::newRow("instanceof an engine global") << QStringLiteral("x instanceof Error");
+    QTest::newRow("lower-case names") << QStringLiteral("root.width + parent.x + model.Name");
+    QTest::newRow("member that starts upper-case") << QStringLiteral("root.Foo.bar");
+    QTest::newRow("script qualifier") << QStringLiteral("Util.f(1)");
+    QTest::newRow("module qualifier alone") << QStringLiteral("D.make(1)");
+    QTest::newRow("upper-case name alone") << QStringLiteral("f(Foo)");
+    QTest::newRow("types in strings and comments")
+        << QStringLiteral("\"Foo.bar\" + 'Bar {' // Baz.x\n/* Qux.y */");
+}
+
+void QmlScannerTest::leavesOutNonTypes()
+{
+    QFETCH(QString, text);
+    const QString document = QStringLiteral("import \"u.js\" as Util\nimport \"d\" as D\n"
+                                            "Item {\n    x: ")
+        + text + QStringLiteral("\n}");
+    QCOMPARE(Scan(document),
+        Sorted({ QStringLiteral("ImportScript Certain u.js as Util"),
+            QStringLiteral("ImportDirectory Certain d as D"),
+            QStringLiteral("Type Certain Item") }));
+}
+
+void QmlScannerTest::findsPropertyValues_data()
+{
+    QTest::addColumn<QString>("members");
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("source") << QStringLiteral("source: \"img/logo.png\"")
+                            << QStringList { QStringLiteral("Url Certain img/logo.png") };
+    QTest::newRow("grouped source") << QStringLiteral("icon.source: 'icons/a.svg'")
+                                    << QStringList { QStringLiteral("Url Certain icons/a.svg") };
+    QTest::newRow("URL-like names without extensions")
+        << QStringLiteral("source: \"a\"; url: \"b\"; src: \"c\"; iconSource: \"d\";"
+                          "baseUrl: \"e\"; fileURL: \"f\"")
+        << QStringList { QStringLiteral("Url Certain a"), QStringLiteral("Url Certain b"),
+               QStringLiteral("Url Certain c"), QStringLiteral("Url Certain d"),
+               QStringLiteral("Url Certain e"), QStringLiteral("Url Certain f") };
+    QTest::newRow("url property") << QStringLiteral("property url pic: \"images/pic\"")
+                                  << QStringList { QStringLiteral("Url Certain images/pic") };
+    QTest::newRow("list of urls") << QStringLiteral("property list<url> pics: [\"a\", 'b.png']")
+                                  << QStringList { QStringLiteral("Url Certain a"),
+                                         QStringLiteral("Url Certain b.png") };
+    QTest::newRow("binding to a url property declared later") << QStringLiteral(
+        "pic: \"p\"\nproperty url pic") << QStringList { QStringLiteral("Url Certain p") };
+    QTest::newRow("string property")
+        << QStringLiteral("property string pic: \"pic.png\"; property string word: \"word\"")
+        << QStringList { QStringLiteral("Url Unverified pic.png") };
+    QTest::newRow("other property") << QStringLiteral("objectName: \"a.b\"; color: \"red\"")
+                                    << QStringList { QStringLiteral("Url Unverified a.b") };
+    QTest::newRow("names kept") << QStringLiteral("name: \"face.png\"")
+                                << QStringList { QStringLiteral("Url Unverified face.png") };
+    QTest::newRow("empty source") << QStringLiteral("source: \"\"") << QStringList();
+    QTest::newRow("template literal") << QStringLiteral("source: `img/a.png`")
+                                      << QStringList { QStringLiteral("Url Certain img/a.png") };
+    QTest::newRow("not URL-like despite the word")
+        << QStringLiteral("sourceComponent: \"x\"; resource: \"y\"; Source: \"z\"")
+        << QStringList();
+    QTest::newRow("cut-off value") << QStringLiteral("source: \"a.png\n") << QStringList();
+}
+
+void QmlScannerTest::findsPropertyValues()
+{
+    QFETCH(QString, members);
+    QFETCH(QStringList, expected);
+    QCOMPARE(
+        ScanValues(QStringLiteral("Item {\n") + members + QStringLiteral("\n}")), Sorted(expected));
+}
+
+void QmlScannerTest::findsUrlsInExpressions_data()
+{
+    QTest::addColumn<QString>("members");
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("conditional") << QStringLiteral("source: on ? \"a.png\" : \"b\"")
+                                 << QStringList { QStringLiteral("Url Certain a.png"),
+                                        QStringLiteral("Url Certain b") };
+    QTest::newRow("conditional over lines")
+        << QStringLiteral("source: on\n    ? \"a.png\"\n    : \"b.png\"\nwidth: 5")
+        << QStringList { QStringLiteral("Url Certain a.png"), QStringLiteral("Url Certain b.png") };
+    QTest::newRow("fallback") << QStringLiteral("source: model.icon || \"default.png\"")
+                              << QStringList { QStringLiteral("Url Certain default.png") };
+    QTest::newRow("parenthesized") << QStringLiteral("source: (big && \"big.png\")")
+                                   << QStringList { QStringLiteral("Url Certain big.png") };
+    QTest::newRow("parts of a computed path in parentheses")
+        << QStringLiteral("source: \"bg-\" + (dark ? \"dark\" : \"light\") + \".png\"")
+        << QStringList { QStringLiteral("Url Computed bg-*.png") };
+    QTest::newRow("returned from a block")
+        << QStringLiteral("source: {\n if (a) return \"a.png\"\n return 'b'\n}")
+        << QStringList { QStringLiteral("Url Certain a.png"), QStringLiteral("Url Certain b") };
+    QTest::newRow("computed") << QStringLiteral("source: base + \"/x.png\"")
+                              << QStringList { QStringLiteral("Url Computed */x.png") };
+    QTest::newRow("computed in a template")
+        << QStringLiteral("source: `images/${name}.png`")
+        << QStringList { QStringLiteral("Url Computed images/*.png") };
+    QTest::newRow("literals joined") << QStringLiteral("source: \"../a/\" + \"b.png\"")
+                                     << QStringList { QStringLiteral("Url Certain ../a/b.png") };
+    QTest::newRow("compared string is no URL")
+        << QStringLiteral("source: kind == \"round.png\" ? \"r\" : \"s\"")
+        << QStringList { QStringLiteral("String Unverified round.png"),
+               QStringLiteral("Url Certain r"), QStringLiteral("Url Certain s") };
+    QTest::newRow("argument is no URL")
+        << QStringLiteral("source: pick(\"x.png\", \"word\")")
+        << QStringList { QStringLiteral("String Unverified x.png") };
+    QTest::newRow("other property keeps JavaScript rules")
+        << QStringLiteral("property string p: on ? \"a.png\" : \"word\"")
+        << QStringList { QStringLiteral("String Unverified a.png") };
+}
+
+void QmlScannerTest::findsUrlsInExpressions()
+{
+    QFETCH(QString, members);
+    QFETCH(QStringList, expected);
+    QCOMPARE(ScanValues(QStringLiteral("Image {\n") + members + QStringLiteral("\n}")),
+        Sorted(expected));
+}
+
+void QmlScannerTest::skipsDisplayText_data()
+{
+    QTest::addColumn<QString>("members");
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("display properties")
+        << QStringLiteral("text: \"a/b.png\"; title: \"x.png\"; placeholderText: \"p.png\";"
+                          "description: \"d/e\"; tooltip: \"t.png\"; label: \"l.png\";"
+                          "displayText: \"q.png\"; summary: \"s.png\"; subtitle: \"u/v\";"
+                          "header: \"h.png\"; statusText: \"k.png\"; windowTitle: \"w.png\"")
+        << QStringList();
+    QTest::newRow("attached tool tip")
+        << QStringLiteral("ToolTip.text: \"a.png\"") << QStringList();
+    QTest::newRow("display expression")
+        << QStringLiteral("text: on ? \"a.png\" : \"dir/\" + name") << QStringList();
+    QTest::newRow("translated value")
+        << QStringLiteral("source: qsTr(\"a.png\"); name: qsTranslate(\"c\", \"b.png\")")
+        << QStringList();
+    QTest::newRow("certain call in display text")
+        << QStringLiteral("text: Qt.resolvedUrl(\"a.qml\")")
+        << QStringList { QStringLiteral("ResolvedUrl Certain a.qml") };
+    QTest::newRow("display property declared")
+        << QStringLiteral("property string text: \"a.png\"") << QStringList();
+}
+
+void QmlScannerTest::skipsDisplayText()
+{
+    QFETCH(QString, members);
+    QFETCH(QStringList, expected);
+    QCOMPARE(ScanValues(QStringLiteral("Button {\n") + members + QStringLiteral("\n}")),
+        Sorted(expected));
+}
+
+void QmlScannerTest::readsListElementRoles_data()
+{
+    QTest::addColumn<QString>("roles");
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("path-like roles")
+        << QStringLiteral("name: \"x\"; icon: \"images/x.png\"")
+        << QStringList { QStringLiteral("Url Unverified images/x.png") };
+    QTest::newRow("URL-like role") << QStringLiteral("source: \"a.png\"; url: \"word\"")
+                                   << QStringList { QStringLiteral("Url Unverified a.png") };
+    QTest::newRow("display-like role") << QStringLiteral("text: \"t.png\"")
+                                       << QStringList { QStringLiteral("Url Unverified t.png") };
+    QTest::newRow("translated role") << QStringLiteral("title: qsTr(\"a.png\")") << QStringList();
+}
+
+void QmlScannerTest::readsListElementRoles()
+{
+    QFETCH(QString, roles);
+    QFETCH(QStringList, expected);
+    const QString text = QStringLiteral("ListModel {\n    ListElement { ") + roles
+        + QStringLiteral(" }\n}\nImage { source: \"after.png\" }");
+    QCOMPARE(ScanValues(text), Sorted(expected << QStringLiteral("Url Certain after.png")));
+}
+
+void QmlScannerTest::findsUrlArgumentsOfCalls_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("createComponent") << QStringLiteral("Qt.createComponent(\"X.qml\")")
+                                     << QStringList { QStringLiteral("Url Certain X.qml") };
+    QTest::newRow("setSource") << QStringLiteral("loader.setSource(\"x.qml\", { \"a\": 1 })")
+                               << QStringList { QStringLiteral("Url Certain x.qml") };
+    QTest::newRow("push of a page") << QStringLiteral("stack.push(\"Page.qml\")")
+                                    << QStringList { QStringLiteral("Url Certain Page.qml") };
+    QTest::newRow("push of a computed page")
+        << QStringLiteral("stack.push(\"pages/\" + name + \".qml\")")
+        << QStringList { QStringLiteral("Url Computed pages/*.qml") };
+    QTest::newRow("push of something else") << QStringLiteral(
+        "list.push(\"a.png\")") << QStringList { QStringLiteral("String Unverified a.png") };
+    QTest::newRow("replace with a page") << QStringLiteral("stack.replace(\"Page.qml\")")
+                                         << QStringList { QStringLiteral("Url Certain Page.qml") };
+    QTest::newRow("replace of strings")
+        << QStringLiteral("s.replace(\".qml\", \"\"); s.replace(\"a.png\", \"b.qml\")")
+        << QStringList();
+    QTest::newRow("openUrlExternally")
+        << QStringLiteral("Qt.openUrlExternally(\"http://example.com/a.html\")") << QStringList();
+    QTest::newRow("XMLHttpRequest.open") << QStringLiteral("xhr.open(\"GET\", \"data.json\")")
+                                         << QStringList { QStringLiteral("Url Certain data.json") };
+    QTest::newRow("other open") << QStringLiteral("db.open(\"a\", \"b.db\")")
+                                << QStringList { QStringLiteral("String Unverified b.db") };
+    QTest::newRow("resolvedUrl") << QStringLiteral("Qt.resolvedUrl(\"x.qml\")")
+                                 << QStringList { QStringLiteral("ResolvedUrl Certain x.qml") };
+    QTest::newRow("resolvedUrl of a computed name")
+        << QStringLiteral("Qt.resolvedUrl(dir + \"/x.qml\")")
+        << QStringList { QStringLiteral("ResolvedUrl Computed */x.qml") };
+    QTest::newRow("other function") << QStringLiteral("foo(\"a.png\")")
+                                    << QStringList { QStringLiteral("String Unverified a.png") };
+}
+
+void QmlScannerTest::findsUrlArgumentsOfCalls()
+{
+    QFETCH(QString, code);
+    QFETCH(QStringList, expected);
+    QCOMPARE(ScanValues(QStringLiteral("Item {\n    onClicked: {\n        ") + code
+                 + QStringLiteral("\n    }\n}")),
+        Sorted(expected));
+}
+
+void QmlScannerTest::appliesJavaScriptRules_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("comments in a handler")
+        << QStringLiteral("Item { onClicked: { var s = \"a.png\" // \"b.png\"\n /* 'c.png' */ } }")
+        << QStringList { QStringLiteral("String Unverified a.png") };
+    QTest::newRow("regex in a binding") << QStringLiteral(
+        "Item { property bool ok: /\"x.png\"/.test(s)\n property string p: \"p.png\" }")
+                                        << QStringList { QStringLiteral("Url Unverified p.png") };
+    QTest::newRow("function body") << QStringLiteral("Item { function f() { return \"x/y.png\" } }")
+                                   << QStringList { QStringLiteral("String Unverified x/y.png") };
+    QTest::newRow("Qt.include in a function")
+        << QStringLiteral("Item { function f() { Qt.include(\"lib.js\") } }")
+        << QStringList { QStringLiteral("Include Certain lib.js") };
+    QTest::newRow("computed in a handler")
+        << QStringLiteral("Item { onClicked: img.source = \"icons/\" + n + \".png\" }")
+        << QStringList { QStringLiteral("String Computed icons/*.png") };
+    QTest::newRow("arrow handler")
+        << QStringLiteral("Item { onPressed: (e) => { load(`${dir}/x.qml`) } }")
+        << QStringList { QStringLiteral("String Computed */x.qml") };
+    QTest::newRow("array value") << QStringLiteral("Item { model: [\"a.png\", \"word\", 'b/c'] }")
+                                 << QStringList { QStringLiteral("String Unverified a.png"),
+                                        QStringLiteral("String Unverified b/c") };
+    QTest::newRow("braces inside strings")
+        << QStringLiteral("Item { property string a: \"}\"\n property string b: 'x.png'\n"
+                          " property url c: \"{\" }")
+        << QStringList { QStringLiteral("Url Unverified x.png"), QStringLiteral("Url Certain {") };
+}
+
+void QmlScannerTest::appliesJavaScriptRules()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, expected);
+    QCOMPARE(ScanValues(text), Sorted(expected));
+}
+
+void QmlScannerTest::followsDocumentStructure_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("binding ends at its line")
+        << QStringLiteral("Item {\n x: width\n Image { source: \"a.png\" }\n}")
+        << QStringList { QStringLiteral("Type Certain Item"), QStringLiteral("Type Certain Image"),
+               QStringLiteral("Url Certain a.png") };
+    QTest::newRow("binding goes on after an operator")
+        << QStringLiteral("Item {\n source: base +\n \"/a.png\"\n}")
+        << QStringList { QStringLiteral("Type Certain Item"),
+               QStringLiteral("Url Computed */a.png") };
+    QTest::newRow("else on its own line")
+        << QStringLiteral("Text {\n text: if (x) \"a.png\"\n else \"b/c.png\"\n Rectangle {}\n}")
+        << QStringList { QStringLiteral("Type Certain Text"),
+               QStringLiteral("Type Certain Rectangle") };
+    QTest::newRow("members after an enum")
+        << QStringLiteral("Item {\n enum Color { Red, Green = 2 }\n Image { source: 'a.png' } }")
+        << QStringList { QStringLiteral("Type Certain Item"), QStringLiteral("Type Certain Image"),
+               QStringLiteral("Url Certain a.png") };
+    QTest::newRow("keywords as property names")
+        << QStringLiteral("PropertyAnimation { property: \"x.png\"; signal: 1; readonly: true }")
+        << QStringList { QStringLiteral("Type Certain PropertyAnimation"),
+               QStringLiteral("Url Unverified x.png") };
+    QTest::newRow("required name of an existing property")
+        << QStringLiteral("Item { required model\n Image {} }")
+        << QStringList { QStringLiteral("Type Certain Item"),
+               QStringLiteral("Type Certain Image") };
+    QTest::newRow("grouped property")
+        << QStringLiteral("Text { font { family: \"a.ttf\"; bold: true } }")
+        << QStringList { QStringLiteral("Type Certain Text"),
+               QStringLiteral("Url Unverified a.ttf") };
+    QTest::newRow("list of objects then values")
+        << QStringLiteral("Item { data: [ Item {}, Timer {} ]\n source: \"a.png\" }")
+        << QStringList { QStringLiteral("Type Certain Item"), QStringLiteral("Type Certain Item"),
+               QStringLiteral("Type Certain Timer"), QStringLiteral("Url Certain a.png") };
+    QTest::newRow("unbalanced closing braces")
+        << QStringLiteral("Item { } } ] Rectangle { source: \"a.png\" }")
+        << QStringList { QStringLiteral("Type Certain Item"),
+               QStringLiteral("Type Certain Rectangle"), QStringLiteral("Url Certain a.png") };
+    QTest::newRow("document cut off") << QStringLiteral("Item { Image { source: ")
+                                      << QStringList { QStringLiteral("Type Certain Item"),
+                                             QStringLiteral("Type Certain Image") };
+}
+
+void QmlScannerTest::followsDocumentStructure()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, expected);
+    QCOMPARE(Scan(text), Sorted(expected));
+}
+
+void QmlScannerTest::locatesReferences()
+{
+    const QString text = QStringLiteral("import QtQuick 2.0\n"
+                                        "Item {\n"
+                                        "    property string a: `one\n"
+                                        "two`\n"
+                                        "    Image { source: \"x/\\\n"
+                                        "y.png\" }\n"
+                                        "    /* Foo {\n"
+                                        "    } */ Layout.row: 1\n"
+                                        "}");
+    References references = ScanQml(text);
+    Locate(text, references);
+    QStringList positions;
+    for (const Reference& reference : references) {
+        positions.append(QStringLiteral("%1 %2:%3")
+                             .arg(reference.value)
+                             .arg(reference.line)
+                             .arg(reference.column));
+    }
+    positions.sort();
+    QCOMPARE(positions,
+        Sorted({ QStringLiteral("QtQuick 1:8"), QStringLiteral("Item 2:1"),
+            QStringLiteral("Image 5:5"), QStringLiteral("x/y.png 5:22"),
+            QStringLiteral("Layout 8:10") }));
+}
+
+void QmlScannerTest::finishesAdversarialInput_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("references");
+
+    const int deep = 100000;
+    QTest::newRow("nested objects") << QStringLiteral("Item {").repeated(deep) << deep;
+    QTest::newRow("open braces") << QStringLiteral("{").repeated(deep) << 0;
+    QTest::newRow("nested lists") << QStringLiteral("Item { a: [")
+            + QStringLiteral("[").repeated(deep)
+                                  << 1;
+    QTest::newRow("nested substitutions")
+        << QStringLiteral("Item { a: ") + QStringLiteral("`${").repeated(deep) << 1;
+    QTest::newRow("list types") << QStringLiteral("Item { property ")
+            + QStringLiteral("list<").repeated(deep)
+                                << 1;
+    QTest::newRow("long chain") << QStringLiteral("Item { source: ")
+            + QStringLiteral("\"a/\"+").repeated(deep) + QStringLiteral("\"b\" }")
+                                << 2;
+    QTest::newRow("dotted names") << QStringLiteral("a.").repeated(deep) + QStringLiteral("A { ")
+            + QStringLiteral("b.").repeated(deep)
+                                  << 1;
+    QTest::newRow("signal without end")
+        << QStringLiteral("Item { signal s(") + QStringLiteral("A, ").repeated(deep) << deep + 1;
+}
+
+void QmlScannerTest::finishesAdversarialInput()
+{
+    QFETCH(QString, text);
+    QFETCH(int, references);
+    QCOMPARE(ScanQml(text).size(), references);
+}
+
 QTEST_GUILESS_MAIN(QmlScannerTest)
 #include "tst_qmlscanner.moc"

@@ -79,70 +79,65 @@ const QLatin1String ExpressionKeywords[] = {
 class Lexer {
 public:
     explicit Lexer(QStringView text)
-        : m_text(text)
+        : text(text)
     {
     }
 
     Tokens Run()
     {
-        if (m_text.size() >= 2 && m_text.at(0) == QLatin1Char('#')
-            && m_text.at(1) == QLatin1Char('!')) {
+        if (text.size() >= 2 && text.at(0) == QLatin1Char('#') && text.at(1) == QLatin1Char('!')) {
             SkipLine();
         }
         for (;;) {
             SkipBlanksAndComments();
-            if (m_at >= m_text.size())
+            if (at >= text.size())
                 break;
             LexToken();
         }
-        return std::move(m_tokens);
+        return std::move(tokens);
     }
 
 private:
     enum class Brace : quint8 { Block, Expression, Substitution };
 
-    QChar At(qsizetype index) const
-    {
-        return index < m_text.size() ? m_text.at(index) : QChar();
-    }
+    QChar At(qsizetype index) const { return index < text.size() ? text.at(index) : QChar(); }
 
     void SkipLine()
     {
-        while (m_at < m_text.size() && !IsLineTerminator(m_text.at(m_at)))
-            ++m_at;
+        while (at < text.size() && !IsLineTerminator(text.at(at)))
+            ++at;
     }
 
     void SkipBlanksAndComments()
     {
-        while (m_at < m_text.size()) {
-            const QChar c = m_text.at(m_at);
+        while (at < text.size()) {
+            const QChar c = text.at(at);
             if (IsLineTerminator(c)) {
-                m_newline = true;
-                ++m_at;
+                newline = true;
+                ++at;
             } else if (c.isSpace() || c.unicode() == 0xfeff) {
-                ++m_at;
-            } else if (c == QLatin1Char('/') && At(m_at + 1) == QLatin1Char('/')) {
+                ++at;
+            } else if (c == QLatin1Char('/') && At(at + 1) == QLatin1Char('/')) {
                 SkipLine();
-            } else if (c == QLatin1Char('/') && At(m_at + 1) == QLatin1Char('*')) {
-                m_at += 2;
-                while (m_at < m_text.size()
-                    && !(m_text.at(m_at) == QLatin1Char('*')
-                        && At(m_at + 1) == QLatin1Char('/'))) {
-                    if (IsLineTerminator(m_text.at(m_at)))
-                        m_newline = true;
-                    ++m_at;
+            } else if (c == QLatin1Char('/') && At(at + 1) == QLatin1Char('*')) {
+                at += 2;
+                while (at < text.size()
+                    && !(text.at(at) == QLatin1Char('*') && At(at + 1) == QLatin1Char('/'))) {
+                    if (IsLineTerminator(text.at(at)))
+                        newline = true;
+                    ++at;
                 }
-                m_at = qMin(m_at + 2, m_text.size());
+                at = qMin(at + 2, text.size());
             } else {
                 return;
             }
         }
     }
 
-    bool PreviousIs(QLatin1String text) const
+    bool PreviousIs(QLatin1String literal) const
     {
-        const Token& token = m_tokens.last();
-        return Equals(m_text.mid(token.start, token.end - token.start), text);
+        const Token& token = tokens.last();
+        return Equals(text.mid(token.start, token.end - token.start), literal);
     }
 
     bool PreviousIsExpressionKeyword() const
@@ -158,9 +153,9 @@ private:
     // decide it for a slash: after an operand it is a division.
     bool ExpressionExpected() const
     {
-        if (m_tokens.isEmpty())
+        if (tokens.isEmpty())
             return true;
-        switch (m_tokens.last().type) {
+        switch (tokens.last().type) {
         case TokenType::Identifier:
             return PreviousIsExpressionKeyword() || PreviousIs(QLatin1String("do"))
                 || PreviousIs(QLatin1String("else"));
@@ -181,7 +176,7 @@ private:
             return false;
         }
         if (PreviousIs(QLatin1String("}")))
-            return !m_closedExpression;
+            return !closedExpression;
         return true;
     }
 
@@ -189,9 +184,9 @@ private:
     // parenthesis, an arrow or a statement's end, where a block does.
     Brace OpeningBrace() const
     {
-        if (m_tokens.isEmpty())
+        if (tokens.isEmpty())
             return Brace::Block;
-        const Token& previous = m_tokens.last();
+        const Token& previous = tokens.last();
         if (previous.type == TokenType::Identifier)
             return PreviousIsExpressionKeyword() ? Brace::Expression : Brace::Block;
         if (previous.type != TokenType::Punctuator)
@@ -208,34 +203,34 @@ private:
     {
         Token token;
         token.type = type;
-        token.newlineBefore = m_newline;
+        token.newlineBefore = newline;
         token.start = start;
-        token.end = m_at;
-        m_newline = false;
-        m_tokens.append(token);
-        return m_tokens.last();
+        token.end = at;
+        newline = false;
+        tokens.append(token);
+        return tokens.last();
     }
 
     void LexToken()
     {
-        const qsizetype start = m_at;
-        const QChar c = m_text.at(m_at);
+        const qsizetype start = at;
+        const QChar c = text.at(at);
         if (IsIdentifierStart(c)) {
-            ++m_at;
-            while (m_at < m_text.size() && IsIdentifierPart(m_text.at(m_at)))
-                ++m_at;
+            ++at;
+            while (at < text.size() && IsIdentifierPart(text.at(at)))
+                ++at;
             Add(TokenType::Identifier, start);
-        } else if (c.isDigit() || (c == QLatin1Char('.') && At(m_at + 1).isDigit())) {
+        } else if (c.isDigit() || (c == QLatin1Char('.') && At(at + 1).isDigit())) {
             LexNumber(start);
         } else if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
             LexString(start, c);
         } else if (c == QLatin1Char('`')) {
-            ++m_at;
+            ++at;
             LexTemplateChunk(start, true);
-        } else if (c == QLatin1Char('}') && !m_braces.isEmpty()
-            && m_braces.last() == Brace::Substitution) {
-            m_braces.removeLast();
-            ++m_at;
+        } else if (c == QLatin1Char('}') && !braces.isEmpty()
+            && braces.last() == Brace::Substitution) {
+            braces.removeLast();
+            ++at;
             LexTemplateChunk(start, false);
         } else if (c == QLatin1Char('/') && ExpressionExpected()) {
             LexRegex(start);
@@ -246,20 +241,20 @@ private:
 
     void LexNumber(qsizetype start)
     {
-        const bool prefixed = m_text.at(m_at) == QLatin1Char('0')
-            && (At(m_at + 1).toLower() == QLatin1Char('x') || At(m_at + 1).toLower() == QLatin1Char('b')
-                || At(m_at + 1).toLower() == QLatin1Char('o'));
+        const bool prefixed = text.at(at) == QLatin1Char('0')
+            && (At(at + 1).toLower() == QLatin1Char('x') || At(at + 1).toLower() == QLatin1Char('b')
+                || At(at + 1).toLower() == QLatin1Char('o'));
         bool dot = false;
-        while (m_at < m_text.size()) {
-            const QChar c = m_text.at(m_at);
+        while (at < text.size()) {
+            const QChar c = text.at(at);
             if (c.isLetterOrNumber() || c == QLatin1Char('_')) {
-                ++m_at;
+                ++at;
             } else if (c == QLatin1Char('.') && !dot && !prefixed) {
                 dot = true;
-                ++m_at;
-            } else if ((c == QLatin1Char('+') || c == QLatin1Char('-')) && !prefixed
-                && m_at > start && m_text.at(m_at - 1).toLower() == QLatin1Char('e')) {
-                ++m_at;
+                ++at;
+            } else if ((c == QLatin1Char('+') || c == QLatin1Char('-')) && !prefixed && at > start
+                && text.at(at - 1).toLower() == QLatin1Char('e')) {
+                ++at;
             } else {
                 break;
             }
@@ -269,95 +264,95 @@ private:
 
     void LexString(qsizetype start, QChar quote)
     {
-        ++m_at;
-        const qsizetype contentStart = m_at;
+        ++at;
+        const qsizetype contentStart = at;
         qsizetype contentEnd = -1;
-        while (m_at < m_text.size()) {
-            const QChar c = m_text.at(m_at);
+        while (at < text.size()) {
+            const QChar c = text.at(at);
             if (c == quote) {
-                contentEnd = m_at;
-                ++m_at;
+                contentEnd = at;
+                ++at;
                 break;
             }
             if (c == QLatin1Char('\\')) {
-                ++m_at;
-                if (At(m_at) == QLatin1Char('\r') && At(m_at + 1) == QLatin1Char('\n'))
-                    ++m_at;
-                m_at = qMin(m_at + 1, m_text.size());
+                ++at;
+                if (At(at) == QLatin1Char('\r') && At(at + 1) == QLatin1Char('\n'))
+                    ++at;
+                at = qMin(at + 1, text.size());
                 continue;
             }
             if (c == QLatin1Char('\n') || c == QLatin1Char('\r'))
                 break;
-            ++m_at;
+            ++at;
         }
         Token& token = Add(TokenType::String, start);
         token.terminated = contentEnd != -1;
         token.contentStart = contentStart;
-        token.contentEnd = token.terminated ? contentEnd : m_at;
+        token.contentEnd = token.terminated ? contentEnd : at;
     }
 
     // From just after the backtick or the closing brace of a substitution.
     void LexTemplateChunk(qsizetype start, bool head)
     {
-        const qsizetype contentStart = m_at;
-        while (m_at < m_text.size()) {
-            const QChar c = m_text.at(m_at);
+        const qsizetype contentStart = at;
+        while (at < text.size()) {
+            const QChar c = text.at(at);
             if (c == QLatin1Char('`')) {
-                const qsizetype contentEnd = m_at;
-                ++m_at;
+                const qsizetype contentEnd = at;
+                ++at;
                 Token& token = Add(head ? TokenType::Template : TokenType::TemplateTail, start);
                 token.contentStart = contentStart;
                 token.contentEnd = contentEnd;
                 return;
             }
             if (c == QLatin1Char('\\')) {
-                m_at = qMin(m_at + 2, m_text.size());
+                at = qMin(at + 2, text.size());
                 continue;
             }
-            if (c == QLatin1Char('$') && At(m_at + 1) == QLatin1Char('{')) {
-                const qsizetype contentEnd = m_at;
-                m_at += 2;
-                m_braces.append(Brace::Substitution);
+            if (c == QLatin1Char('$') && At(at + 1) == QLatin1Char('{')) {
+                const qsizetype contentEnd = at;
+                at += 2;
+                braces.append(Brace::Substitution);
                 Token& token
                     = Add(head ? TokenType::TemplateHead : TokenType::TemplateMiddle, start);
                 token.contentStart = contentStart;
                 token.contentEnd = contentEnd;
                 return;
             }
-            ++m_at;
+            ++at;
         }
         Token& token = Add(head ? TokenType::Template : TokenType::TemplateTail, start);
         token.terminated = false;
         token.contentStart = contentStart;
-        token.contentEnd = m_at;
+        token.contentEnd = at;
     }
 
     void LexRegex(qsizetype start)
     {
-        ++m_at;
+        ++at;
         bool inClass = false;
         bool terminated = false;
-        while (m_at < m_text.size()) {
-            const QChar c = m_text.at(m_at);
+        while (at < text.size()) {
+            const QChar c = text.at(at);
             if (IsLineTerminator(c))
                 break;
             if (c == QLatin1Char('\\')) {
-                if (m_at + 1 < m_text.size() && IsLineTerminator(m_text.at(m_at + 1))) {
-                    ++m_at;
+                if (at + 1 < text.size() && IsLineTerminator(text.at(at + 1))) {
+                    ++at;
                     break;
                 }
-                m_at = qMin(m_at + 2, m_text.size());
+                at = qMin(at + 2, text.size());
                 continue;
             }
-            ++m_at;
+            ++at;
             if (inClass) {
                 inClass = c != QLatin1Char(']');
             } else if (c == QLatin1Char('[')) {
                 inClass = true;
             } else if (c == QLatin1Char('/')) {
                 terminated = true;
-                while (m_at < m_text.size() && IsIdentifierPart(m_text.at(m_at)))
-                    ++m_at;
+                while (at < text.size() && IsIdentifierPart(text.at(at)))
+                    ++at;
                 break;
             }
         }
@@ -368,33 +363,33 @@ private:
     {
         int length = 1;
         for (const QLatin1String& punctuator : Punctuators) {
-            if (m_text.size() - m_at < punctuator.size())
+            if (text.size() - at < punctuator.size())
                 continue;
-            if (Equals(m_text.mid(m_at, punctuator.size()), punctuator)) {
+            if (Equals(text.mid(at, punctuator.size()), punctuator)) {
                 length = int(punctuator.size());
                 break;
             }
         }
         // "a?.5:b" is a conditional with a number, not an optional chain.
-        if (length == 2 && c == QLatin1Char('?') && At(m_at + 2).isDigit())
+        if (length == 2 && c == QLatin1Char('?') && At(at + 2).isDigit())
             length = 1;
         if (c == QLatin1Char('{') && length == 1) {
-            m_braces.append(OpeningBrace());
+            braces.append(OpeningBrace());
         } else if (c == QLatin1Char('}') && length == 1) {
-            m_closedExpression = !m_braces.isEmpty() && m_braces.last() == Brace::Expression;
-            if (!m_braces.isEmpty())
-                m_braces.removeLast();
+            closedExpression = !braces.isEmpty() && braces.last() == Brace::Expression;
+            if (!braces.isEmpty())
+                braces.removeLast();
         }
-        m_at += length;
+        at += length;
         Add(TokenType::Punctuator, start);
     }
 
-    QStringView m_text;
-    qsizetype m_at = 0;
-    bool m_newline = false;
-    bool m_closedExpression = false;
-    Tokens m_tokens;
-    QVector<Brace> m_braces;
+    QStringView text;
+    qsizetype at = 0;
+    bool newline = false;
+    bool closedExpression = false;
+    Tokens tokens;
+    QVector<Brace> braces;
 };
 
 } // namespace
@@ -428,8 +423,7 @@ bool Equals(QStringView view, QLatin1String literal)
 
 bool EndsWith(QStringView view, QLatin1String literal)
 {
-    return view.size() >= literal.size()
-        && Equals(view.mid(view.size() - literal.size()), literal);
+    return view.size() >= literal.size() && Equals(view.mid(view.size() - literal.size()), literal);
 }
 
 void AppendCooked(QStringView raw, QString& out)

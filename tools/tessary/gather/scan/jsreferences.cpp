@@ -203,58 +203,59 @@ bool IsEngineGlobal(QStringView name)
 
 ReferenceFinder::ReferenceFinder(
     QStringView text, const Tokens& tokens, const Dialect& dialect, References& references)
-    : m_text(text)
-    , m_tokens(tokens)
-    , m_dialect(dialect)
-    , m_references(references)
+    : text(text)
+    , tokens(tokens)
+    , dialect(dialect)
+    , references(references)
 {
 }
 
 void ReferenceFinder::Scan(int begin, int end, const Context& context)
 {
-    m_begin = begin;
-    m_end = qMin(end, int(m_tokens.size()));
-    m_substitutions = 0;
-    m_clauseLimit = begin;
-    m_levels.clear();
+    regionBegin = begin;
+    regionEnd = qMin(end, int(tokens.size()));
+    substitutions = 0;
+    clauseLimit = begin;
+    levels.clear();
     Level base;
     base.display = context.display;
     base.url = context.url;
     base.listElement = context.listElement;
-    m_levels.push_back(base);
+    levels.push_back(base);
     int index = begin;
-    while (index < m_end)
+    while (index < regionEnd)
         index = Step(index);
-    while (!m_levels.empty()) {
-        EndChain(m_levels.back());
-        m_levels.pop_back();
+    while (!levels.empty()) {
+        EndChain(levels.back());
+        levels.pop_back();
     }
 }
 
 QStringView ReferenceFinder::TextOf(int index) const
 {
-    const Token& token = m_tokens.at(index);
-    return m_text.mid(token.start, token.end - token.start);
+    const Token& token = tokens.at(index);
+    return text.mid(token.start, token.end - token.start);
 }
 
-bool ReferenceFinder::Is(int index, QLatin1String text) const
+bool ReferenceFinder::Is(int index, QLatin1String literal) const
 {
-    return index >= m_begin && index < m_end && Equals(TextOf(index), text);
+    return index >= regionBegin && index < regionEnd && Equals(TextOf(index), literal);
 }
 
-bool ReferenceFinder::IsPunctuator(int index, QLatin1String text) const
+bool ReferenceFinder::IsPunctuator(int index, QLatin1String literal) const
 {
-    return Is(index, text) && m_tokens.at(index).type == TokenType::Punctuator;
+    return Is(index, literal) && tokens.at(index).type == TokenType::Punctuator;
 }
 
 bool ReferenceFinder::IsIdentifier(int index) const
 {
-    return index >= m_begin && index < m_end && m_tokens.at(index).type == TokenType::Identifier;
+    return index >= regionBegin && index < regionEnd
+        && tokens.at(index).type == TokenType::Identifier;
 }
 
 int ReferenceFinder::Step(int index)
 {
-    switch (m_tokens.at(index).type) {
+    switch (tokens.at(index).type) {
     case TokenType::Identifier:
         return OnIdentifier(index);
     case TokenType::Number:
@@ -282,24 +283,24 @@ int ReferenceFinder::OnIdentifier(int index)
 {
     const QStringView name = TextOf(index);
     const int previous = Previous(index);
-    const bool member = IsPunctuator(previous, QLatin1String("."))
-        || IsPunctuator(previous, QLatin1String("?."));
-    if (!member && index >= m_clauseLimit
+    const bool member
+        = IsPunctuator(previous, QLatin1String(".")) || IsPunctuator(previous, QLatin1String("?."));
+    if (!member && index >= clauseLimit
         && (Equals(name, QLatin1String("import")) || Equals(name, QLatin1String("export")))) {
         const int next = ParseModuleClause(index);
         if (next > index) {
-            EndChain(m_levels.back());
+            EndChain(levels.back());
             return next;
         }
     }
-    if (m_dialect.qml && name.at(0).isUpper())
+    if (dialect.qml && name.at(0).isUpper())
         FindType(index);
-    Level& level = m_levels.back();
+    Level& level = levels.back();
     if (member) {
         level.awaiting = false;
         return index + 1;
     }
-    if (OneOf(name, Keywords) || (m_dialect.qml && Equals(name, QLatin1String("as"))))
+    if (OneOf(name, Keywords) || (dialect.qml && Equals(name, QLatin1String("as"))))
         EndChain(level);
     else
         OnValue(index);
@@ -311,13 +312,14 @@ void ReferenceFinder::FindType(int index)
     const int previous = Previous(index);
     if (IsPunctuator(previous, QLatin1String(".")) || IsPunctuator(previous, QLatin1String("?.")))
         return;
-    const bool cast = Is(previous, QLatin1String("instanceof")) || Is(previous, QLatin1String("as"));
+    const bool cast
+        = Is(previous, QLatin1String("instanceof")) || Is(previous, QLatin1String("as"));
     const bool qualifies = IsPunctuator(index + 1, QLatin1String(".")) && IsIdentifier(index + 2);
     if (!cast && !qualifies)
         return;
     const QStringView name = TextOf(index);
-    const qsizetype offset = m_tokens.at(index).start;
-    if (m_dialect.moduleQualifiers && m_dialect.moduleQualifiers->contains(name.toString())) {
+    const qsizetype offset = tokens.at(index).start;
+    if (dialect.moduleQualifiers && dialect.moduleQualifiers->contains(name.toString())) {
         if (qualifies && TextOf(index + 2).at(0).isUpper()
             && (cast || IsPunctuator(index + 3, QLatin1String(".")))) {
             Add(Kind::Type, Certainty::Certain,
@@ -325,7 +327,7 @@ void ReferenceFinder::FindType(int index)
         }
         return;
     }
-    if (m_dialect.scriptQualifiers && m_dialect.scriptQualifiers->contains(name.toString()))
+    if (dialect.scriptQualifiers && dialect.scriptQualifiers->contains(name.toString()))
         return;
     if (!IsEngineGlobal(name))
         Add(Kind::Type, Certainty::Certain, name.toString(), offset);
@@ -350,7 +352,7 @@ int ReferenceFinder::OnPunctuator(int index)
             break;
         }
     }
-    Level& level = m_levels.back();
+    Level& level = levels.back();
     if (Equals(p, QLatin1String("+"))) {
         if (level.operand != Operand::None && !level.awaiting) {
             CommitOperand(level);
@@ -368,20 +370,20 @@ int ReferenceFinder::OnPunctuator(int index)
         level.operand = Operand::Star;
         level.awaiting = true;
     } else if (Equals(p, QLatin1String(".")) || Equals(p, QLatin1String("?."))) {
-        if (m_dialect.directives && Equals(p, QLatin1String("."))
-            && (index == m_begin || m_tokens.at(index).newlineBefore)) {
+        if (dialect.directives && Equals(p, QLatin1String("."))
+            && (index == regionBegin || tokens.at(index).newlineBefore)) {
             const int next = ParseDirective(index);
             if (next > index)
                 return next;
         }
-        const bool arg = Is(index + 1, QLatin1String("arg"))
-            && IsPunctuator(index + 2, QLatin1String("("));
+        const bool arg
+            = Is(index + 1, QLatin1String("arg")) && IsPunctuator(index + 2, QLatin1String("("));
         if (level.operand == Operand::Literal && !arg) {
             // The literal is the receiver of a method: it stands for itself.
             QString value;
-            const Token& literal = m_tokens.at(level.literal);
+            const Token& literal = tokens.at(level.literal);
             AppendCooked(
-                m_text.mid(literal.contentStart, literal.contentEnd - literal.contentStart), value);
+                text.mid(literal.contentStart, literal.contentEnd - literal.contentStart), value);
             EmitLiteral(level, value, literal.contentStart,
                 level.operands == 0 ? level.chainPrevious : level.literal - 1);
             level.operand = Operand::Star;
@@ -401,9 +403,9 @@ int ReferenceFinder::OnPunctuator(int index)
                 BeginOperand(level, index);
             level.operand = Operand::Star;
             level.awaiting = false;
-            const bool urlList = level.url && level.kind == LevelKind::Base && index == m_begin;
+            const bool urlList = level.url && level.kind == LevelKind::Base && index == regionBegin;
             Push(LevelKind::Array, Purpose::Generic, index);
-            m_levels.back().urlList = urlList;
+            levels.back().urlList = urlList;
         }
     } else if (Equals(p, QLatin1String("{"))) {
         if (OpensBlock(index)) {
@@ -432,7 +434,7 @@ bool ReferenceFinder::OpensBlock(int index) const
     const int previous = Previous(index);
     if (previous < 0)
         return true;
-    const Token& token = m_tokens.at(previous);
+    const Token& token = tokens.at(previous);
     if (token.type == TokenType::Identifier) {
         return !(Is(previous, QLatin1String("return")) || Is(previous, QLatin1String("typeof"))
             || Is(previous, QLatin1String("case")) || Is(previous, QLatin1String("in"))
@@ -450,7 +452,7 @@ bool ReferenceFinder::OpensBlock(int index) const
 
 void ReferenceFinder::OnValue(int index)
 {
-    Level& level = m_levels.back();
+    Level& level = levels.back();
     if (level.operand != Operand::None && !level.awaiting) {
         // Two operands side by side: the statement before ended without a semicolon.
         EndChain(level);
@@ -463,11 +465,11 @@ void ReferenceFinder::OnValue(int index)
 
 void ReferenceFinder::OnLiteral(int index)
 {
-    if (!m_tokens.at(index).terminated) {
+    if (!tokens.at(index).terminated) {
         OnValue(index);
         return;
     }
-    Level& level = m_levels.back();
+    Level& level = levels.back();
     if (level.operand != Operand::None && !level.awaiting)
         EndChain(level);
     if (level.operand == Operand::None) {
@@ -482,7 +484,7 @@ void ReferenceFinder::OnLiteral(int index)
 
 void ReferenceFinder::OnTemplateHead(int index)
 {
-    Level& level = m_levels.back();
+    Level& level = levels.back();
     if (level.operand != Operand::None && !level.awaiting)
         EndChain(level);
     const bool fresh = level.operand == Operand::None;
@@ -491,46 +493,46 @@ void ReferenceFinder::OnTemplateHead(int index)
     level.operand = Operand::Star;
     level.awaiting = false;
     Push(LevelKind::Substitution, Purpose::Generic, index);
-    ++m_substitutions;
-    Level& substitution = m_levels.back();
+    ++substitutions;
+    Level& substitution = levels.back();
     substitution.fresh = fresh;
-    const Token& token = m_tokens.at(index);
-    AppendCooked(m_text.mid(token.contentStart, token.contentEnd - token.contentStart),
-        substitution.pattern);
-    substitution.patternFirstOffset = token.contentStart;
+    const Token& token = tokens.at(index);
+    AppendCooked(text.mid(token.contentStart, token.contentEnd - token.contentStart),
+        substitution.templateValue);
+    substitution.templateFirstOffset = token.contentStart;
     if (token.contentEnd > token.contentStart)
-        substitution.patternOffset = token.contentStart;
-    AppendStar(substitution.pattern);
+        substitution.templateOffset = token.contentStart;
+    AppendStar(substitution.templateValue);
 }
 
 void ReferenceFinder::OnTemplateContinuation(int index)
 {
-    const Token& token = m_tokens.at(index);
-    if (m_substitutions == 0) {
+    const Token& token = tokens.at(index);
+    if (substitutions == 0) {
         OnValue(index);
         return;
     }
-    while (m_levels.back().kind != LevelKind::Substitution) {
-        EndChain(m_levels.back());
-        m_levels.pop_back();
+    while (levels.back().kind != LevelKind::Substitution) {
+        EndChain(levels.back());
+        levels.pop_back();
     }
-    Level& substitution = m_levels.back();
+    Level& substitution = levels.back();
     EndChain(substitution);
-    AppendCooked(m_text.mid(token.contentStart, token.contentEnd - token.contentStart),
-        substitution.pattern);
-    if (substitution.patternOffset < 0 && token.contentEnd > token.contentStart)
-        substitution.patternOffset = token.contentStart;
+    AppendCooked(text.mid(token.contentStart, token.contentEnd - token.contentStart),
+        substitution.templateValue);
+    if (substitution.templateOffset < 0 && token.contentEnd > token.contentStart)
+        substitution.templateOffset = token.contentStart;
     if (token.type == TokenType::TemplateMiddle) {
-        AppendStar(substitution.pattern);
+        AppendStar(substitution.templateValue);
         return;
     }
-    const bool valid = substitution.templateValid && token.terminated && substitution.fresh;
-    QString pattern = std::move(substitution.pattern);
-    const qsizetype offset = substitution.patternOffset;
-    const qsizetype firstOffset = substitution.patternFirstOffset;
-    m_levels.pop_back();
-    --m_substitutions;
-    Level& level = m_levels.back();
+    const bool valid = token.terminated && substitution.fresh;
+    QString pattern = std::move(substitution.templateValue);
+    const qsizetype offset = substitution.templateOffset;
+    const qsizetype firstOffset = substitution.templateFirstOffset;
+    levels.pop_back();
+    --substitutions;
+    Level& level = levels.back();
     if (valid) {
         level.operand = Operand::Pattern;
         level.pattern = std::move(pattern);
@@ -555,21 +557,21 @@ void ReferenceFinder::OnOpenParenthesis(int index)
                 purpose = Purpose::Include;
             else if (qt && Equals(name, QLatin1String("resolvedUrl")))
                 purpose = Purpose::ResolvedUrl;
-            else if (qt && m_dialect.qml && Equals(name, QLatin1String("createComponent")))
+            else if (qt && dialect.qml && Equals(name, QLatin1String("createComponent")))
                 purpose = Purpose::Url;
-            else if (qt && m_dialect.qml && Equals(name, QLatin1String("openUrlExternally")))
+            else if (qt && dialect.qml && Equals(name, QLatin1String("openUrlExternally")))
                 purpose = Purpose::External;
             else if (Is(receiver, QLatin1String("console")))
                 purpose = Purpose::Display;
-            else if (m_dialect.qml && Equals(name, QLatin1String("replace")))
+            else if (dialect.qml && Equals(name, QLatin1String("replace")))
                 purpose = Purpose::Replace;
             else if (OneOf(name, StringMethods))
                 purpose = Purpose::Display;
-            else if (m_dialect.qml && Equals(name, QLatin1String("setSource")))
+            else if (dialect.qml && Equals(name, QLatin1String("setSource")))
                 purpose = Purpose::Url;
-            else if (m_dialect.qml && Equals(name, QLatin1String("push")))
+            else if (dialect.qml && Equals(name, QLatin1String("push")))
                 purpose = Purpose::Push;
-            else if (m_dialect.qml && Equals(name, QLatin1String("open")))
+            else if (dialect.qml && Equals(name, QLatin1String("open")))
                 purpose = Purpose::Open;
         } else if (Equals(name, QLatin1String("import"))) {
             call = true;
@@ -584,7 +586,7 @@ void ReferenceFinder::OnOpenParenthesis(int index)
         call = true;
     }
 
-    Level& level = m_levels.back();
+    Level& level = levels.back();
     if (call) {
         const bool arg = Is(previous, QLatin1String("arg"));
         if (level.operand == Operand::None) {
@@ -592,16 +594,15 @@ void ReferenceFinder::OnOpenParenthesis(int index)
             level.operand = Operand::Star;
         } else if (arg && level.operand == Operand::Literal) {
             // "%1.png".arg(n): the literal is a pattern with a run-time part for each marker.
-            const Token& literal = m_tokens.at(level.literal);
+            const Token& literal = tokens.at(level.literal);
             QString cooked;
             AppendCooked(
-                m_text.mid(literal.contentStart, literal.contentEnd - literal.contentStart),
-                cooked);
+                text.mid(literal.contentStart, literal.contentEnd - literal.contentStart), cooked);
             level.pattern.clear();
             AppendArgPattern(cooked, level.pattern);
             level.patternFirstOffset = literal.contentStart;
-            level.patternOffset = literal.contentEnd > literal.contentStart ? literal.contentStart
-                                                                            : -1;
+            level.patternOffset
+                = literal.contentEnd > literal.contentStart ? literal.contentStart : -1;
             level.operand = Operand::Pattern;
         } else if (!(arg && level.operand == Operand::Pattern)) {
             level.operand = Operand::Star;
@@ -621,19 +622,19 @@ void ReferenceFinder::OnOpenParenthesis(int index)
 
 void ReferenceFinder::OnClose()
 {
-    Level& level = m_levels.back();
+    Level& level = levels.back();
     if (level.kind == LevelKind::Base || level.kind == LevelKind::Substitution) {
         EndChain(level);
         return;
     }
     EndChain(level);
-    m_levels.pop_back();
-    m_levels.back().awaiting = false;
+    levels.pop_back();
+    levels.back().awaiting = false;
 }
 
 void ReferenceFinder::Push(LevelKind kind, Purpose purpose, int opener)
 {
-    const Level& parent = m_levels.back();
+    const Level& parent = levels.back();
     Level level;
     level.kind = kind;
     level.purpose = purpose;
@@ -646,43 +647,43 @@ void ReferenceFinder::Push(LevelKind kind, Purpose purpose, int opener)
     else if (purpose == Purpose::Generic)
         level.display = parentDisplay;
     level.url = parent.url && (kind == LevelKind::Group || kind == LevelKind::Block);
-    m_levels.push_back(std::move(level));
+    levels.push_back(std::move(level));
 }
 
 int ReferenceFinder::ParseDirective(int index)
 {
-    if (!IsIdentifier(index + 1) || m_tokens.at(index + 1).start != m_tokens.at(index).end)
+    if (!IsIdentifier(index + 1) || tokens.at(index + 1).start != tokens.at(index).end)
         return index;
-    const auto sameLine = [&](int at) { return at < m_end && !m_tokens.at(at).newlineBefore; };
+    const auto sameLine = [&](int at) { return at < regionEnd && !tokens.at(at).newlineBefore; };
     int at = index + 2;
     if (Is(index + 1, QLatin1String("pragma"))) {
         while (sameLine(at))
             ++at;
-        EndChain(m_levels.back());
+        EndChain(levels.back());
         return at;
     }
     if (!Is(index + 1, QLatin1String("import")))
         return index;
-    EndChain(m_levels.back());
+    EndChain(levels.back());
     QString value;
     QString version;
     qsizetype offset = 0;
-    if (sameLine(at) && m_tokens.at(at).type == TokenType::String) {
-        const Token& token = m_tokens.at(at);
+    if (sameLine(at) && tokens.at(at).type == TokenType::String) {
+        const Token& token = tokens.at(at);
         if (!token.terminated)
             return at + 1;
-        AppendCooked(m_text.mid(token.contentStart, token.contentEnd - token.contentStart), value);
+        AppendCooked(text.mid(token.contentStart, token.contentEnd - token.contentStart), value);
         offset = token.contentStart;
         ++at;
     } else if (sameLine(at) && IsIdentifier(at)) {
-        offset = m_tokens.at(at).start;
+        offset = tokens.at(at).start;
         value = TextOf(at).toString();
         ++at;
         while (sameLine(at + 1) && IsPunctuator(at, QLatin1String(".")) && IsIdentifier(at + 1)) {
             value += QLatin1Char('.') + TextOf(at + 1).toString();
             at += 2;
         }
-        if (sameLine(at) && m_tokens.at(at).type == TokenType::Number) {
+        if (sameLine(at) && tokens.at(at).type == TokenType::Number) {
             version = TextOf(at).toString();
             ++at;
         }
@@ -700,21 +701,20 @@ int ReferenceFinder::ParseDirective(int index)
 
 int ReferenceFinder::ParseModuleClause(int index)
 {
-    const auto isType = [&](int at, TokenType type) {
-        return at < m_end && m_tokens.at(at).type == type;
-    };
+    const auto isType
+        = [&](int at, TokenType type) { return at < regionEnd && tokens.at(at).type == type; };
     const bool import = Is(index, QLatin1String("import"));
     int at = index + 1;
     const auto fail = [&]() {
-        m_clauseLimit = qMax(m_clauseLimit, at);
+        clauseLimit = qMax(clauseLimit, at);
         return index;
     };
     const auto emitFrom = [&](int string) {
-        const Token& token = m_tokens.at(string);
+        const Token& token = tokens.at(string);
         if (token.terminated) {
             QString value;
             AppendCooked(
-                m_text.mid(token.contentStart, token.contentEnd - token.contentStart), value);
+                text.mid(token.contentStart, token.contentEnd - token.contentStart), value);
             Add(Kind::ModuleImport, Certainty::Certain, value, token.contentStart);
         }
         return string + 1;
@@ -770,13 +770,13 @@ void ReferenceFinder::CommitOperand(Level& level)
     case Operand::None:
         return;
     case Operand::Literal: {
-        const Token& token = m_tokens.at(level.literal);
+        const Token& token = tokens.at(level.literal);
         if (level.firstOffset < 0)
             level.firstOffset = token.contentStart;
         if (level.offset < 0 && token.contentEnd > token.contentStart)
             level.offset = token.contentStart;
         AppendCooked(
-            m_text.mid(token.contentStart, token.contentEnd - token.contentStart), level.value);
+            text.mid(token.contentStart, token.contentEnd - token.contentStart), level.value);
         break;
     }
     case Operand::Pattern:
@@ -887,7 +887,9 @@ void ReferenceFinder::EmitLiteral(
             break;
         }
     }
-    if (UrlPosition(level, previous)) {
+    // Within parentheses a string may be one part of a path made at run time, as in
+    // "bg-" + (dark ? "dark" : "light") + ".png", so there it must look like a path itself.
+    if (UrlPosition(level, previous) && (level.kind != LevelKind::Group || IsPathLike(value))) {
         if (!value.isEmpty())
             Add(Kind::Url, Certainty::Certain, value, offset);
         return;
@@ -958,7 +960,7 @@ void ReferenceFinder::Add(Kind kind, Certainty certainty, const QString& value, 
     reference.name = name;
     reference.version = version;
     reference.offset = offset;
-    m_references.append(reference);
+    references.append(reference);
 }
 
 } // namespace Orvanta::Tessary::Tool::Scan::Js

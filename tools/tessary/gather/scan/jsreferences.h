@@ -81,14 +81,17 @@ private:
         QString pattern;
         qsizetype patternOffset = -1;
         qsizetype patternFirstOffset = -1;
-        bool templateValid = true;
+        // A substitution level holds the template around it, read so far.
+        QString templateValue;
+        qsizetype templateOffset = -1;
+        qsizetype templateFirstOffset = -1;
     };
 
     QStringView TextOf(int index) const;
-    bool Is(int index, QLatin1String text) const;
-    bool IsPunctuator(int index, QLatin1String text) const;
+    bool Is(int index, QLatin1String literal) const;
+    bool IsPunctuator(int index, QLatin1String literal) const;
     bool IsIdentifier(int index) const;
-    int Previous(int index) const { return index > m_begin ? index - 1 : -1; }
+    int Previous(int index) const { return index > regionBegin ? index - 1 : -1; }
 
     int Step(int index);
     int OnIdentifier(int index);
@@ -115,15 +118,15 @@ private:
     void Add(Kind kind, Certainty certainty, const QString& value, qsizetype offset,
         const QString& name = QString(), const QString& version = QString());
 
-    QStringView m_text;
-    const Tokens& m_tokens;
-    Dialect m_dialect;
-    References& m_references;
-    std::vector<Level> m_levels;
-    int m_begin = 0;
-    int m_end = 0;
-    int m_substitutions = 0;
-    int m_clauseLimit = 0; // an import clause that failed to parse ended there
+    QStringView text;
+    const Tokens& tokens;
+    Dialect dialect;
+    References& references;
+    std::vector<Level> levels;
+    int regionBegin = 0;
+    int regionEnd = 0;
+    int substitutions = 0;
+    int clauseLimit = 0; // an import clause that failed to parse ended there
 };
 
 } // namespace Orvanta::Tessary::Tool::Scan::Js

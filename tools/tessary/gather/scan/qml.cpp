@@ -8,8 +8,8 @@ namespace Orvanta::Tessary::Tool::Scan {
 
 namespace {
 
-using Js::Equals;
 using Js::EndsWith;
+using Js::Equals;
 using Js::Token;
 using Js::TokenType;
 
@@ -58,7 +58,8 @@ bool IsDisplayName(QStringView name)
         if (Equals(name, entry))
             return true;
     }
-    return EndsCamelCase(name, QLatin1String("Text")) || EndsCamelCase(name, QLatin1String("Title"));
+    return EndsCamelCase(name, QLatin1String("Text"))
+        || EndsCamelCase(name, QLatin1String("Title"));
 }
 
 bool IsModifier(QStringView name)
@@ -73,11 +74,11 @@ bool IsModifier(QStringView name)
 class QmlScanner {
 public:
     QmlScanner(QStringView text, References& references)
-        : m_text(text)
-        , m_tokens(Js::Tokenize(text))
-        , m_count(int(m_tokens.size()))
-        , m_references(references)
-        , m_finder(text, m_tokens, MakeDialect(), references)
+        : text(text)
+        , tokens(Js::Tokenize(text))
+        , count(int(tokens.size()))
+        , references(references)
+        , finder(text, tokens, MakeDialect(), references)
     {
     }
 
@@ -85,7 +86,7 @@ public:
     {
         CollectUrlProperties();
         int index = 0;
-        while (index < m_count)
+        while (index < count)
             index = Step(index);
     }
 
@@ -100,42 +101,42 @@ private:
     {
         Js::Dialect dialect;
         dialect.qml = true;
-        dialect.moduleQualifiers = &m_moduleQualifiers;
-        dialect.scriptQualifiers = &m_scriptQualifiers;
+        dialect.moduleQualifiers = &moduleQualifiers;
+        dialect.scriptQualifiers = &scriptQualifiers;
         return dialect;
     }
 
     QStringView TextOf(int index) const
     {
-        const Token& token = m_tokens.at(index);
-        return m_text.mid(token.start, token.end - token.start);
+        const Token& token = tokens.at(index);
+        return text.mid(token.start, token.end - token.start);
     }
 
-    bool Is(int index, QLatin1String text) const
+    bool Is(int index, QLatin1String literal) const
     {
-        return index < m_count && Equals(TextOf(index), text);
+        return index < count && Equals(TextOf(index), literal);
     }
 
-    bool IsPunctuator(int index, QLatin1String text) const
+    bool IsPunctuator(int index, QLatin1String literal) const
     {
-        return Is(index, text) && m_tokens.at(index).type == TokenType::Punctuator;
+        return Is(index, literal) && tokens.at(index).type == TokenType::Punctuator;
     }
 
     bool IsIdentifier(int index) const
     {
-        return index < m_count && m_tokens.at(index).type == TokenType::Identifier;
+        return index < count && tokens.at(index).type == TokenType::Identifier;
     }
 
     bool IsUpper(int index) const { return IsIdentifier(index) && TextOf(index).at(0).isUpper(); }
 
-    bool SameLine(int index) const { return index < m_count && !m_tokens.at(index).newlineBefore; }
+    bool SameLine(int index) const { return index < count && !tokens.at(index).newlineBefore; }
 
     QString Cooked(int index) const
     {
-        const Token& token = m_tokens.at(index);
+        const Token& token = tokens.at(index);
         QString value;
         Js::AppendCooked(
-            m_text.mid(token.contentStart, token.contentEnd - token.contentStart), value);
+            text.mid(token.contentStart, token.contentEnd - token.contentStart), value);
         return value;
     }
 
@@ -169,14 +170,14 @@ private:
         reference.name = name;
         reference.version = version;
         reference.offset = offset;
-        m_references.append(reference);
+        references.append(reference);
     }
 
     // A type written as a name: "Foo", or "D.Foo" with the qualifier of an import.
     void AddTypeName(int begin, int end)
     {
         if (IsUpper(end - 1))
-            Add(Kind::Type, Certainty::Certain, JoinName(begin, end), m_tokens.at(begin).start);
+            Add(Kind::Type, Certainty::Certain, JoinName(begin, end), tokens.at(begin).start);
     }
 
     // The type that qualifies an attached property, a grouped one or an enum value:
@@ -186,12 +187,12 @@ private:
         if (end - begin < 3)
             return;
         const QString first = TextOf(begin).toString();
-        if (m_moduleQualifiers.contains(first)) {
+        if (moduleQualifiers.contains(first)) {
             if (end - begin >= 5 && IsUpper(begin + 2))
                 AddTypeName(begin, begin + 3);
             return;
         }
-        if (m_scriptQualifiers.contains(first) || !IsUpper(begin) || Js::IsEngineGlobal(first))
+        if (scriptQualifiers.contains(first) || !IsUpper(begin) || Js::IsEngineGlobal(first))
             return;
         AddTypeName(begin, begin + 1);
     }
@@ -210,20 +211,21 @@ private:
         AddTypeName(begin, end);
         Frame frame;
         frame.listElement = Equals(TextOf(end - 1), QLatin1String("ListElement"));
-        m_frames.push_back(frame);
+        frames.push_back(frame);
     }
 
     void CollectUrlProperties()
     {
-        for (int index = 0; index + 2 < m_count; ++index) {
+        for (int index = 0; index + 2 < count; ++index) {
             if (!Is(index, QLatin1String("property")) || !IsIdentifier(index + 1))
                 continue;
             if (Is(index + 1, QLatin1String("url")) && IsIdentifier(index + 2)) {
-                m_urlProperties.insert(TextOf(index + 2).toString());
-            } else if (Is(index + 1, QLatin1String("list")) && IsPunctuator(index + 2, QLatin1String("<"))
-                && Is(index + 3, QLatin1String("url")) && IsPunctuator(index + 4, QLatin1String(">"))
-                && IsIdentifier(index + 5)) {
-                m_urlProperties.insert(TextOf(index + 5).toString());
+                urlProperties.insert(TextOf(index + 2).toString());
+            } else if (Is(index + 1, QLatin1String("list"))
+                && IsPunctuator(index + 2, QLatin1String("<"))
+                && Is(index + 3, QLatin1String("url"))
+                && IsPunctuator(index + 4, QLatin1String(">")) && IsIdentifier(index + 5)) {
+                urlProperties.insert(TextOf(index + 5).toString());
             }
         }
     }
@@ -231,10 +233,10 @@ private:
     Js::Context BindingContext(QStringView name, bool urlType) const
     {
         Js::Context context;
-        context.listElement = m_frames.back().listElement;
+        context.listElement = frames.back().listElement;
         if (context.listElement)
             return context;
-        if (urlType || m_urlProperties.contains(name.toString()))
+        if (urlType || urlProperties.contains(name.toString()))
             context.url = true;
         else if (IsDisplayName(name))
             context.display = true;
@@ -245,17 +247,17 @@ private:
 
     int Step(int index)
     {
-        const Frame frame = m_frames.back();
+        const Frame frame = frames.back();
         if (IsPunctuator(index, QLatin1String("}"))) {
-            while (m_frames.size() > 1 && m_frames.back().list)
-                m_frames.pop_back();
-            if (m_frames.size() > 1)
-                m_frames.pop_back();
+            while (frames.size() > 1 && frames.back().list)
+                frames.pop_back();
+            if (frames.size() > 1)
+                frames.pop_back();
             return index + 1;
         }
         if (IsPunctuator(index, QLatin1String("]"))) {
             if (frame.list)
-                m_frames.pop_back();
+                frames.pop_back();
             return index + 1;
         }
         if (IsPunctuator(index, QLatin1String(";")) || IsPunctuator(index, QLatin1String(",")))
@@ -275,7 +277,7 @@ private:
     {
         if (!IsIdentifier(index))
             return ScanRegion(index, false, Js::Context());
-        const bool document = m_frames.size() == 1;
+        const bool document = frames.size() == 1;
         if (document && Is(index, QLatin1String("import")))
             return ParseImport(index);
         if (document && Is(index, QLatin1String("pragma")) && IsIdentifier(index + 1)) {
@@ -300,14 +302,14 @@ private:
         if (Is(index, QLatin1String("enum")) && IsIdentifier(index + 1)
             && IsPunctuator(index + 2, QLatin1String("{"))) {
             int end = index + 3;
-            while (end < m_count && !IsPunctuator(end, QLatin1String("}")))
+            while (end < count && !IsPunctuator(end, QLatin1String("}")))
                 ++end;
             return end + 1;
         }
         if (Is(index, QLatin1String("component")) && IsIdentifier(index + 1)
             && IsPunctuator(index + 2, QLatin1String(":"))) {
             Add(Kind::InlineComponent, Certainty::Certain, TextOf(index + 1).toString(),
-                m_tokens.at(index + 1).start);
+                tokens.at(index + 1).start);
             const int body = ObjectStart(index + 3);
             if (body < 0)
                 return index + 3;
@@ -321,7 +323,7 @@ private:
                 OpenObject(index, end);
             } else {
                 AddQualifierType(index, end);
-                m_frames.push_back(Frame());
+                frames.push_back(Frame());
             }
             return end + 1;
         }
@@ -342,24 +344,24 @@ private:
     int ParseImport(int index)
     {
         int at = index + 1;
-        if (SameLine(at) && m_tokens.at(at).type == TokenType::String) {
+        if (SameLine(at) && tokens.at(at).type == TokenType::String) {
             const int string = at++;
-            if (!m_tokens.at(string).terminated)
+            if (!tokens.at(string).terminated)
                 return at;
             const QString value = Cooked(string);
-            if (SameLine(at) && m_tokens.at(at).type == TokenType::Number)
+            if (SameLine(at) && tokens.at(at).type == TokenType::Number)
                 ++at;
             QString name;
             if (SameLine(at) && Is(at, QLatin1String("as")) && IsIdentifier(at + 1)) {
                 name = TextOf(at + 1).toString();
                 at += 2;
             }
-            const bool script = value.endsWith(QLatin1String(".js"))
-                || value.endsWith(QLatin1String(".mjs"));
+            const bool script
+                = value.endsWith(QLatin1String(".js")) || value.endsWith(QLatin1String(".mjs"));
             if (!name.isEmpty())
-                (script ? m_scriptQualifiers : m_moduleQualifiers).insert(name);
+                (script ? scriptQualifiers : moduleQualifiers).insert(name);
             Add(script ? Kind::ImportScript : Kind::ImportDirectory, Certainty::Certain, value,
-                m_tokens.at(string).contentStart, name);
+                tokens.at(string).contentStart, name);
             return at;
         }
         if (!SameLine(at) || !IsIdentifier(at))
@@ -371,18 +373,17 @@ private:
         const QString module = JoinName(begin, at);
         QString version;
         if (SameLine(at)
-            && (m_tokens.at(at).type == TokenType::Number || Is(at, QLatin1String("auto")))) {
+            && (tokens.at(at).type == TokenType::Number || Is(at, QLatin1String("auto")))) {
             version = TextOf(at).toString();
             ++at;
         }
         QString name;
         if (SameLine(at) && Is(at, QLatin1String("as")) && IsIdentifier(at + 1)) {
             name = TextOf(at + 1).toString();
-            m_moduleQualifiers.insert(name);
+            moduleQualifiers.insert(name);
             at += 2;
         }
-        Add(Kind::ImportModule, Certainty::Certain, module, m_tokens.at(begin).start, name,
-            version);
+        Add(Kind::ImportModule, Certainty::Certain, module, tokens.at(begin).start, name, version);
         return at;
     }
 
@@ -424,7 +425,7 @@ private:
         if (!IsPunctuator(at, QLatin1String("(")))
             return at;
         ++at;
-        while (at < m_count && !IsPunctuator(at, QLatin1String(")"))
+        while (at < count && !IsPunctuator(at, QLatin1String(")"))
             && !IsPunctuator(at, QLatin1String("{")) && !IsPunctuator(at, QLatin1String("}"))) {
             if (IsIdentifier(at)) {
                 const int end = NameEnd(at);
@@ -443,7 +444,7 @@ private:
         if (!IsPunctuator(at, QLatin1String("(")))
             return ScanRegion(index, false, Js::Context());
         ++at;
-        while (at < m_count && !IsPunctuator(at, QLatin1String(")"))
+        while (at < count && !IsPunctuator(at, QLatin1String(")"))
             && !IsPunctuator(at, QLatin1String("{")) && !IsPunctuator(at, QLatin1String("}"))) {
             if (IsPunctuator(at, QLatin1String(":")))
                 at = ParseType(at + 1);
@@ -458,7 +459,7 @@ private:
             return at;
         int depth = 0;
         int end = at;
-        for (; end < m_count; ++end) {
+        for (; end < count; ++end) {
             if (IsPunctuator(end, QLatin1String("{"))) {
                 ++depth;
             } else if (IsPunctuator(end, QLatin1String("}")) && --depth == 0) {
@@ -466,7 +467,7 @@ private:
                 break;
             }
         }
-        m_finder.Scan(at, end, Js::Context());
+        finder.Scan(at, end, Js::Context());
         return end;
     }
 
@@ -481,32 +482,32 @@ private:
             Frame frame;
             frame.list = true;
             frame.context = context;
-            m_frames.push_back(frame);
+            frames.push_back(frame);
             return at + 1;
         }
         return ScanRegion(at, false, context, true);
     }
 
-    static bool IsOpening(const Token& token, QStringView text)
+    static bool IsOpening(const Token& token, QStringView spelling)
     {
         return token.type == TokenType::TemplateHead
-            || (token.type == TokenType::Punctuator && text.size() == 1
-                && (text.at(0) == QLatin1Char('(') || text.at(0) == QLatin1Char('[')
-                    || text.at(0) == QLatin1Char('{')));
+            || (token.type == TokenType::Punctuator && spelling.size() == 1
+                && (spelling.at(0) == QLatin1Char('(') || spelling.at(0) == QLatin1Char('[')
+                    || spelling.at(0) == QLatin1Char('{')));
     }
 
-    static bool IsClosing(const Token& token, QStringView text)
+    static bool IsClosing(const Token& token, QStringView spelling)
     {
         return token.type == TokenType::TemplateTail
-            || (token.type == TokenType::Punctuator && text.size() == 1
-                && (text.at(0) == QLatin1Char(')') || text.at(0) == QLatin1Char(']')
-                    || text.at(0) == QLatin1Char('}')));
+            || (token.type == TokenType::Punctuator && spelling.size() == 1
+                && (spelling.at(0) == QLatin1Char(')') || spelling.at(0) == QLatin1Char(']')
+                    || spelling.at(0) == QLatin1Char('}')));
     }
 
     // Whether an expression could end with the token at @p index.
     bool EndsOperand(int index) const
     {
-        const Token& token = m_tokens.at(index);
+        const Token& token = tokens.at(index);
         switch (token.type) {
         case TokenType::Identifier:
             return !(Is(index, QLatin1String("in")) || Is(index, QLatin1String("instanceof"))
@@ -528,7 +529,7 @@ private:
     // Whether the token at @p index, first on its line, carries on the expression before it.
     bool Continues(int index) const
     {
-        const Token& token = m_tokens.at(index);
+        const Token& token = tokens.at(index);
         if (token.type == TokenType::Identifier) {
             return Is(index, QLatin1String("else")) || Is(index, QLatin1String("catch"))
                 || Is(index, QLatin1String("finally")) || Is(index, QLatin1String("in"))
@@ -546,24 +547,25 @@ private:
     int RegionEnd(int begin, bool list) const
     {
         int depth = 0;
-        for (int at = begin; at < m_count; ++at) {
-            const Token& token = m_tokens.at(at);
-            const QStringView text = TextOf(at);
+        for (int at = begin; at < count; ++at) {
+            const Token& token = tokens.at(at);
+            const QStringView spelling = TextOf(at);
             if (at > begin && depth == 0) {
-                if (IsPunctuator(at, QLatin1String(";")) || (list && IsPunctuator(at, QLatin1String(","))))
+                if (IsPunctuator(at, QLatin1String(";"))
+                    || (list && IsPunctuator(at, QLatin1String(","))))
                     return at;
                 if (token.newlineBefore && EndsOperand(at - 1) && !Continues(at))
                     return at;
             }
-            if (IsOpening(token, text)) {
+            if (IsOpening(token, spelling)) {
                 ++depth;
-            } else if (IsClosing(token, text)) {
+            } else if (IsClosing(token, spelling)) {
                 if (depth == 0)
                     return at;
                 --depth;
             }
         }
-        return m_count;
+        return count;
     }
 
     int ScanRegion(int begin, bool list, const Js::Context& context, bool binding = false)
@@ -574,21 +576,21 @@ private:
                 || IsPunctuator(begin, QLatin1String("]"));
             return closes ? begin : begin + 1;
         }
-        const Token& token = m_tokens.at(begin);
+        const Token& token = tokens.at(begin);
         if (binding && end == begin + 1
             && (token.type == TokenType::String || token.type == TokenType::Template)) {
             if (token.terminated)
                 AddBindingLiteral(begin, context);
             return end;
         }
-        m_finder.Scan(begin, end, context);
+        finder.Scan(begin, end, context);
         return end;
     }
 
     void AddBindingLiteral(int index, const Js::Context& context)
     {
         const QString value = Cooked(index);
-        const qsizetype offset = m_tokens.at(index).contentStart;
+        const qsizetype offset = tokens.at(index).contentStart;
         if (context.display)
             return;
         if (context.url && !context.listElement) {
@@ -599,15 +601,15 @@ private:
         }
     }
 
-    QStringView m_text;
-    const Js::Tokens m_tokens;
-    const int m_count;
-    References& m_references;
-    QSet<QString> m_moduleQualifiers;
-    QSet<QString> m_scriptQualifiers;
-    QSet<QString> m_urlProperties;
-    Js::ReferenceFinder m_finder;
-    std::vector<Frame> m_frames { Frame() };
+    QStringView text;
+    const Js::Tokens tokens;
+    const int count;
+    References& references;
+    QSet<QString> moduleQualifiers;
+    QSet<QString> scriptQualifiers;
+    QSet<QString> urlProperties;
+    Js::ReferenceFinder finder;
+    std::vector<Frame> frames { Frame() };
 };
 
 } // namespace

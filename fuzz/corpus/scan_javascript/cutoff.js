@@ -1,0 +1,3 @@
+var a = "cut off
+var b = `open ${ {x: "y.png"}.x
+/* unterminated

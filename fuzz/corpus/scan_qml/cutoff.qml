@@ -1,0 +1,2 @@
+Item { Image { source: "cut
+    property var x: `${ [
