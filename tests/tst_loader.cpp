@@ -96,6 +96,8 @@ void LoaderTest::loadsEachPathForm_data()
     QTest::newRow("endless device") << QStringLiteral("/dev/zero") << false << QByteArray();
     QTest::newRow("FIFO without a writer")
         << dir.filePath(QStringLiteral("fifo")) << false << QByteArray();
+    QTest::newRow("regular file whose read fails")
+        << QStringLiteral("/proc/self/mem") << false << QByteArray();
     QTest::newRow("link to a regular file")
         << dir.filePath(QStringLiteral("link.txt")) << true << QByteArray("on disk\r\n");
 }

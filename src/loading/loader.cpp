@@ -99,7 +99,13 @@ bool Loader::ReadResource(const QString& path, QByteArray& bytes)
     // A file too large for one byte array would read as nothing at all, which is no success.
     if (!file.open(QIODevice::ReadOnly) || file.size() > maxResourceSize)
         return false;
-    bytes = file.readAll();
+    const qint64 size = file.size();
+    QByteArray read = file.readAll();
+    // A read that fails part-way, or gives less than the file held when it was opened, would
+    // store a resource cut short; that is a failed load, not a short resource.
+    if (file.error() != QFileDevice::NoError || read.size() < size)
+        return false;
+    bytes.swap(read);
     return true;
 }
 
