@@ -73,6 +73,9 @@ QString CompressionName(QResource::Compression algorithm)
     return QStringLiteral("an unknown algorithm");
 }
 
+// Longer than rcc takes on the largest real applications, by far.
+constexpr int rccTimeoutMs = 120 * 1000;
+
 // Swallows the warnings that Qt prints while a bundle's compressed entries are tried, since the
 // tool reports the failure itself.
 void Quiet(QtMsgType, const QMessageLogContext&, const QString&) { }
@@ -172,11 +175,20 @@ bool Bundles::AddQrc(const QString& qrcFile, QString& error)
         = compiled->filePath(QStringLiteral("bundle-%1.rcc").arg(registered.size()));
     QProcess process;
     // The bundle lives for this run only, so compressing it would cost time and buy nothing.
+    // rcc reads nothing from the tool, and a .qrc that makes it hang must not hang the tool.
+    process.setStandardInputFile(QProcess::nullDevice());
     process.start(rcc,
         { QStringLiteral("-binary"), QStringLiteral("--no-compress"), qrcFile, QStringLiteral("-o"),
             output });
-    if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit
-        || process.exitCode() != 0) {
+    if (!process.waitForFinished(rccTimeoutMs)) {
+        process.kill();
+        process.waitForFinished();
+        error = QStringLiteral("cannot compile '%1': rcc did not finish within %2 s")
+                    .arg(qrcFile)
+                    .arg(rccTimeoutMs / 1000);
+        return false;
+    }
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
         const QString reason = FirstLine(process.readAllStandardError());
         error = QStringLiteral("cannot compile '%1': %2")
                     .arg(qrcFile, reason.isEmpty() ? process.errorString() : reason);

@@ -19,8 +19,9 @@ Extractor::Extractor(const QString& folder, bool force, QTextStream& err)
 bool Extractor::ExtractAll(const IStorage& storage)
 {
     if (!QDir().mkpath(folder)) {
-        err << "tessary: cannot create folder '" << folder << "'\n";
+        err << "tessary: cannot create folder '" << Printable(folder) << "'\n";
         ++refused;
+        ++failed;
         return false;
     }
     base = QFileInfo(folder).canonicalFilePath();
@@ -51,6 +52,7 @@ bool Extractor::Extract(const QString& name, const QByteArray& content)
     if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size()
         || !file.commit()) {
         Refuse(name, QStringLiteral("cannot write '%1': %2").arg(target, file.errorString()));
+        ++failed;
         return false;
     }
     err << "tessary: wrote " << Printable(target) << " (" << HumanSize(content.size()) << ")\n";
@@ -109,7 +111,9 @@ QString Extractor::TargetFor(const QString& name, QString& reason) const
             reason = QStringLiteral("'%1' is not a folder").arg(next);
             return QString();
         }
-        if (!info.exists() && !QDir().mkdir(next)) {
+        // Another run may make the same folder at the same moment: a folder that is there is all
+        // that is asked for.
+        if (!info.exists() && !QDir().mkdir(next) && !QFileInfo(next).isDir()) {
             reason = QStringLiteral("cannot create folder '%1'").arg(next);
             return QString();
         }

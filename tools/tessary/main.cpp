@@ -3,6 +3,8 @@
 
 #include <QCoreApplication>
 
+#include <new>
+
 int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
@@ -12,5 +14,12 @@ int main(int argc, char* argv[])
     QTextStream err(stderr);
     Orvanta::Tessary::Tool::WriteUtf8(out);
     Orvanta::Tessary::Tool::WriteUtf8(err);
-    return Orvanta::Tessary::Tool::Tool(out, err).Run(QCoreApplication::arguments());
+    try {
+        return Orvanta::Tessary::Tool::Tool(out, err).Run(QCoreApplication::arguments());
+    } catch (const std::bad_alloc&) {
+        // Whatever reached stdout before is incomplete; the status says so.
+        err << "\ntessary: out of memory; the output is incomplete\n";
+        err.flush();
+        return Orvanta::Tessary::Tool::Failure;
+    }
 }

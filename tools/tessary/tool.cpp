@@ -231,9 +231,11 @@ int Tool::Run(const QStringList& arguments)
     Write(options, graph, orphans, timer.elapsed(), out, err);
 
     bool extracted = true;
+    bool written = true;
     if (!options.extractFolder.isEmpty()) {
         Extractor extractor(options.extractFolder, options.force, err);
         extracted = extractor.ExtractAll(*storage);
+        written = extractor.failed == 0;
         err << "tessary: extracted " << Plural(extractor.written, "file", "files") << " ("
             << HumanSize(extractor.bytes) << ") into " << options.extractFolder << ", kept "
             << extractor.kept << " existing, refused " << extractor.refused << '\n';
@@ -256,6 +258,8 @@ int Tool::Run(const QStringList& arguments)
         err << "tessary: cannot write the output: " << OutputError(out) << '\n';
         return Failure;
     }
+    if (!written)
+        return Failure;
     if (!rootsLoaded || !extracted || (options.check && !graph.missing.isEmpty()))
         return Problems;
     return Success;
