@@ -1,4 +1,5 @@
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -7,6 +8,9 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -91,6 +95,8 @@ private slots:
     void namesFromTheInputCannotForgeOutput_data();
     void namesFromTheInputCannotForgeOutput();
     void failedOutputIsNoSuccess();
+    void concurrentExtractsShareOneFolder();
+    void failedExtractWriteIsNoSuccess();
 };
 
 void ToolTest::treeShowsReferencesDepthFirst()
@@ -578,6 +584,57 @@ void ToolTest::failedOutputIsNoSuccess()
     QCOMPARE(process.exitCode(), 2);
     QVERIFY(QString::fromUtf8(process.readAllStandardError())
                 .contains(QStringLiteral("tessary: cannot write the output: ")));
+}
+
+void ToolTest::concurrentExtractsShareOneFolder()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString out = dir.filePath(QStringLiteral("out"));
+    std::vector<std::unique_ptr<QProcess>> runs;
+    for (int i = 0; i < 4; ++i) {
+        runs.push_back(std::make_unique<QProcess>());
+        runs.back()->start(QStringLiteral(TESSARY_TOOL),
+            WithBundle({ QStringLiteral("--qrc-urls-only"), QStringLiteral("--extract"), out,
+                QStringLiteral("qrc:/main.qml") }));
+    }
+    for (const auto& run : runs) {
+        QVERIFY(run->waitForFinished(60000));
+        QCOMPARE(run->exitCode(), 0);
+    }
+    QCOMPARE(ReadFile(out + QStringLiteral("/lib/b.js")),
+        ReadFile(QStringLiteral(BUNDLE_DIR "/lib/b.js")));
+    QStringList files;
+    QDirIterator it(out, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files.append(it.next().mid(out.size() + 1));
+    files.sort();
+    QCOMPARE(files,
+        QStringList({ QStringLiteral("lib/a.js"), QStringLiteral("lib/b.js"),
+            QStringLiteral("main.qml"), QStringLiteral("sub/inner.txt") }));
+}
+
+void ToolTest::failedExtractWriteIsNoSuccess()
+{
+    const QString shell = QStandardPaths::findExecutable(QStringLiteral("bash"));
+    if (shell.isEmpty())
+        QSKIP("bash is not installed");
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(WriteFile(dir.filePath(QStringLiteral("big.txt")), QByteArray(64 * 1024, 'x')));
+    // A file size limit stands in for a full disk; with its signal ignored, the write fails.
+    QProcess process;
+    process.setWorkingDirectory(dir.path());
+    process.start(shell,
+        { QStringLiteral("-c"),
+            QStringLiteral(
+                "trap '' XFSZ; ulimit -f 16; exec \"$0\" --qrc-urls-only --extract out big.txt"),
+            QStringLiteral(TESSARY_TOOL) });
+    QVERIFY(process.waitForFinished(60000));
+    const QString err = QString::fromUtf8(process.readAllStandardError());
+    QCOMPARE(process.exitCode(), 2);
+    QVERIFY2(err.contains(QStringLiteral("tessary: refused to extract 'big.txt': cannot write '")),
+        qPrintable(err));
 }
 
 QTEST_GUILESS_MAIN(ToolTest)
