@@ -2,6 +2,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -63,6 +64,9 @@ private slots:
     void onlyFaultsFailTheCheck();
     void orphansLeaveOutWhatMayBeUsed();
     void reachesEverythingTheQuotedUrlGatherReaches();
+    void sarifFollowsTheSchema_data();
+    void sarifFollowsTheSchema();
+    void sarifFingerprintsSurviveMovedLines();
 
 private:
     QJsonObject gathered;
@@ -251,6 +255,100 @@ void QmlGatherTest::reachesEverythingTheQuotedUrlGatherReaches()
         for (const QString& path : quoted)
             QVERIFY2(reached.contains(path), qPrintable(path));
     }
+}
+
+void QmlGatherTest::sarifFollowsTheSchema_data()
+{
+    QTest::addColumn<QStringList>("mode");
+    QTest::addColumn<QStringList>("rules");
+    QTest::newRow("QML-aware") << QStringList()
+                               << QStringList { QStringLiteral("case"), QStringLiteral("computed"),
+                                      QStringLiteral("invalid"), QStringLiteral("missing"),
+                                      QStringLiteral("missing"), QStringLiteral("missing"),
+                                      QStringLiteral("unverified") };
+    QTest::newRow("quoted qrc: URLs")
+        << QStringList { QStringLiteral("--qrc-urls-only") } << QStringList();
+}
+
+void QmlGatherTest::sarifFollowsTheSchema()
+{
+    QFETCH(QStringList, mode);
+    QFETCH(QStringList, rules);
+    // Debian's own Python with its packaged validator, which CI installs.
+    const QString python = QStringLiteral("/usr/bin/python3");
+    QProcess probe;
+    probe.start(python, { QStringLiteral("-c"), QStringLiteral("import jsonschema") });
+    if (!probe.waitForFinished(60000) || probe.exitCode() != 0)
+        QSKIP("python3-jsonschema is not installed");
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString log = dir.filePath(QStringLiteral("out.sarif"));
+    const Result result = RunTool(mode
+        + QStringList { QStringLiteral("--format"), QStringLiteral("sarif"), QStringLiteral("-o"),
+            log, mainQml });
+    QCOMPARE(result.out, QString());
+    QProcess validate;
+    validate.start(python,
+        { QStringLiteral("-c"),
+            QStringLiteral("import json, sys, jsonschema\n"
+                           "schema = json.load(open(sys.argv[1]))\n"
+                           "jsonschema.validators.validator_for(schema)(schema)"
+                           ".validate(json.load(open(sys.argv[2])))"),
+            QStringLiteral(SARIF_SCHEMA), log });
+    QVERIFY(validate.waitForFinished(60000));
+    QVERIFY2(validate.exitCode() == 0, validate.readAllStandardError().constData());
+
+    QFile file(log);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QJsonArray results = QJsonDocument::fromJson(file.readAll())
+                                   .object()[QStringLiteral("runs")][0][QStringLiteral("results")]
+                                   .toArray();
+    QStringList found;
+    for (const QJsonValue& sarifResult : results)
+        found.append(sarifResult[QStringLiteral("ruleId")].toString());
+    found.sort();
+    if (!rules.isEmpty())
+        QCOMPARE(found, rules);
+    else
+        QVERIFY(found.count(QStringLiteral("missing")) >= 1);
+}
+
+void QmlGatherTest::sarifFingerprintsSurviveMovedLines()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString root = dir.filePath(QStringLiteral("main.qml"));
+    const auto fingerprintsAndLines = [&](const QByteArray& text) {
+        QFile file(root);
+        if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size())
+            return QStringList();
+        file.close();
+        const Result result
+            = RunTool({ QStringLiteral("--format"), QStringLiteral("sarif"), root });
+        QStringList found;
+        for (const QJsonValue& sarifResult :
+            QJsonDocument::fromJson(result.out.toUtf8())
+                .object()[QStringLiteral("runs")][0][QStringLiteral("results")]
+                .toArray())
+            found.append(sarifResult[QStringLiteral("partialFingerprints")]
+                                    [QStringLiteral("tessaryFinding/v1")]
+                                        .toString()
+                + QLatin1Char('@')
+                + QString::number(sarifResult[QStringLiteral("locations")][0][QStringLiteral(
+                    "physicalLocation")][QStringLiteral("region")][QStringLiteral("startLine")]
+                                      .toInt()));
+        return found;
+    };
+    const QStringList before = fingerprintsAndLines("Image { source: \"gone.png\" }\n");
+    const QStringList after
+        = fingerprintsAndLines("// moved\n\nImage {\n    source: \"gone.png\"\n}\n");
+    QCOMPARE(before.size(), 1);
+    QCOMPARE(after.size(), 1);
+    QCOMPARE(before.first().section(QLatin1Char('@'), 0, 0),
+        after.first().section(QLatin1Char('@'), 0, 0));
+    QCOMPARE(before.first().section(QLatin1Char('@'), 1), QStringLiteral("1"));
+    QCOMPARE(after.first().section(QLatin1Char('@'), 1), QStringLiteral("4"));
 }
 
 QTEST_GUILESS_MAIN(QmlGatherTest)

@@ -63,7 +63,7 @@ Graph BuildGraph(const QStringList& roots, const QVector<bool>& rootLoaded, cons
     graph.resources.reserve(keys.size());
     for (const QString& key : keys) {
         const QByteArray bytes = storage.Value(key);
-        Resource resource { key, bytes.size(), !scanFilter || scanFilter(key), {}, {} };
+        Resource resource { key, QString(), bytes.size(), !scanFilter || scanFilter(key), {}, {} };
         graph.bytes += bytes.size();
         if (resource.searched) {
             const QString text = DecodeResource(bytes);

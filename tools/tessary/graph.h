@@ -37,6 +37,7 @@ struct Edge {
 /** One stored resource and what its text refers to. */
 struct Resource {
     QString path;
+    QString file; // the disk file behind it, when the input knows one
     qint64 size = 0;
     bool searched = false;
     QStringList references; // distinct targets, found or missing, sorted

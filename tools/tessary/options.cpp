@@ -47,8 +47,10 @@ bool ParseOptions(const QStringList& arguments, Options& options, QString& error
         QStringLiteral("A URL prefix of resources that lie outside the bundles, never missing."),
         QStringLiteral("PREFIX"));
     const QCommandLineOption format(QStringLiteral("format"),
-        QStringLiteral("Output format: tree, list, json or dot."), QStringLiteral("FORMAT"),
+        QStringLiteral("Output format: tree, list, json, dot or sarif."), QStringLiteral("FORMAT"),
         QStringLiteral("tree"));
+    const QCommandLineOption output(QStringList { QStringLiteral("o"), QStringLiteral("output") },
+        QStringLiteral("Write the output to FILE instead of stdout."), QStringLiteral("FILE"));
     const QCommandLineOption check(QStringLiteral("check"),
         QStringLiteral("Exit with status 1 when any reference is missing."));
     const QCommandLineOption orphans(QStringLiteral("orphans"),
@@ -61,7 +63,7 @@ bool ParseOptions(const QStringList& arguments, Options& options, QString& error
     const QCommandLineOption force(
         QStringLiteral("force"), QStringLiteral("With --extract, overwrite existing files."));
     parser.addOptions({ rcc, qrc, rccTool, qrcUrlsOnly, pattern, scan, used, importPath, external,
-        format, check, orphans, cluster, extract, force });
+        format, output, check, orphans, cluster, extract, force });
     parser.addPositionalArgument(QStringLiteral("ROOT"),
         QStringLiteral("A resource to gather: a qrc:/ URL, a :/ path or a file path."),
         QStringLiteral("ROOT..."));
@@ -83,6 +85,7 @@ bool ParseOptions(const QStringList& arguments, Options& options, QString& error
     options.importPaths = parser.values(importPath);
     options.externals = parser.values(external);
     options.format = parser.value(format);
+    options.outputFile = parser.value(output);
     options.check = parser.isSet(check);
     options.orphans = parser.isSet(orphans);
     options.cluster = parser.isSet(cluster);
@@ -97,9 +100,9 @@ bool CheckOptions(const Options& options, QString& error)
     if (!options.helpText.isEmpty() || options.versionAsked)
         return true;
     if (!QStringList { QStringLiteral("tree"), QStringLiteral("list"), QStringLiteral("json"),
-            QStringLiteral("dot") }
+            QStringLiteral("dot"), QStringLiteral("sarif") }
              .contains(options.format)) {
-        error = QStringLiteral("unknown format '%1'; use tree, list, json or dot")
+        error = QStringLiteral("unknown format '%1'; use tree, list, json, dot or sarif")
                     .arg(options.format);
         return false;
     }

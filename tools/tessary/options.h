@@ -17,6 +17,7 @@ struct Options {
     QStringList importPaths;
     QStringList externals;
     QString format = QStringLiteral("tree");
+    QString outputFile; // empty writes to stdout
     bool check = false;
     bool orphans = false;
     bool cluster = false;

@@ -45,6 +45,12 @@ void WriteJson(const Graph& graph, const QStringList& orphans, bool withOrphans,
 void WriteDot(const Graph& graph, const QStringList& orphans, bool withOrphans, bool cluster,
     QTextStream& out);
 
+/**
+ * The problems that the graph holds as a SARIF 2.1.0 log, each with a location and a fingerprint
+ * that stays the same when its line moves, for code-scanning services.
+ */
+void WriteSarif(const Graph& graph, const QString& version, QTextStream& out);
+
 /** The forms of each format for a detailed graph, whose edges carry kinds and outcomes. */
 void WriteDetailedList(const Graph& graph, QTextStream& out);
 void WriteDetailedJson(const Graph& graph, const QStringList& orphans, bool withOrphans,

@@ -1,6 +1,7 @@
 #include "tool.h"
 
 #include "bundles.h"
+#include "compat.h"
 #include "extractor.h"
 #include "gather/catalog.h"
 #include "gather/qmlwalk.h"
@@ -14,6 +15,7 @@
 #include <QElapsedTimer>
 #include <QHash>
 #include <QRegExp>
+#include <QSaveFile>
 #include <QSet>
 
 #include <utility>
@@ -177,10 +179,36 @@ void Write(const Options& options, const Graph& graph, const QStringList& orphan
             err << "tessary: unused resource '" << Printable(orphan) << "'\n";
     } else if (options.format == QLatin1String("json")) {
         WriteJson(graph, orphans, options.orphans, milliseconds, out);
+    } else if (options.format == QLatin1String("sarif")) {
+        WriteSarif(graph, QCoreApplication::applicationVersion(), out);
     } else {
         WriteDot(graph, orphans, options.orphans, options.cluster, out);
     }
     out.flush();
+}
+
+// The output, written whole under a temporary name and renamed into place, so that a reader never
+// sees half of it.
+bool WriteFile(const Options& options, const Graph& graph, const QStringList& orphans,
+    qint64 milliseconds, QTextStream& err)
+{
+    QSaveFile file(options.outputFile);
+    // A device such as /dev/null cannot be replaced by renaming.
+    file.setDirectWriteFallback(true);
+    if (!file.open(QIODevice::WriteOnly)) {
+        err << "tessary: cannot write '" << Printable(options.outputFile)
+            << "': " << file.errorString() << '\n';
+        return false;
+    }
+    QTextStream stream(&file);
+    WriteUtf8(stream);
+    Write(options, graph, orphans, milliseconds, stream, err);
+    if (stream.status() != QTextStream::Ok || !file.commit()) {
+        err << "tessary: cannot write '" << Printable(options.outputFile)
+            << "': " << file.errorString() << '\n';
+        return false;
+    }
+    return true;
 }
 
 QString OutputError(const QTextStream& stream)
@@ -228,7 +256,11 @@ int Tool::Run(const QStringList& arguments)
                                             : GatherQml(options, Catalog(bundleFiles), *storage);
     const QStringList orphans = options.orphans ? Orphans(graph, bundleFiles) : QStringList();
     ReportMissing(graph, bundleFiles, err);
-    Write(options, graph, orphans, timer.elapsed(), out, err);
+    if (options.outputFile.isEmpty()) {
+        Write(options, graph, orphans, timer.elapsed(), out, err);
+    } else if (!WriteFile(options, graph, orphans, timer.elapsed(), err)) {
+        return Failure;
+    }
 
     bool extracted = true;
     bool written = true;

@@ -385,7 +385,7 @@ Graph Walk::Run()
     const QStringList keys = storage.Keys();
     graph.resources.reserve(keys.size());
     for (const QString& key : keys) {
-        Resource resource { key, storage.Value(key).size(), false, {}, {} };
+        Resource resource { key, QString(), storage.Value(key).size(), false, {}, {} };
         const auto edges = edgesOf.constFind(key);
         if (edges != edgesOf.constEnd()) {
             resource.searched = !settings.scanFilter || settings.scanFilter(key);

@@ -1,0 +1,51 @@
+# tessary_add_resource_check(TARGET app QRC app.qrc [more.qrc ...] ROOTS qrc:/qml/main.qml [...]
+#                            [IMPORT_PATHS dir ...] [USED glob ...] [SARIF out.sarif])
+#
+# Adds the target <app>_tessary_check, which runs the tessary tool with --check over the given
+# .qrc files and fails the build on a missing reference, and adds it to all_tessary_check. The
+# tool's diagnostics reach the build log unchanged, so that IDEs jump to them.
+function(tessary_add_resource_check)
+    cmake_parse_arguments(PARSE_ARGV 0 arg "" "TARGET;SARIF" "QRC;ROOTS;IMPORT_PATHS;USED")
+    if(NOT arg_TARGET)
+        message(FATAL_ERROR "tessary_add_resource_check: TARGET is required")
+    endif()
+    if(NOT arg_QRC OR NOT arg_ROOTS)
+        message(FATAL_ERROR "tessary_add_resource_check(${arg_TARGET}): QRC and ROOTS are required")
+    endif()
+    if(NOT TARGET Tessary::tessary)
+        message(FATAL_ERROR "tessary_add_resource_check: the tessary tool was not installed")
+    endif()
+
+    set(command $<TARGET_FILE:Tessary::tessary> --check)
+    set(depends "")
+    foreach(qrc IN LISTS arg_QRC)
+        get_filename_component(qrc "${qrc}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
+        list(APPEND command --qrc "${qrc}")
+        list(APPEND depends "${qrc}")
+    endforeach()
+    foreach(path IN LISTS arg_IMPORT_PATHS)
+        list(APPEND command --import-path "${path}")
+    endforeach()
+    foreach(glob IN LISTS arg_USED)
+        list(APPEND command --used "${glob}")
+    endforeach()
+    if(arg_SARIF)
+        get_filename_component(sarif "${arg_SARIF}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_BINARY_DIR}")
+        list(APPEND command --format sarif --output "${sarif}")
+    else()
+        # The tree is for people; the build log needs only the diagnostics on stderr.
+        list(APPEND command --format list --output /dev/null)
+    endif()
+    list(APPEND command ${arg_ROOTS})
+
+    add_custom_target(${arg_TARGET}_tessary_check
+        COMMAND ${command}
+        DEPENDS ${depends}
+        WORKING_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}"
+        COMMENT "Checking the resources of ${arg_TARGET}"
+        VERBATIM)
+    if(NOT TARGET all_tessary_check)
+        add_custom_target(all_tessary_check)
+    endif()
+    add_dependencies(all_tessary_check ${arg_TARGET}_tessary_check)
+endfunction()

@@ -1,0 +1,64 @@
+#ifndef TESSARY_TOOL_QRCREADER_H
+#define TESSARY_TOOL_QRCREADER_H
+
+#include <QString>
+#include <QVector>
+
+namespace Orvanta::Tessary::Tool {
+
+/** One file that a .qrc names, as the resource it becomes. */
+struct QrcEntry {
+    enum class State {
+        Present,    ///< a regular file inside the project root
+        Absent,     ///< not on disk: rcc would stop here
+        NotBuilt,   ///< not on disk yet, but a build step makes it (a .qm, or a FILE.in beside it)
+        Outside,    ///< outside the project root once links are resolved; never looked into
+        NotRegular, ///< a FIFO, a socket or a device; never opened
+    };
+
+    /** The resource, "qrc:/prefix/alias-or-path", exactly as rcc names it. */
+    QString url;
+    /** The disk file behind it, absolute and clean. */
+    QString file;
+    /** The lang attribute of its qresource; null when there is none. */
+    QString lang;
+    /** Where the path in its <file> element begins (both 1-based). */
+    int line = 0;
+    int column = 0;
+    State state = State::Present;
+};
+
+/** Something worth saying about a .qrc, located as a compiler locates it. */
+struct QrcNote {
+    QString file;
+    int line = 0;
+    int column = 0;
+    QString severity; ///< "error", "warning" or "note"
+    QString message;
+};
+
+/** What a .qrc gave, and what it said along the way. */
+struct QrcContents {
+    /** In the order of the .qrc; a folder's files in the order that rcc adds them. */
+    QVector<QrcEntry> entries;
+    QVector<QrcNote> notes;
+};
+
+struct QrcOptions {
+    /** Files outside it are refused; the folder of the .qrc when empty. */
+    QString root;
+    bool allowOutside = false;
+};
+
+/**
+ * Reads @p qrcFile as rcc reads it, without opening any file that it names. False only when the
+ * file cannot be read or is not a .qrc that rcc would parse, with @p error located as
+ * "app.qrc:3:7: ..." and @p contents empty; every other problem is a note, and the rest is still
+ * read.
+ */
+bool ReadQrc(const QString& qrcFile, const QrcOptions& options, QrcContents& contents,
+    QString& error);
+
+} // namespace Orvanta::Tessary::Tool
+
+#endif // TESSARY_TOOL_QRCREADER_H
