@@ -1,3 +1,5 @@
+#include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -13,11 +15,10 @@ struct Result {
     QString err;
 };
 
-Result RunTool(const QStringList& arguments)
+Result RunBare(const QStringList& arguments)
 {
     QProcess process;
-    process.start(QStringLiteral(TESSARY_TOOL),
-        QStringList { QStringLiteral("--rcc"), QStringLiteral(QMLAPP_RCC) } + arguments);
+    process.start(QStringLiteral(TESSARY_TOOL), arguments);
     Result result;
     if (!process.waitForFinished(300000) || process.exitStatus() != QProcess::NormalExit)
         return result;
@@ -25,6 +26,21 @@ Result RunTool(const QStringList& arguments)
     result.out = QString::fromUtf8(process.readAllStandardOutput());
     result.err = QString::fromUtf8(process.readAllStandardError());
     return result;
+}
+
+// The fixture application, compiled into a bundle.
+Result RunTool(const QStringList& arguments)
+{
+    return RunBare(QStringList { QStringLiteral("--rcc"), QStringLiteral(QMLAPP_RCC) } + arguments);
+}
+
+QJsonObject WithoutTime(const QString& json)
+{
+    QJsonObject document = QJsonDocument::fromJson(json.toUtf8()).object();
+    QJsonObject summary = document.value(QStringLiteral("summary")).toObject();
+    summary.remove(QStringLiteral("milliseconds"));
+    document.insert(QStringLiteral("summary"), summary);
+    return document;
 }
 
 QJsonObject Json(const QStringList& arguments)
@@ -64,6 +80,8 @@ private slots:
     void onlyFaultsFailTheCheck();
     void orphansLeaveOutWhatMayBeUsed();
     void reachesEverythingTheQuotedUrlGatherReaches();
+    void folderServesAsTheBundle();
+    void folderKeepsToItsRoot();
     void sarifFollowsTheSchema_data();
     void sarifFollowsTheSchema();
     void sarifFingerprintsSurviveMovedLines();
@@ -255,6 +273,62 @@ void QmlGatherTest::reachesEverythingTheQuotedUrlGatherReaches()
         for (const QString& path : quoted)
             QVERIFY2(reached.contains(path), qPrintable(path));
     }
+}
+
+void QmlGatherTest::folderServesAsTheBundle()
+{
+    const QStringList arguments { QStringLiteral("--format"), QStringLiteral("json"),
+        QStringLiteral("--orphans"), mainQml };
+    const Result bundled = RunTool(arguments);
+    const Result served
+        = RunBare(QStringList { QStringLiteral("--dir"), QStringLiteral(QMLAPP_DIR) } + arguments);
+    QCOMPARE(served.status, bundled.status);
+    QCOMPARE(WithoutTime(served.out), WithoutTime(bundled.out));
+
+    const QJsonObject prefixed = QJsonDocument::fromJson(
+        RunBare({ QStringLiteral("--dir"), QStringLiteral(QMLAPP_DIR "=/app"),
+                    QStringLiteral("--format"), QStringLiteral("json"),
+                    QStringLiteral("qrc:/app/qml/Page.qml") })
+            .out.toUtf8())
+                                     .object();
+    QCOMPARE(Paths(prefixed),
+        QStringList(
+            { QStringLiteral("qrc:/app/img/Icon.png"), QStringLiteral("qrc:/app/qml/Page.qml") }));
+}
+
+void QmlGatherTest::folderKeepsToItsRoot()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString outside = dir.filePath(QStringLiteral("secret.txt"));
+    const QString folder = dir.filePath(QStringLiteral("app"));
+    QVERIFY(QDir().mkpath(folder + QStringLiteral("/sub")));
+    QFile secret(outside);
+    QVERIFY(secret.open(QIODevice::WriteOnly) && secret.write("secret") == 6);
+    secret.close();
+    QFile main(folder + QStringLiteral("/main.qml"));
+    QVERIFY(main.open(QIODevice::WriteOnly));
+    main.write("Item { property url a: \"leak.txt\" }\n");
+    main.close();
+    QVERIFY(QFile::link(outside, folder + QStringLiteral("/leak.txt")));
+    // A link back up the tree is not followed, so that walking the folder ends.
+    QVERIFY(QFile::link(folder, folder + QStringLiteral("/sub/loop")));
+
+    const Result result = RunBare({ QStringLiteral("--dir"), folder, QStringLiteral("--format"),
+        QStringLiteral("json"), QStringLiteral("qrc:/main.qml") });
+    QCOMPARE(result.status, 0);
+    QVERIFY2(result.err.contains(folder
+                 + QStringLiteral("/leak.txt: error: a link that leads out "
+                                  "of the project root; not read")),
+        qPrintable(result.err));
+    QVERIFY(!result.out.contains(QStringLiteral("secret")));
+    QCOMPARE(Paths(QJsonDocument::fromJson(result.out.toUtf8()).object()),
+        QStringList { QStringLiteral("qrc:/main.qml") });
+
+    const Result allowed
+        = RunBare({ QStringLiteral("--dir"), folder, QStringLiteral("--allow-outside"),
+            QStringLiteral("--format"), QStringLiteral("list"), QStringLiteral("qrc:/main.qml") });
+    QVERIFY2(allowed.out.contains(QStringLiteral("qrc:/leak.txt")), qPrintable(allowed.out));
 }
 
 void QmlGatherTest::sarifFollowsTheSchema_data()

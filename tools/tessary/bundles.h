@@ -29,6 +29,9 @@ public:
     /** Compiles a .qrc file with rcc into a temporary binary bundle and registers it. */
     bool AddQrc(const QString& qrcFile, QString& error);
 
+    /** Says that the user gave an input of another kind, so that the example bundle stays out. */
+    void NoteUserInput() { userBundles = true; }
+
     /** Registers the example bundle built into the tool, unless a bundle of the user's is there. */
     void AddBuiltInUnlessUserBundles();
 

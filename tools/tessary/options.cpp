@@ -25,6 +25,16 @@ bool ParseOptions(const QStringList& arguments, Options& options, QString& error
         QStringLiteral("The rcc that --qrc runs (default: TESSARY_RCC, or the rcc of the Qt that "
                        "tessary was built with)."),
         QStringLiteral("PATH"));
+    const QCommandLineOption dir(QStringLiteral("dir"),
+        QStringLiteral(
+            "Serve the files of a folder on disk as resources, under a prefix (default /)."),
+        QStringLiteral("FOLDER[=PREFIX]"));
+    const QCommandLineOption root(QStringLiteral("root"),
+        QStringLiteral("The project root: files outside it are not read (default: each input's "
+                       "own folder)."),
+        QStringLiteral("DIR"));
+    const QCommandLineOption allowOutside(QStringLiteral("allow-outside"),
+        QStringLiteral("Read files outside the project root too, for trusted builds."));
     const QCommandLineOption qrcUrlsOnly(QStringLiteral("qrc-urls-only"),
         QStringLiteral("Follow only quoted \"qrc:/\" URLs, as the library's own gather does."));
     const QCommandLineOption pattern(QStringLiteral("pattern"),
@@ -62,8 +72,8 @@ bool ParseOptions(const QStringList& arguments, Options& options, QString& error
         QStringLiteral("DIR"));
     const QCommandLineOption force(
         QStringLiteral("force"), QStringLiteral("With --extract, overwrite existing files."));
-    parser.addOptions({ rcc, qrc, rccTool, qrcUrlsOnly, pattern, scan, used, importPath, external,
-        format, output, check, orphans, cluster, extract, force });
+    parser.addOptions({ rcc, qrc, rccTool, dir, root, allowOutside, qrcUrlsOnly, pattern, scan,
+        used, importPath, external, format, output, check, orphans, cluster, extract, force });
     parser.addPositionalArgument(QStringLiteral("ROOT"),
         QStringLiteral("A resource to gather: a qrc:/ URL, a :/ path or a file path."),
         QStringLiteral("ROOT..."));
@@ -78,6 +88,9 @@ bool ParseOptions(const QStringList& arguments, Options& options, QString& error
     options.rccFiles = parser.values(rcc);
     options.qrcFiles = parser.values(qrc);
     options.rccTool = parser.value(rccTool);
+    options.dirs = parser.values(dir);
+    options.root = parser.value(root);
+    options.allowOutside = parser.isSet(allowOutside);
     options.patterns = parser.values(pattern);
     options.qrcUrlsOnly = parser.isSet(qrcUrlsOnly) || !options.patterns.isEmpty();
     options.scanGlobs = parser.values(scan);

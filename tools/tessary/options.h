@@ -10,6 +10,9 @@ struct Options {
     QStringList rccFiles; // FILE or FILE=MAPROOT
     QStringList qrcFiles;
     QString rccTool;
+    QStringList dirs; // FOLDER or FOLDER=PREFIX
+    QString root; // the project root that disk inputs must stay under; empty: each input's own
+    bool allowOutside = false;
     bool qrcUrlsOnly = false; // the library's own gather of quoted "qrc:/" URLs
     QStringList patterns;
     QStringList scanGlobs;

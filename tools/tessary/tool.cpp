@@ -5,7 +5,9 @@
 #include "extractor.h"
 #include "gather/catalog.h"
 #include "gather/qmlwalk.h"
+#include "gather/resolver.h"
 #include "graph.h"
+#include "inputs/diskresources.h"
 #include "options.h"
 #include "report.h"
 
@@ -13,6 +15,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QHash>
 #include <QRegExp>
 #include <QSaveFile>
@@ -65,6 +68,51 @@ QString CaseHint(const QString& reference, const QHash<QString, QString>& filesB
         : actual;
 }
 
+// Every input the user gave, registered bundles and disk files alike.
+struct Inputs {
+    Bundles bundles;
+    DiskResources disk;
+
+    // The ":/" names of every resource, each once: the first input to name one provides it.
+    QStringList Files() const
+    {
+        QStringList files = bundles.Files() + disk.ResourceFiles();
+        std::sort(files.begin(), files.end());
+        files.erase(std::unique(files.begin(), files.end()), files.end());
+        return files;
+    }
+};
+
+// Disk folders served as resources. A resource that a bundle provides already stays the bundle's.
+bool ServeFolders(const Options& options, Inputs& inputs, QString& error, QTextStream& err)
+{
+    const QStringList bundled = inputs.bundles.Files();
+    for (const QString& argument : options.dirs) {
+        const qsizetype equals = argument.lastIndexOf(QLatin1Char('='));
+        const bool prefixed = equals > 0 && !QFileInfo(argument).isDir();
+        const QString folder = prefixed ? argument.left(equals) : argument;
+        if (!QFileInfo(folder).isDir()) {
+            error = QStringLiteral("cannot read folder '%1'").arg(folder);
+            return false;
+        }
+        DiskResources served;
+        QStringList refused;
+        served.AddFolder(folder, prefixed ? argument.mid(equals + 1) : QString(), options.root,
+            options.allowOutside, refused);
+        for (const QString& path : std::as_const(refused))
+            err << Printable(path)
+                << ": error: a link that leads out of the project root; not read\n";
+        for (const QString& file : served.ResourceFiles()) {
+            const QString url = QStringLiteral("qrc") + file;
+            if (std::binary_search(bundled.cbegin(), bundled.cend(), file)
+                || !inputs.disk.Add(url, served.FileOf(url)))
+                err << "tessary: " << Printable(url) << " is given twice; the first is used\n";
+        }
+        inputs.bundles.NoteUserInput();
+    }
+    return true;
+}
+
 bool RegisterBundles(const Options& options, Bundles& bundles, QString& error)
 {
     bundles.SetRccTool(!options.rccTool.isEmpty() ? options.rccTool
@@ -77,7 +125,6 @@ bool RegisterBundles(const Options& options, Bundles& bundles, QString& error)
         if (!bundles.AddQrc(file, error))
             return false;
     }
-    bundles.AddBuiltInUnlessUserBundles();
     return true;
 }
 
@@ -242,18 +289,25 @@ int Tool::Run(const QStringList& arguments)
         out << "tessary " << QCoreApplication::applicationVersion() << '\n';
         return Success;
     }
-    Bundles bundles;
-    if (!RegisterBundles(options, bundles, error)) {
+    Inputs inputs;
+    if (!RegisterBundles(options, inputs.bundles, error)
+        || !ServeFolders(options, inputs, error, err)) {
         err << "tessary: " << error << '\n';
         return BadUsage;
     }
+    if (inputs.disk.IsEmpty())
+        inputs.bundles.AddBuiltInUnlessUserBundles();
 
     QElapsedTimer timer;
     timer.start();
-    const QStringList bundleFiles = bundles.Files();
-    const auto storage = Factory().CreateStorage();
-    const Graph graph = options.qrcUrlsOnly ? GatherQuotedUrls(options, *storage)
-                                            : GatherQml(options, Catalog(bundleFiles), *storage);
+    const QStringList bundleFiles = inputs.Files();
+    const std::shared_ptr<IStorage> storage = inputs.disk.IsEmpty()
+        ? Factory().CreateStorage()
+        : std::make_shared<DiskBackedStorage>(Factory().CreateStorage(), inputs.disk);
+    Graph graph = options.qrcUrlsOnly ? GatherQuotedUrls(options, *storage)
+                                      : GatherQml(options, Catalog(bundleFiles), *storage);
+    for (Resource& resource : graph.resources)
+        resource.file = inputs.disk.FileOf(Resolver::Canonical(resource.path));
     const QStringList orphans = options.orphans ? Orphans(graph, bundleFiles) : QStringList();
     ReportMissing(graph, bundleFiles, err);
     if (options.outputFile.isEmpty()) {

@@ -60,6 +60,11 @@ bool HasDotSegment(const QString& path)
     return segments.contains(QStringLiteral(".")) || segments.contains(QStringLiteral(".."));
 }
 
+bool HasDotDotSegment(const QString& path)
+{
+    return path.split(slash).contains(QStringLiteral(".."));
+}
+
 // rcc tells resources of one path apart by language and territory alone: "de" stands for German
 // in any territory, "de_AT" and "de-AT" are one, and a name that QLocale does not know is C.
 QString LocaleKey(const QString& lang)
@@ -89,6 +94,7 @@ private:
         QrcEntry::State state);
     void Note(Position at, const char* severity, const QString& message);
     QString Resolve(const QString& path) const;
+    QString FileOf(const QString& path) const;
     bool IsInside(const QString& canonical) const;
     QString Located(Position at, const QString& message) const;
 
@@ -393,7 +399,7 @@ void Reader::Add(const QString& written, const QString& resource, const QString&
 {
     QrcEntry entry;
     entry.url = UrlOf(resource);
-    entry.file = QDir::cleanPath(path);
+    entry.file = FileOf(path);
     entry.lang = lang;
     entry.line = fileAt.line;
     entry.column = fileAt.column;
@@ -474,6 +480,21 @@ QString Reader::Resolve(const QString& path) const
             return QDir::cleanPath(existing + path.mid(end));
     }
     return QDir::cleanPath(path);
+}
+
+// @p path, absolute and clean, naming the file that rcc would read. Cleaning "link/../x" as text
+// would name a file beside the link instead of one beside its target.
+QString Reader::FileOf(const QString& path) const
+{
+    if (!HasDotDotSegment(path))
+        return QDir::cleanPath(path);
+    const QFileInfo info(path);
+    const QString name = info.fileName();
+    const QString folder = QFileInfo(info.path()).canonicalFilePath();
+    if (folder.isEmpty() || name.isEmpty() || name == QLatin1String(".")
+        || name == QLatin1String(".."))
+        return Resolve(path);
+    return folder == QLatin1String("/") ? folder + name : folder + slash + name;
 }
 
 bool Reader::IsInside(const QString& canonical) const

@@ -1,0 +1,65 @@
+#ifndef TESSARY_TOOL_DISKRESOURCES_H
+#define TESSARY_TOOL_DISKRESOURCES_H
+
+#include <tessary/interfaces.h>
+
+#include <QHash>
+#include <QStringList>
+
+#include <memory>
+
+namespace Orvanta::Tessary::Tool {
+
+/**
+ * Resources served straight from disk files, by canonical URL ("qrc:/a/b.qml"), as a .qrc file or
+ * a folder names them. Nothing is read until a loader asks for it.
+ */
+class DiskResources {
+public:
+    /** Serves @p file as the resource @p url; the first input that names a URL keeps it. */
+    bool Add(const QString& url, const QString& file);
+
+    /**
+     * Serves every regular file under @p folder as a resource under @p prefix ("/" by default),
+     * skipping hidden files as rcc does. A file whose links lead out of @p root is left out and
+     * named in @p refused, unless @p allowOutside. Links to folders are not followed, so that a
+     * cycle of links cannot loop.
+     */
+    void AddFolder(const QString& folder, const QString& prefix, const QString& root,
+        bool allowOutside, QStringList& refused);
+
+    /** The disk file behind @p url, or an empty string. */
+    QString FileOf(const QString& url) const { return files.value(url); }
+
+    /** The ":/" names of every resource served, sorted, as Qt's resource system names them. */
+    QStringList ResourceFiles() const;
+
+    bool IsEmpty() const { return files.isEmpty(); }
+
+private:
+    QHash<QString, QString> files;
+};
+
+/**
+ * A storage that reads a disk resource the first time a loader asks whether it is stored, so that
+ * the library's loaders gather disk resources as if they were compiled in. The bytes are read by
+ * the library's own loader, with its checks, and kept under the name that was asked for.
+ */
+class DiskBackedStorage final : public IStorage {
+public:
+    DiskBackedStorage(std::shared_ptr<IStorage> inner, const DiskResources& resources);
+
+    QStringList Keys() const override;
+    bool Contains(const QString& name) const override;
+    void Insert(const QString& name, const QByteArray& bytes) override;
+    QByteArray Value(const QString& name) const override;
+    QByteArray& Entry(const QString& name) override;
+
+private:
+    std::shared_ptr<IStorage> inner;
+    const DiskResources& resources;
+};
+
+} // namespace Orvanta::Tessary::Tool
+
+#endif // TESSARY_TOOL_DISKRESOURCES_H
