@@ -63,6 +63,12 @@ QStringList Paths(const QJsonObject& json)
     return paths;
 }
 
+QJsonArray SarifResults(const QByteArray& log)
+{
+    const QJsonObject document = QJsonDocument::fromJson(log).object();
+    return document.value(QStringLiteral("runs"))[0][QStringLiteral("results")].toArray();
+}
+
 const QString mainQml = QStringLiteral("qrc:/main.qml");
 
 } // namespace
@@ -375,9 +381,7 @@ void QmlGatherTest::sarifFollowsTheSchema()
 
     QFile file(log);
     QVERIFY(file.open(QIODevice::ReadOnly));
-    const QJsonArray results = QJsonDocument::fromJson(file.readAll())
-                                   .object()[QStringLiteral("runs")][0][QStringLiteral("results")]
-                                   .toArray();
+    const QJsonArray results = SarifResults(file.readAll());
     QStringList found;
     for (const QJsonValue& sarifResult : results)
         found.append(sarifResult[QStringLiteral("ruleId")].toString());
@@ -401,10 +405,7 @@ void QmlGatherTest::sarifFingerprintsSurviveMovedLines()
         const Result result
             = RunTool({ QStringLiteral("--format"), QStringLiteral("sarif"), root });
         QStringList found;
-        for (const QJsonValue& sarifResult :
-            QJsonDocument::fromJson(result.out.toUtf8())
-                .object()[QStringLiteral("runs")][0][QStringLiteral("results")]
-                .toArray())
+        for (const QJsonValue& sarifResult : SarifResults(result.out.toUtf8()))
             found.append(sarifResult[QStringLiteral("partialFingerprints")]
                                     [QStringLiteral("tessaryFinding/v1")]
                                         .toString()
