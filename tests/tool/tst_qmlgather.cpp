@@ -207,17 +207,20 @@ void QmlGatherTest::reportsFaultsWithHints()
     const Result result = RunTool({ mainQml });
     const QStringList lines = result.err.split(QLatin1Char('\n'));
     const QStringList expected {
-        QStringLiteral(
-            "qrc:/main.qml:9:22: missing 'qrc:/img/icon.png' (relative \"img/icon.png\"); "
-            "did you mean 'qrc:/img/Icon.png'?"),
-        QStringLiteral("qrc:/main.qml:10:22: missing 'qrc:/img/backgrund.png' (relative "
-                       "\"img/backgrund.png\"); did you mean 'qrc:/img/background.png'?"),
-        QStringLiteral("qrc:/components/qmldir:3:10: missing 'qrc:/components/Gone.qml' "
+        QStringLiteral("qrc:/main.qml:9:22: error: missing 'qrc:/img/icon.png' (relative "
+                       "\"img/icon.png\")"),
+        QStringLiteral("qrc:/main.qml:9:22: note: did you mean 'qrc:/img/Icon.png'?"),
+        QStringLiteral("qrc:/main.qml:10:22: error: missing 'qrc:/img/backgrund.png' (relative "
+                       "\"img/backgrund.png\")"),
+        QStringLiteral("qrc:/main.qml:10:22: note: did you mean 'qrc:/img/background.png'?"),
+        QStringLiteral("qrc:/components/qmldir:3:10: error: missing 'qrc:/components/Gone.qml' "
                        "(qmldir-type \"Gone.qml\")"),
-        QStringLiteral("qrc:/web/index.html:3:17: missing 'qrc:/web/missing.png' (relative "
-                       "\"missing.png\")"),
-        QStringLiteral("qrc:/main.qml:19:22: 'qrc://host/x.png' can never be loaded: a qrc: URL "
-                       "names no host"),
+        QStringLiteral("qrc:/web/index.html:3:17: error: missing 'qrc:/web/missing.png' "
+                       "(relative \"missing.png\")"),
+        QStringLiteral("qrc:/main.qml:19:22: error: 'qrc://host/x.png' can never be loaded: a qrc: "
+                       "URL names no host"),
+        QStringLiteral("qrc:/main.qml:17:29: warning: unverified 'qrc:/docs/notes.txt' (relative "
+                       "\"docs/notes.txt\")"),
     };
     for (const QString& line : expected)
         QVERIFY2(lines.contains(line), qPrintable(result.err));
@@ -289,7 +292,35 @@ void QmlGatherTest::folderServesAsTheBundle()
     const Result served
         = RunBare(QStringList { QStringLiteral("--dir"), QStringLiteral(QMLAPP_DIR) } + arguments);
     QCOMPARE(served.status, bundled.status);
-    QCOMPARE(WithoutTime(served.out), WithoutTime(bundled.out));
+    // The same graph, but that a folder knows the disk file behind each resource.
+    QJsonObject withoutFiles = WithoutTime(served.out);
+    QJsonArray resources = withoutFiles.value(QStringLiteral("resources")).toArray();
+    for (int i = 0; i < resources.size(); ++i) {
+        QJsonObject resource = resources.at(i).toObject();
+        QCOMPARE(resource.take(QStringLiteral("file")).toString(),
+            QStringLiteral(QMLAPP_DIR) + resource.value(QStringLiteral("path")).toString().mid(4));
+        resources.replace(i, resource);
+    }
+    withoutFiles.insert(QStringLiteral("resources"), resources);
+    QJsonArray missing = withoutFiles.value(QStringLiteral("missing")).toArray();
+    for (int i = 0; i < missing.size(); ++i) {
+        QJsonObject finding = missing.at(i).toObject();
+        QJsonArray from = finding.value(QStringLiteral("from")).toArray();
+        for (int j = 0; j < from.size(); ++j) {
+            QJsonObject site = from.at(j).toObject();
+            site.remove(QStringLiteral("file"));
+            from.replace(j, site);
+        }
+        finding.insert(QStringLiteral("from"), from);
+        missing.replace(i, finding);
+    }
+    withoutFiles.insert(QStringLiteral("missing"), missing);
+    for (const char* key : { "unverified", "invalid", "computed" })
+        withoutFiles.insert(QLatin1String(key), WithoutTime(bundled.out).value(QLatin1String(key)));
+    QCOMPARE(withoutFiles, WithoutTime(bundled.out));
+    QVERIFY2(
+        served.err.contains(QStringLiteral("/main.qml:9:22: error: missing 'qrc:/img/icon.png'")),
+        qPrintable(served.err));
 
     const QJsonObject prefixed = QJsonDocument::fromJson(
         RunBare({ QStringLiteral("--dir"), QStringLiteral(QMLAPP_DIR "=/app"),

@@ -11,10 +11,14 @@ namespace Orvanta::Tessary::Tool {
 
 namespace {
 
-QJsonObject Site(const QString& path, const Edge& edge)
+QJsonObject Site(const Resource& resource, const Edge& edge)
 {
-    return { { QStringLiteral("path"), path }, { QStringLiteral("line"), edge.line },
-        { QStringLiteral("column"), edge.column }, { QStringLiteral("text"), edge.text } };
+    QJsonObject site { { QStringLiteral("path"), resource.path },
+        { QStringLiteral("line"), edge.line }, { QStringLiteral("column"), edge.column },
+        { QStringLiteral("text"), edge.text } };
+    if (!resource.file.isEmpty())
+        site.insert(QStringLiteral("file"), resource.file);
+    return site;
 }
 
 QJsonObject ReferenceJson(const Edge& edge)
@@ -35,7 +39,7 @@ QJsonArray Findings(const Graph& graph, Outcome outcome, const QHash<QString, QS
     for (const Resource& resource : graph.resources) {
         for (const Edge& edge : resource.edges) {
             if (edge.outcome == outcome)
-                sites[edge.target].append(Site(resource.path, edge));
+                sites[edge.target].append(Site(resource, edge));
         }
     }
     QJsonArray findings;
@@ -56,7 +60,7 @@ QJsonArray Computed(const Graph& graph)
         for (const Edge& edge : resource.edges) {
             if (edge.outcome != Outcome::Computed)
                 continue;
-            QJsonObject site = Site(resource.path, edge);
+            QJsonObject site = Site(resource, edge);
             site.insert(QStringLiteral("pattern"), edge.target);
             site.insert(QStringLiteral("matches"), QJsonArray::fromStringList(edge.matches));
             computed.append(site);
@@ -125,10 +129,13 @@ void WriteDetailedJson(const Graph& graph, const QStringList& orphans, bool with
         QJsonArray references;
         for (const Edge& edge : resource.edges)
             references.append(ReferenceJson(edge));
-        resources.append(QJsonObject { { QStringLiteral("path"), resource.path },
+        QJsonObject entry { { QStringLiteral("path"), resource.path },
             { QStringLiteral("size"), resource.size },
             { QStringLiteral("searched"), resource.searched },
-            { QStringLiteral("references"), references } });
+            { QStringLiteral("references"), references } };
+        if (!resource.file.isEmpty())
+            entry.insert(QStringLiteral("file"), resource.file);
+        resources.append(entry);
     }
     QHash<QString, QString> hints;
     for (const Diagnostic& diagnostic : graph.diagnostics)

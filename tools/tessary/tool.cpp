@@ -14,6 +14,7 @@
 #include <tessary/factory.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QHash>
@@ -183,6 +184,49 @@ QString Written(const Diagnostic& diagnostic)
         .arg(url && relative ? QStringLiteral("relative") : diagnostic.kind, diagnostic.text);
 }
 
+// Where a finding stands, as an editor opens it: the disk file behind the resource, relative to
+// the working folder, or the resource's URL when no disk file is known.
+QString Where(const Graph& graph, const QString& path, int line, int column)
+{
+    const Resource* resource = graph.Find(path);
+    const QString file = resource && !resource->file.isEmpty()
+        ? QDir::current().relativeFilePath(resource->file)
+        : path;
+    return QStringLiteral("%1:%2:%3").arg(Printable(file)).arg(line).arg(column);
+}
+
+// Compiler-style, with the keywords that IDEs and CI problem matchers read: faults are errors,
+// unverified references warnings, and hints notes.
+void ReportFindings(const Graph& graph, QTextStream& err)
+{
+    for (const Diagnostic& diagnostic : graph.diagnostics) {
+        const QString where = Where(graph, diagnostic.from, diagnostic.line, diagnostic.column);
+        if (diagnostic.invalid) {
+            err << where << ": error: '" << Printable(diagnostic.text)
+                << "' can never be loaded: a qrc: URL names no host\n";
+            continue;
+        }
+        err << where << ": error: missing '" << Printable(diagnostic.reference) << "' ("
+            << Printable(Written(diagnostic)) << ")\n";
+        if (!diagnostic.hint.isEmpty())
+            err << where << ": note: did you mean '" << Printable(diagnostic.hint) << "'?\n";
+    }
+    if (graph.unlocatedMissing > 0)
+        err << "tessary: " << graph.unlocatedMissing << " more missing references not shown\n";
+    int shown = 0;
+    for (const Resource& resource : graph.resources) {
+        for (const Edge& edge : resource.edges) {
+            if (edge.outcome != Outcome::Unverified || shown++ >= maxDiagnostics)
+                continue;
+            err << Where(graph, resource.path, edge.line, edge.column) << ": warning: unverified '"
+                << Printable(edge.target) << "' ("
+                << Printable(Written({ resource.path, edge.line, edge.column, edge.target,
+                       edge.text, edge.kind, QString(), false }))
+                << ")\n";
+        }
+    }
+}
+
 void ReportMissing(const Graph& graph, const QStringList& bundleFiles, QTextStream& err)
 {
     QHash<QString, QString> filesByLowerCase;
@@ -192,23 +236,16 @@ void ReportMissing(const Graph& graph, const QStringList& bundleFiles, QTextStre
         if (!graph.rootLoaded.at(i))
             err << "tessary: cannot load root '" << Printable(graph.roots.at(i)) << "'\n";
     }
+    if (graph.detailed) {
+        ReportFindings(graph, err);
+        return;
+    }
     for (const Diagnostic& diagnostic : graph.diagnostics) {
         err << Printable(diagnostic.from) << ':' << diagnostic.line << ':' << diagnostic.column
-            << ": ";
-        if (!graph.detailed) {
-            err << "missing resource '" << Printable(diagnostic.reference) << '\'';
-            const QString hint = CaseHint(diagnostic.reference, filesByLowerCase);
-            if (!hint.isEmpty())
-                err << "; did you mean '" << Printable(hint) << "'?";
-        } else if (diagnostic.invalid) {
-            err << "'" << Printable(diagnostic.text)
-                << "' can never be loaded: a qrc: URL names no host";
-        } else {
-            err << "missing '" << Printable(diagnostic.reference) << "' ("
-                << Printable(Written(diagnostic)) << ')';
-            if (!diagnostic.hint.isEmpty())
-                err << "; did you mean '" << Printable(diagnostic.hint) << "'?";
-        }
+            << ": missing resource '" << Printable(diagnostic.reference) << '\'';
+        const QString hint = CaseHint(diagnostic.reference, filesByLowerCase);
+        if (!hint.isEmpty())
+            err << "; did you mean '" << Printable(hint) << "'?";
         err << '\n';
     }
     if (graph.unlocatedMissing > 0)

@@ -60,11 +60,6 @@ bool HasDotSegment(const QString& path)
     return segments.contains(QStringLiteral(".")) || segments.contains(QStringLiteral(".."));
 }
 
-bool HasDotDotSegment(const QString& path)
-{
-    return path.split(slash).contains(QStringLiteral(".."));
-}
-
 // rcc tells resources of one path apart by language and territory alone: "de" stands for German
 // in any territory, "de_AT" and "de-AT" are one, and a name that QLocale does not know is C.
 QString LocaleKey(const QString& lang)
@@ -138,7 +133,8 @@ Reader::Reader(const QString& qrcFile, const QrcOptions& options, QrcContents& c
 
 QString Reader::Located(Position at, const QString& message) const
 {
-    return QStringLiteral("%1:%2:%3: %4").arg(qrcFile).arg(at.line).arg(at.column).arg(message);
+    return QStringLiteral("%1:%2:%3: %4")
+        .arg(qrcFile, QString::number(at.line), QString::number(at.column), message);
 }
 
 void Reader::Note(Position at, const char* severity, const QString& message)
@@ -165,7 +161,8 @@ bool Reader::Read(QIODevice& device, QString& error)
             const Position at = PositionOf(xml);
             const QString name = xml.name().toString();
             if (level == Level::Document && name != QLatin1String("RCC"))
-                return fail(at, QStringLiteral("the root element is <%1>; rcc expects <RCC>").arg(name));
+                return fail(
+                    at, QStringLiteral("the root element is <%1>; rcc expects <RCC>").arg(name));
             if (name == QLatin1String("RCC")) {
                 if (level != Level::Document)
                     return fail(at, QStringLiteral("<RCC> can only be the root element"));
@@ -193,7 +190,7 @@ bool Reader::Read(QIODevice& device, QString& error)
             }
         } else if (token == QXmlStreamReader::EndElement) {
             // The reader pairs the tags, and only known elements got this far.
-            level = level == Level::File ? Level::Resource
+            level = level == Level::File   ? Level::Resource
                 : level == Level::Resource ? Level::Rcc
                                            : Level::Document;
         } else if (token == QXmlStreamReader::Characters && !xml.isWhitespace()) {
@@ -225,8 +222,8 @@ void Reader::StartResource(const QXmlStreamAttributes& attributes, Position at)
     lang = attributes.hasAttribute(langName) ? attributes.value(langName).toString() : QString();
     localeKey = LocaleKey(lang);
     const QLatin1String prefixName("prefix");
-    prefix = attributes.hasAttribute(prefixName) ? attributes.value(prefixName).toString()
-                                                 : QString();
+    prefix
+        = attributes.hasAttribute(prefixName) ? attributes.value(prefixName).toString() : QString();
     if (!prefix.startsWith(slash))
         prefix.prepend(slash);
     if (!prefix.endsWith(slash))
@@ -331,27 +328,31 @@ void Reader::AddText(const QString& text)
 // them), in the order of its paths, each under the folder's alias by its file name alone. The walk
 // is QDirIterator's own, depth first and never into a folder twice, so that of two ways to one
 // folder the same one wins; it only stops at folders outside the root.
-void Reader::AddFolder(const QString& written, const QString& path, const QString& resource,
-    const QString& canonical)
+void Reader::AddFolder(
+    const QString& written, const QString& path, const QString& resource, const QString& canonical)
 {
+    enum class Kind { Regular, Other, Refused };
     struct Child {
         QString path;
+        QString relative; // to the folder, with '/' between levels as QDirIterator joins them
         QString canonical;
-        bool refused;
+        Kind kind;
     };
     struct Level {
-        Level(const QString& path, const QString& canonical)
+        Level(const QString& path, const QString& relative, const QString& canonical)
             : entries(path, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)
+            , relative(relative)
             , canonical(canonical)
         {
         }
         QDirIterator entries;
+        QString relative;
         QString canonical;
     };
     std::vector<Child> children;
     QSet<QString> visited { canonical };
     std::vector<std::unique_ptr<Level>> levels;
-    levels.push_back(std::make_unique<Level>(path, canonical));
+    levels.push_back(std::make_unique<Level>(path, QString(), canonical));
     while (!levels.empty()) {
         Level& level = *levels.back();
         if (!level.entries.hasNext()) {
@@ -360,42 +361,46 @@ void Reader::AddFolder(const QString& written, const QString& path, const QStrin
         }
         level.entries.next();
         const QFileInfo child = level.entries.fileInfo();
+        const QString name = child.fileName();
         const bool link = child.isSymLink();
         const QString childCanonical
-            = link ? child.canonicalFilePath() : level.canonical + slash + child.fileName();
+            = link ? child.canonicalFilePath() : level.canonical + slash + name;
         if (child.isDir()) {
             if (!child.isHidden() && !visited.contains(childCanonical)) {
                 if (!allowOutside && !IsInside(childCanonical)) {
-                    children.push_back({ child.filePath(), childCanonical, true });
+                    children.push_back(
+                        { child.filePath(), level.relative + name, childCanonical, Kind::Refused });
                 } else {
                     visited.insert(childCanonical);
-                    levels.push_back(std::make_unique<Level>(child.filePath(), childCanonical));
+                    levels.push_back(std::make_unique<Level>(
+                        child.filePath(), level.relative + name + slash, childCanonical));
                 }
             }
             continue;
         }
         if (child.isHidden() || (link ? !child.exists() : !child.isFile()))
             continue;
-        children.push_back({ child.filePath(), childCanonical, false });
+        children.push_back({ child.filePath(), level.relative + name, childCanonical,
+            child.isFile() ? Kind::Regular : Kind::Other });
     }
+    // rcc sorts the full paths, which all begin with the folder's.
     std::sort(children.begin(), children.end(),
-        [](const Child& a, const Child& b) { return a.path < b.path; });
+        [](const Child& a, const Child& b) { return a.relative < b.relative; });
 
     const QString shown = written.endsWith(slash) ? written : written + slash;
     for (const Child& child : children) {
-        const QString relative = child.path.mid(path.size() + (path.endsWith(slash) ? 0 : 1));
-        const QFileInfo info(child.path);
         QrcEntry::State state = QrcEntry::State::Present;
-        if (child.refused || (!allowOutside && !IsInside(child.canonical)))
+        if (child.kind == Kind::Refused || (!allowOutside && !IsInside(child.canonical)))
             state = QrcEntry::State::Outside;
-        else if (!info.isFile())
+        else if (child.kind == Kind::Other)
             state = QrcEntry::State::NotRegular;
-        Add(shown + relative, resource + info.fileName(), child.path, state);
+        const QString name = child.relative.mid(child.relative.lastIndexOf(slash) + 1);
+        Add(shown + child.relative, resource + name, child.path, state);
     }
 }
 
-void Reader::Add(const QString& written, const QString& resource, const QString& path,
-    QrcEntry::State state)
+void Reader::Add(
+    const QString& written, const QString& resource, const QString& path, QrcEntry::State state)
 {
     QrcEntry entry;
     entry.url = UrlOf(resource);
@@ -422,8 +427,8 @@ void Reader::Add(const QString& written, const QString& resource, const QString&
     if (first != firstByLocale.constEnd()) {
         Note(fileAt, "warning",
             QStringLiteral("%1 gives %2, as %3 on line %4 does; the first is kept")
-                .arg(Quoted(written), entry.url, Quoted(first->written))
-                .arg(first->line));
+                .arg(Quoted(written), entry.url, Quoted(first->written),
+                    QString::number(first->line)));
         return;
     }
     if (folderUrls.contains(entry.url)) {
@@ -482,19 +487,24 @@ QString Reader::Resolve(const QString& path) const
     return QDir::cleanPath(path);
 }
 
-// @p path, absolute and clean, naming the file that rcc would read. Cleaning "link/../x" as text
-// would name a file beside the link instead of one beside its target.
+// @p path, absolute and clean, naming the file that rcc would read: cleaning "link/../x" as text
+// would name a file beside the link instead of one beside its target, so the path up to its last
+// ".." is resolved instead.
 QString Reader::FileOf(const QString& path) const
 {
-    if (!HasDotDotSegment(path))
+    qsizetype end = -1;
+    for (qsizetype at = path.indexOf(QLatin1String("..")); at >= 0;
+         at = path.indexOf(QLatin1String(".."), at + 2)) {
+        if ((at == 0 || path.at(at - 1) == slash)
+            && (at + 2 == path.size() || path.at(at + 2) == slash))
+            end = at + 2;
+    }
+    if (end < 0)
         return QDir::cleanPath(path);
-    const QFileInfo info(path);
-    const QString name = info.fileName();
-    const QString folder = QFileInfo(info.path()).canonicalFilePath();
-    if (folder.isEmpty() || name.isEmpty() || name == QLatin1String(".")
-        || name == QLatin1String(".."))
+    const QString head = QFileInfo(path.left(end)).canonicalFilePath();
+    if (head.isEmpty())
         return Resolve(path);
-    return folder == QLatin1String("/") ? folder + name : folder + slash + name;
+    return QDir::cleanPath(head + path.mid(end));
 }
 
 bool Reader::IsInside(const QString& canonical) const
@@ -504,8 +514,8 @@ bool Reader::IsInside(const QString& canonical) const
 
 } // namespace
 
-bool ReadQrc(const QString& qrcFile, const QrcOptions& options, QrcContents& contents,
-    QString& error)
+bool ReadQrc(
+    const QString& qrcFile, const QrcOptions& options, QrcContents& contents, QString& error)
 {
     contents = QrcContents();
     error.clear();

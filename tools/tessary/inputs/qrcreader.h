@@ -9,10 +9,10 @@ namespace Orvanta::Tessary::Tool {
 /** One file that a .qrc names, as the resource it becomes. */
 struct QrcEntry {
     enum class State {
-        Present,    ///< a regular file inside the project root
-        Absent,     ///< not on disk: rcc would stop here
-        NotBuilt,   ///< not on disk yet, but a build step makes it (a .qm, or a FILE.in beside it)
-        Outside,    ///< outside the project root once links are resolved; never looked into
+        Present, ///< a regular file inside the project root
+        Absent, ///< not on disk: rcc would stop here
+        NotBuilt, ///< not on disk yet, but a build step makes it (a .qm, or a FILE.in beside it)
+        Outside, ///< outside the project root once links are resolved; never looked into
         NotRegular, ///< a FIFO, a socket or a device; never opened
     };
 
@@ -56,8 +56,8 @@ struct QrcOptions {
  * "app.qrc:3:7: ..." and @p contents empty; every other problem is a note, and the rest is still
  * read.
  */
-bool ReadQrc(const QString& qrcFile, const QrcOptions& options, QrcContents& contents,
-    QString& error);
+bool ReadQrc(
+    const QString& qrcFile, const QrcOptions& options, QrcContents& contents, QString& error);
 
 } // namespace Orvanta::Tessary::Tool
 

@@ -253,10 +253,11 @@ bool Validator::CheckRange(quint32 node, quint32& first, quint32& end)
         return true;
     }
     if (qint64(first) + count > nodeCount) {
-        return FailAt(node, QStringLiteral("child range %1..%2 is past the %3 nodes")
-                                .arg(first)
-                                .arg(qint64(first) + count - 1)
-                                .arg(nodeCount));
+        return FailAt(node,
+            QStringLiteral("child range %1..%2 is past the %3 nodes")
+                .arg(first)
+                .arg(qint64(first) + count - 1)
+                .arg(nodeCount));
     }
     end = first + count;
     return true;
@@ -281,18 +282,20 @@ bool Validator::CheckName(quint32 node, Frame& parent, qint64& pathLength)
 {
     const qint64 at = qint64(namesOffset) + Read32(Node(node));
     if (at + 6 > size) {
-        return FailAt(node, QStringLiteral("the name at byte %1 runs past the end of the %2-byte "
-                                           "bundle")
-                                .arg(at)
-                                .arg(size));
+        return FailAt(node,
+            QStringLiteral("the name at byte %1 runs past the end of the %2-byte "
+                           "bundle")
+                .arg(at)
+                .arg(size));
     }
     const quint16 length = Read16(bytes + at);
     if (at + 6 + 2 * qint64(length) > size) {
-        return FailAt(node, QStringLiteral("the name of %1 characters at byte %2 runs past the end "
-                                           "of the %3-byte bundle")
-                                .arg(length)
-                                .arg(at)
-                                .arg(size));
+        return FailAt(node,
+            QStringLiteral("the name of %1 characters at byte %2 runs past the end "
+                           "of the %3-byte bundle")
+                .arg(length)
+                .arg(at)
+                .arg(size));
     }
     if (length == 0)
         return FailAt(node, QStringLiteral("the name is empty"));
@@ -311,22 +314,24 @@ bool Validator::CheckName(quint32 node, Frame& parent, qint64& pathLength)
         return FailAt(node, QStringLiteral("the name \"%1\" is not allowed").arg(text()));
     const quint32 stored = Read32(bytes + at + 2);
     if (hash != stored) {
-        return FailAt(node, QStringLiteral("the name \"%1\" is stored with hash %2, not its own %3")
-                                .arg(text(), Hex(stored), Hex(hash)));
+        return FailAt(node,
+            QStringLiteral("the name \"%1\" is stored with hash %2, not its own %3")
+                .arg(text(), Hex(stored), Hex(hash)));
     }
     // Qt finds a child by a binary search on the hashes, so one out of order hides some of its
     // siblings.
     if (hash < parent.previousHash) {
-        return FailAt(node, QStringLiteral("the name \"%1\" is out of hash order among the children "
-                                           "of node %2")
-                                .arg(text())
-                                .arg(parent.node));
+        return FailAt(node,
+            QStringLiteral("the name \"%1\" is out of hash order among the children "
+                           "of node %2")
+                .arg(text())
+                .arg(parent.node));
     }
     parent.previousHash = hash;
     pathLength = parent.pathLength + 1 + length;
     if (pathLength > maxPathLength) {
-        return FailAt(node,
-            QStringLiteral("the path is longer than %1 characters").arg(maxPathLength));
+        return FailAt(
+            node, QStringLiteral("the path is longer than %1 characters").arg(maxPathLength));
     }
     return true;
 }
@@ -334,17 +339,19 @@ bool Validator::CheckName(quint32 node, Frame& parent, qint64& pathLength)
 bool Validator::Claim(quint32 node, qint64 expanded, const char* what)
 {
     if (expanded > limits.maxEntryBytes) {
-        return FailAt(node, QStringLiteral("%1 %2 bytes, past the limit of %3 for one entry")
-                                .arg(QLatin1String(what))
-                                .arg(expanded)
-                                .arg(limits.maxEntryBytes));
+        return FailAt(node,
+            QStringLiteral("%1 %2 bytes, past the limit of %3 for one entry")
+                .arg(QLatin1String(what))
+                .arg(expanded)
+                .arg(limits.maxEntryBytes));
     }
     if (expanded > limits.maxTotalBytes - total) {
-        return FailAt(node, QStringLiteral("%1 %2 bytes, which take the bundle past its limit of %3 "
-                                           "bytes in all")
-                                .arg(QLatin1String(what))
-                                .arg(expanded)
-                                .arg(limits.maxTotalBytes));
+        return FailAt(node,
+            QStringLiteral("%1 %2 bytes, which take the bundle past its limit of %3 "
+                           "bytes in all")
+                .arg(QLatin1String(what))
+                .arg(expanded)
+                .arg(limits.maxTotalBytes));
     }
     total += expanded;
     return true;
@@ -377,24 +384,26 @@ bool Validator::Inflate(quint32 node, const uchar* at, qint64 length, qint64 dec
         result = inflate(&stream, Z_NO_FLUSH);
         expanded += qint64(chunkBytes - stream.avail_out);
         if (expanded > declared) {
-            return FailAt(
-                node, QStringLiteral("zlib data expands past its declared %1 bytes").arg(declared));
+            return FailAt(node,
+                QStringLiteral("the zlib data expands past its declared %1 bytes").arg(declared));
         }
         if (result == Z_BUF_ERROR || (result == Z_OK && stream.avail_in == 0 && stream.avail_out))
-            return FailAt(node, QStringLiteral("zlib data ends before its stream does"));
+            return FailAt(node, QStringLiteral("the zlib data ends before its stream does"));
         if (result != Z_OK && result != Z_STREAM_END) {
-            return FailAt(node, QStringLiteral("zlib data is corrupt: %1")
-                                    .arg(QLatin1String(stream.msg ? stream.msg : "no detail")));
+            return FailAt(node,
+                QStringLiteral("the zlib data is corrupt: %1")
+                    .arg(QLatin1String(stream.msg ? stream.msg : "no detail")));
         }
     }
     if (stream.avail_in) {
-        return FailAt(
-            node, QStringLiteral("%1 bytes follow the end of the zlib stream").arg(stream.avail_in));
+        return FailAt(node,
+            QStringLiteral("%1 bytes follow the end of the zlib stream").arg(stream.avail_in));
     }
     if (expanded != declared) {
-        return FailAt(node, QStringLiteral("zlib data expands to %1 bytes, not the declared %2")
-                                .arg(expanded)
-                                .arg(declared));
+        return FailAt(node,
+            QStringLiteral("the zlib data expands to %1 bytes, not the declared %2")
+                .arg(expanded)
+                .arg(declared));
     }
     return true;
 }
@@ -418,29 +427,32 @@ bool Validator::Unzstd(quint32 node, const uchar* at, qint64 length, qint64 decl
         const size_t result = ZSTD_decompressStream(zstd.get(), &output, &input);
         expanded += qint64(output.pos);
         if (expanded > declared) {
-            return FailAt(
-                node, QStringLiteral("zstd data expands past its declared %1 bytes").arg(declared));
+            return FailAt(node,
+                QStringLiteral("the zstd data expands past its declared %1 bytes").arg(declared));
         }
         if (ZSTD_isError(result)) {
-            return FailAt(node, QStringLiteral("zstd data is corrupt: %1")
-                                    .arg(QLatin1String(ZSTD_getErrorName(result))));
+            return FailAt(node,
+                QStringLiteral("the zstd data is corrupt: %1")
+                    .arg(QLatin1String(ZSTD_getErrorName(result))));
         }
         if (result == 0)
             break;
         // With room left for output and no input left, the frame needs bytes that are not there.
         if (output.pos < output.size && input.pos == input.size)
-            return FailAt(node, QStringLiteral("zstd data ends before its frame does"));
+            return FailAt(node, QStringLiteral("the zstd data ends before its frame does"));
         if (output.pos == 0 && input.pos == consumedBefore)
-            return FailAt(node, QStringLiteral("zstd data makes no progress"));
+            return FailAt(node, QStringLiteral("the zstd data makes no progress"));
     }
     if (input.pos != input.size) {
         return FailAt(node,
-            QStringLiteral("%1 bytes follow the end of the zstd frame").arg(input.size - input.pos));
+            QStringLiteral("%1 bytes follow the end of the zstd frame")
+                .arg(input.size - input.pos));
     }
     if (expanded != declared) {
-        return FailAt(node, QStringLiteral("zstd data expands to %1 bytes, not the declared %2")
-                                .arg(expanded)
-                                .arg(declared));
+        return FailAt(node,
+            QStringLiteral("the zstd data expands to %1 bytes, not the declared %2")
+                .arg(expanded)
+                .arg(declared));
     }
     return true;
 }
@@ -449,25 +461,28 @@ bool Validator::CheckData(quint32 node, quint16 flags)
 {
     const qint64 at = qint64(dataOffset) + Read32(Node(node) + 10);
     if (at + 4 > size) {
-        return FailAt(node, QStringLiteral("the data at byte %1 runs past the end of the %2-byte "
-                                           "bundle")
-                                .arg(at)
-                                .arg(size));
+        return FailAt(node,
+            QStringLiteral("the data at byte %1 runs past the end of the %2-byte "
+                           "bundle")
+                .arg(at)
+                .arg(size));
     }
     const qint64 length = Read32(bytes + at);
     if (at + 4 + length > size) {
-        return FailAt(node, QStringLiteral("the %1 bytes of data at byte %2 run past the end of the "
-                                           "%3-byte bundle")
-                                .arg(length)
-                                .arg(at)
-                                .arg(size));
+        return FailAt(node,
+            QStringLiteral("the %1 bytes of data at byte %2 run past the end of the "
+                           "%3-byte bundle")
+                .arg(length)
+                .arg(at)
+                .arg(size));
     }
     const uchar* content = bytes + at + 4;
     if (flags & compressedZlib) {
         if (version >= 3 && !(bundleFlags & compressedZlib))
             return FailAt(node, QStringLiteral("zlib is used, but the header does not declare it"));
         if (length < 4)
-            return FailAt(node, QStringLiteral("zlib data of %1 bytes has no size").arg(length));
+            return FailAt(
+                node, QStringLiteral("the zlib data of %1 bytes has no size").arg(length));
         const qint64 declared = Read32(content);
         return Claim(node, declared, "the zlib data declares")
             && Inflate(node, content + 4, length - 4, declared);
@@ -478,15 +493,16 @@ bool Validator::CheckData(quint32 node, quint16 flags)
         // Qt takes the size from the first frame and expands everything after it too, so the data
         // must be exactly one frame; a skippable frame would give a size of 0.
         if (length < 4 || qFromLittleEndian<quint32>(content) != ZSTD_MAGICNUMBER)
-            return FailAt(node, QStringLiteral("zstd data does not start with a zstd frame"));
+            return FailAt(node, QStringLiteral("the zstd data does not start with a zstd frame"));
         const unsigned long long declared = ZSTD_getFrameContentSize(content, size_t(length));
         if (declared == ZSTD_CONTENTSIZE_ERROR)
-            return FailAt(node, QStringLiteral("zstd frame header is corrupt"));
+            return FailAt(node, QStringLiteral("the zstd frame header is corrupt"));
         if (declared == ZSTD_CONTENTSIZE_UNKNOWN)
-            return FailAt(node, QStringLiteral("zstd frame does not declare its size"));
+            return FailAt(node, QStringLiteral("the zstd frame does not declare its size"));
         if (declared > quint64(std::numeric_limits<qint64>::max())) {
             return FailAt(node,
-                QStringLiteral("zstd frame declares %1 bytes, too many to count").arg(declared));
+                QStringLiteral("the zstd frame declares %1 bytes, too many to count")
+                    .arg(declared));
         }
         return Claim(node, qint64(declared), "the zstd frame declares")
             && Unzstd(node, content, length, qint64(declared));

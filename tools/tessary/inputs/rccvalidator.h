@@ -21,7 +21,8 @@ struct RccLimits {
  * Only what Qt can reach from the root is looked at. A bundle that passes can be given to
  * QResource::registerResource() and every file in it read whole without Qt reading outside the
  * bundle, looping, or expanding past the limits. The check takes time linear in the bundle and in
- * what it expands to, and memory for a bit per node and one fixed buffer.
+ * what it expands to, and memory for a bit per node, a stack as deep as the tree, and fixed
+ * buffers for zlib and zstd; zstd's window is held to 8 MiB.
  */
 bool ValidateRcc(const QByteArray& bundle, const RccLimits& limits, QString& error);
 
