@@ -80,8 +80,8 @@ private slots:
     void dotRendersWithGraphviz();
     void exitStatus_data();
     void exitStatus();
-    void qrcRunsTheChosenRcc_data();
-    void qrcRunsTheChosenRcc();
+    void qrcIsReadAsRccReadsIt_data();
+    void qrcIsReadAsRccReadsIt();
     void readsCompressedBundles_data();
     void readsCompressedBundles();
     void refusesBundlesThatDoNotDecompress_data();
@@ -253,8 +253,8 @@ void ToolTest::exitStatus_data()
     QTest::newRow("not an rcc") << QStringList { QStringLiteral("--rcc"),
         QStringLiteral(BUNDLE_QRC), main }
                                 << 2;
-    QTest::newRow("qrc that rcc rejects")
-        << QStringList { QStringLiteral("--qrc"), QStringLiteral(BROKEN_QRC), main } << 2;
+    QTest::newRow("qrc that is not well-formed")
+        << QStringList { QStringLiteral("--qrc"), QStringLiteral(MALFORMED_QRC), main } << 2;
     QTest::newRow("help") << QStringList { QStringLiteral("--help") } << 0;
     QTest::newRow("version") << QStringList { QStringLiteral("--version") } << 0;
 }
@@ -272,45 +272,68 @@ void ToolTest::exitStatus()
     }
 }
 
-void ToolTest::qrcRunsTheChosenRcc_data()
+void ToolTest::qrcIsReadAsRccReadsIt_data()
 {
-    QTest::addColumn<QString>("variable");
-    QTest::addColumn<QString>("option");
+    QTest::addColumn<QStringList>("options");
     QTest::addColumn<int>("status");
-    QTest::addColumn<QString>("message");
+    QTest::addColumn<QStringList>("messages");
 
-    const QString qtRcc = QStringLiteral(QT_RCC);
-    const QString failing = QStringLiteral("/bin/false");
-    QTest::newRow("the tool's own Qt") << QString() << QString() << 0 << QString();
-    QTest::newRow("TESSARY_RCC") << qtRcc << QString() << 0 << QString();
-    QTest::newRow("TESSARY_RCC that fails")
-        << failing << QString() << 2 << QStringLiteral("tessary: cannot compile '" BUNDLE_QRC "'");
-    QTest::newRow("--rcc-tool over TESSARY_RCC") << failing << qtRcc << 0 << QString();
-    QTest::newRow("--rcc-tool that is not there")
-        << QString() << QStringLiteral("/nonexistent/rcc") << 2
-        << QStringLiteral("'/nonexistent/rcc' is not an executable rcc");
+    const QString check = QStringLiteral("--check");
+    const QString main = QStringLiteral("qrc:/main.qml");
+    const QString translated = QStringLiteral("qrc:/tr.qml");
+    const QString absent
+        = QStringLiteral("app.qrc:5:15: error: 'Absent.qml' is listed but not there");
+    const QString notBuilt = QStringLiteral("app.qrc:6:15: note: 'app_de.qm' is not built yet");
+    const QString outside = QStringLiteral("app.qrc:7:15: error: '../secret.txt' lies outside");
+    QTest::newRow("gone past what rcc stops at")
+        << QStringList { main } << 0 << QStringList { absent, notBuilt, outside };
+    QTest::newRow("a reference to an absent entry fails the check")
+        << QStringList { check, main } << 1
+        << QStringList { QStringLiteral("main.qml:2:23: error: missing 'qrc:/Absent.qml'") };
+    QTest::newRow("not built yet passes the check")
+        << QStringList { check, translated } << 0 << QStringList { notBuilt };
+    QTest::newRow("not built yet fails a strict check")
+        << QStringList { check, QStringLiteral("--strict"), translated } << 1 << QStringList();
+    QTest::newRow("what lies outside is not read") << QStringList { QStringLiteral("--format"),
+        QStringLiteral("list"), main } << 0 << QStringList { outside };
 }
 
-void ToolTest::qrcRunsTheChosenRcc()
+void ToolTest::qrcIsReadAsRccReadsIt()
 {
-    QFETCH(QString, variable);
-    QFETCH(QString, option);
+    QFETCH(QStringList, options);
     QFETCH(int, status);
-    QFETCH(QString, message);
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.remove(QStringLiteral("TESSARY_RCC"));
-    if (!variable.isEmpty())
-        environment.insert(QStringLiteral("TESSARY_RCC"), variable);
-    QStringList arguments { QStringLiteral("--qrc"), QStringLiteral(BUNDLE_QRC),
-        QStringLiteral("--format"), QStringLiteral("list"), QStringLiteral("qrc:/lib/b.js") };
-    if (!option.isEmpty())
-        arguments << QStringLiteral("--rcc-tool") << option;
-    const Result result = RunQuoted(arguments, QString(), environment);
-    QCOMPARE(result.status, status);
-    if (status == 0)
-        QCOMPARE(result.out, QStringLiteral("qrc:/lib/a.js\nqrc:/lib/b.js\n"));
-    else
-        QVERIFY2(result.err.contains(message), qPrintable(result.err));
+    QFETCH(QStringList, messages);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString app = dir.filePath(QStringLiteral("app"));
+    QVERIFY(QDir().mkpath(app));
+    QVERIFY(WriteFile(dir.filePath(QStringLiteral("secret.txt")), "secret"));
+    QVERIFY(WriteFile(app + QStringLiteral("/app.qrc"),
+        "<RCC>\n"
+        "    <qresource prefix=\"/\">\n"
+        "        <file>main.qml</file>\n"
+        "        <file>tr.qml</file>\n"
+        "        <file>Absent.qml</file>\n"
+        "        <file>app_de.qm</file>\n"
+        "        <file>../secret.txt</file>\n"
+        "    </qresource>\n"
+        "</RCC>\n"));
+    QVERIFY(WriteFile(app + QStringLiteral("/tr.qml"), "Item { property url t: \"app_de.qm\" }\n"));
+    QVERIFY(WriteFile(app + QStringLiteral("/main.qml"),
+        "Item {\n    Loader { source: \"Absent.qml\" }\n"
+        "    property url s: \"../secret.txt\"\n}\n"));
+    QProcess process;
+    process.setWorkingDirectory(app);
+    process.start(QStringLiteral(TESSARY_TOOL),
+        QStringList { QStringLiteral("--qrc"), QStringLiteral("app.qrc") } + options);
+    QVERIFY(process.waitForFinished(60000));
+    const QString out = QString::fromUtf8(process.readAllStandardOutput());
+    const QString err = QString::fromUtf8(process.readAllStandardError());
+    QCOMPARE(process.exitCode(), status);
+    for (const QString& message : messages)
+        QVERIFY2(err.contains(message), qPrintable(err));
+    if (options.contains(QStringLiteral("list")))
+        QVERIFY2(!out.contains(QStringLiteral("secret")), qPrintable(out));
 }
 
 void ToolTest::readsCompressedBundles_data()

@@ -3,15 +3,12 @@
 
 #include <QByteArray>
 #include <QStringList>
-#include <QTemporaryDir>
-
-#include <memory>
 
 namespace Orvanta::Tessary::Tool {
 
 /**
  * The resource bundles registered for one run, and the resource files they add to what the
- * application had before. Everything is unregistered, and compiled bundles removed, on destruction.
+ * application had before. Everything is unregistered on destruction.
  */
 class Bundles {
 public:
@@ -22,12 +19,6 @@ public:
 
     /** Registers a bundle made by "rcc -binary", given as FILE or FILE=MAPROOT. */
     bool AddRcc(const QString& argument, QString& error);
-
-    /** The rcc that AddQrc() runs; empty takes the one of the Qt that the tool was built with. */
-    void SetRccTool(const QString& path);
-
-    /** Compiles a .qrc file with rcc into a temporary binary bundle and registers it. */
-    bool AddQrc(const QString& qrcFile, QString& error);
 
     /** Says that the user gave an input of another kind, so that the example bundle stays out. */
     void NoteUserInput() { userBundles = true; }
@@ -43,10 +34,8 @@ private:
 
     QStringList before;
     QList<QPair<QString, QString>> registered;
-    QString rccTool;
     QByteArray builtIn;
     bool userBundles = false;
-    std::unique_ptr<QTemporaryDir> compiled;
 };
 
 } // namespace Orvanta::Tessary::Tool

@@ -4,20 +4,9 @@
 // What Qt 5 and Qt 6 spell differently, in one place, so that the rest of the tool reads the same
 // on both.
 
-#include <QLibraryInfo>
 #include <QTextStream>
 
 namespace Orvanta::Tessary::Tool {
-
-/** Where this Qt keeps one kind of its files, such as its tools. */
-inline QString QtPath(QLibraryInfo::LibraryLocation which)
-{
-#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
-    return QLibraryInfo::path(which);
-#else
-    return QLibraryInfo::location(which);
-#endif
-}
 
 /** Makes @p stream write UTF-8, whatever the locale says; Qt 6 has no other default. */
 inline void WriteUtf8(QTextStream& stream)

@@ -31,6 +31,8 @@ QString OutcomeName(Outcome outcome)
         return QStringLiteral("computed");
     case Outcome::Invalid:
         return QStringLiteral("invalid");
+    case Outcome::NotBuilt:
+        return QStringLiteral("not-built");
     }
     return QString();
 }

@@ -18,6 +18,7 @@ enum class Outcome {
     External, // outside the bundles: Qt's own resources, another scheme, a module not bundled
     Computed, // a path made at run time; its target is a pattern
     Invalid, // a URL that cannot be loaded at all, such as qrc://host/x
+    NotBuilt, // listed in a .qrc, and made by a build step that has not run yet
 };
 
 /** The word for an outcome in every format: "found", "missing"... */

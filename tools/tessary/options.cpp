@@ -19,12 +19,8 @@ bool ParseOptions(const QStringList& arguments, Options& options, QString& error
         QStringLiteral("Register a bundle made by 'rcc -binary', optionally under a map root."),
         QStringLiteral("FILE[=MAPROOT]"));
     const QCommandLineOption qrc(QStringLiteral("qrc"),
-        QStringLiteral("Compile a .qrc file with rcc and register the result."),
+        QStringLiteral("Read a .qrc file as rcc does, and serve the files it lists (- for stdin)."),
         QStringLiteral("FILE"));
-    const QCommandLineOption rccTool(QStringLiteral("rcc-tool"),
-        QStringLiteral("The rcc that --qrc runs (default: TESSARY_RCC, or the rcc of the Qt that "
-                       "tessary was built with)."),
-        QStringLiteral("PATH"));
     const QCommandLineOption dir(QStringLiteral("dir"),
         QStringLiteral(
             "Serve the files of a folder on disk as resources, under a prefix (default /)."),
@@ -63,6 +59,8 @@ bool ParseOptions(const QStringList& arguments, Options& options, QString& error
         QStringLiteral("Write the output to FILE instead of stdout."), QStringLiteral("FILE"));
     const QCommandLineOption check(QStringLiteral("check"),
         QStringLiteral("Exit with status 1 when any reference is missing."));
+    const QCommandLineOption strict(QStringLiteral("strict"),
+        QStringLiteral("With --check, fail on references to files that are not built yet, too."));
     const QCommandLineOption orphans(QStringLiteral("orphans"),
         QStringLiteral("Also list the resources of the bundles that no root reaches."));
     const QCommandLineOption cluster(
@@ -72,8 +70,8 @@ bool ParseOptions(const QStringList& arguments, Options& options, QString& error
         QStringLiteral("DIR"));
     const QCommandLineOption force(
         QStringLiteral("force"), QStringLiteral("With --extract, overwrite existing files."));
-    parser.addOptions({ rcc, qrc, rccTool, dir, root, allowOutside, qrcUrlsOnly, pattern, scan,
-        used, importPath, external, format, output, check, orphans, cluster, extract, force });
+    parser.addOptions({ rcc, qrc, dir, root, allowOutside, qrcUrlsOnly, pattern, scan, used,
+        importPath, external, format, output, check, strict, orphans, cluster, extract, force });
     parser.addPositionalArgument(QStringLiteral("ROOT"),
         QStringLiteral("A resource to gather: a qrc:/ URL, a :/ path or a file path."),
         QStringLiteral("ROOT..."));
@@ -87,7 +85,6 @@ bool ParseOptions(const QStringList& arguments, Options& options, QString& error
     options.versionAsked = parser.isSet(version);
     options.rccFiles = parser.values(rcc);
     options.qrcFiles = parser.values(qrc);
-    options.rccTool = parser.value(rccTool);
     options.dirs = parser.values(dir);
     options.root = parser.value(root);
     options.allowOutside = parser.isSet(allowOutside);
@@ -100,6 +97,7 @@ bool ParseOptions(const QStringList& arguments, Options& options, QString& error
     options.format = parser.value(format);
     options.outputFile = parser.value(output);
     options.check = parser.isSet(check);
+    options.strict = parser.isSet(strict);
     options.orphans = parser.isSet(orphans);
     options.cluster = parser.isSet(cluster);
     options.extractFolder = parser.value(extract);

@@ -9,7 +9,6 @@ namespace Orvanta::Tessary::Tool {
 struct Options {
     QStringList rccFiles; // FILE or FILE=MAPROOT
     QStringList qrcFiles;
-    QString rccTool;
     QStringList dirs; // FOLDER or FOLDER=PREFIX
     QString root; // the project root that disk inputs must stay under; empty: each input's own
     bool allowOutside = false;
@@ -22,6 +21,7 @@ struct Options {
     QString format = QStringLiteral("tree");
     QString outputFile; // empty writes to stdout
     bool check = false;
+    bool strict = false; // --check fails on resources that a build step has not made yet, too
     bool orphans = false;
     bool cluster = false;
     QString extractFolder;

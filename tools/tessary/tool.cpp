@@ -8,11 +8,13 @@
 #include "gather/resolver.h"
 #include "graph.h"
 #include "inputs/diskresources.h"
+#include "inputs/qrcreader.h"
 #include "options.h"
 #include "report.h"
 
 #include <tessary/factory.h>
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -73,6 +75,7 @@ QString CaseHint(const QString& reference, const QHash<QString, QString>& filesB
 struct Inputs {
     Bundles bundles;
     DiskResources disk;
+    QStringList notBuilt; // listed in a .qrc, but a build step has not made them yet
 
     // The ":/" names of every resource, each once: the first input to name one provides it.
     QStringList Files() const
@@ -116,15 +119,59 @@ bool ServeFolders(const Options& options, Inputs& inputs, QString& error, QTextS
 
 bool RegisterBundles(const Options& options, Bundles& bundles, QString& error)
 {
-    bundles.SetRccTool(!options.rccTool.isEmpty() ? options.rccTool
-                                                  : QString::fromLocal8Bit(qgetenv("TESSARY_RCC")));
     for (const QString& file : options.rccFiles) {
         if (!bundles.AddRcc(file, error))
             return false;
     }
-    for (const QString& file : options.qrcFiles) {
-        if (!bundles.AddQrc(file, error))
+    return true;
+}
+
+// Standard input is read once, to its end: a .qrc given as "-" or /dev/stdin, whose paths are
+// relative to the working folder.
+bool ReadOneQrc(
+    const QString& qrc, const QrcOptions& qrcOptions, QrcContents& contents, QString& error)
+{
+    if (qrc != QLatin1String("-") && qrc != QLatin1String("/dev/stdin"))
+        return ReadQrc(qrc, qrcOptions, contents, error);
+    QFile in;
+    if (!in.open(stdin, QIODevice::ReadOnly)) {
+        error = QStringLiteral("cannot read standard input: %1").arg(in.errorString());
+        return false;
+    }
+    QByteArray bytes = in.readAll();
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return ReadQrc(
+        QStringLiteral("<stdin>"), QDir::currentPath(), buffer, qrcOptions, contents, error);
+}
+
+// .qrc files read as rcc reads them, without compiling anything: the files they list are served
+// from disk, and what rcc would stop at is said and gone past.
+bool ReadQrcFiles(const Options& options, Inputs& inputs, QString& error, QTextStream& err)
+{
+    const QStringList bundled = inputs.bundles.Files();
+    for (const QString& qrc : options.qrcFiles) {
+        QrcContents contents;
+        if (!ReadOneQrc(qrc, { options.root, options.allowOutside }, contents, error))
             return false;
+        for (const QrcNote& note : std::as_const(contents.notes))
+            err << Printable(note.file) << ':' << note.line << ':' << note.column << ": "
+                << note.severity << ": " << Printable(note.message) << '\n';
+        for (const QrcEntry& entry : std::as_const(contents.entries)) {
+            if (entry.state == QrcEntry::State::NotBuilt) {
+                inputs.notBuilt.append(entry.url);
+                continue;
+            }
+            // What is absent or refused is not served, so that a reference to it is missing.
+            if (entry.state != QrcEntry::State::Present)
+                continue;
+            if (std::binary_search(bundled.cbegin(), bundled.cend(), entry.url.mid(3))
+                || !inputs.disk.Add(entry.url, entry.file))
+                err << Printable(qrc) << ':' << entry.line << ':' << entry.column
+                    << ": warning: " << Printable(entry.url)
+                    << " is given twice; the first is used\n";
+        }
+        inputs.bundles.NoteUserInput();
     }
     return true;
 }
@@ -142,6 +189,13 @@ Graph GatherQuotedUrls(const Options& options, IStorage& storage)
     for (const QString& root : options.roots)
         rootLoaded.append(loader->Load(root, storage));
     return BuildGraph(options.roots, rootLoaded, storage, *finder, scanFilter, maxDiagnostics);
+}
+
+Catalog CatalogOf(const Inputs& inputs, const QStringList& files)
+{
+    Catalog catalog(files);
+    catalog.SetNotBuilt(inputs.notBuilt);
+    return catalog;
 }
 
 Graph GatherQml(const Options& options, const Catalog& catalog, IStorage& storage)
@@ -328,6 +382,7 @@ int Tool::Run(const QStringList& arguments)
     }
     Inputs inputs;
     if (!RegisterBundles(options, inputs.bundles, error)
+        || !ReadQrcFiles(options, inputs, error, err)
         || !ServeFolders(options, inputs, error, err)) {
         err << "tessary: " << error << '\n';
         return BadUsage;
@@ -341,8 +396,9 @@ int Tool::Run(const QStringList& arguments)
     const std::shared_ptr<IStorage> storage = inputs.disk.IsEmpty()
         ? Factory().CreateStorage()
         : std::make_shared<DiskBackedStorage>(Factory().CreateStorage(), inputs.disk);
-    Graph graph = options.qrcUrlsOnly ? GatherQuotedUrls(options, *storage)
-                                      : GatherQml(options, Catalog(bundleFiles), *storage);
+    Graph graph = options.qrcUrlsOnly
+        ? GatherQuotedUrls(options, *storage)
+        : GatherQml(options, CatalogOf(inputs, bundleFiles), *storage);
     for (Resource& resource : graph.resources)
         resource.file = inputs.disk.FileOf(Resolver::Canonical(resource.path));
     const QStringList orphans = options.orphans ? Orphans(graph, bundleFiles) : QStringList();
@@ -383,7 +439,13 @@ int Tool::Run(const QStringList& arguments)
     }
     if (!written)
         return Failure;
-    if (!rootsLoaded || !extracted || (options.check && !graph.missing.isEmpty()))
+    const bool notBuilt = std::any_of(
+        graph.resources.cbegin(), graph.resources.cend(), [](const Resource& resource) {
+            return std::any_of(resource.edges.cbegin(), resource.edges.cend(),
+                [](const Edge& edge) { return edge.outcome == Outcome::NotBuilt; });
+        });
+    if (!rootsLoaded || !extracted
+        || (options.check && (!graph.missing.isEmpty() || (options.strict && notBuilt))))
         return Problems;
     return Success;
 }

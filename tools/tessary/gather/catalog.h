@@ -35,6 +35,15 @@ public:
      */
     QStringList VariantsOf(const QString& url) const { return variants.value(url); }
 
+    /** Names resources that a .qrc lists and a build step makes, but that are not there yet. */
+    void SetNotBuilt(const QStringList& urls)
+    {
+        notBuilt = QSet<QString>(urls.cbegin(), urls.cend());
+    }
+
+    /** Whether @p url is such a resource. */
+    bool IsNotBuilt(const QString& url) const { return notBuilt.contains(url); }
+
     /** Whether @p url is itself such a variant of another resource. */
     bool IsVariant(const QString& url) const { return variantOf.contains(url); }
 
@@ -52,6 +61,7 @@ private:
     QSet<QString> extensions;
     QHash<QString, QStringList> variants;
     QSet<QString> variantOf;
+    QSet<QString> notBuilt;
     QHash<QString, QString> byLowerCase;
     QHash<QString, QStringList> byFolder;
     QHash<QString, QStringList> byName;

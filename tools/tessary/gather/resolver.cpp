@@ -137,6 +137,8 @@ Resolution Resolver::ResolveUrl(const QString& referrer, const QString& value, b
         return { WithSlash(target), Outcome::Found };
     if (IsExternal(target))
         return { target, Outcome::External };
+    if (catalog.IsNotBuilt(target))
+        return { target, Outcome::NotBuilt };
     return { target, certain ? Outcome::Missing : Outcome::Unverified };
 }
 

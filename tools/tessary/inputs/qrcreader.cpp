@@ -75,7 +75,8 @@ enum class Compression { None, Best, Zlib, Zstd };
 
 class Reader {
 public:
-    Reader(const QString& qrcFile, const QrcOptions& options, QrcContents& contents);
+    Reader(const QString& qrcFile, const QString& base, const QrcOptions& options,
+        QrcContents& contents);
 
     bool Read(QIODevice& device, QString& error);
 
@@ -116,12 +117,13 @@ private:
     QSet<QString> folderUrls;
 };
 
-Reader::Reader(const QString& qrcFile, const QrcOptions& options, QrcContents& contents)
+Reader::Reader(
+    const QString& qrcFile, const QString& base, const QrcOptions& options, QrcContents& contents)
     : qrcFile(qrcFile)
     , allowOutside(options.allowOutside)
     , contents(contents)
 {
-    folder = QFileInfo(qrcFile).absolutePath();
+    folder = QFileInfo(base).absoluteFilePath();
     if (!folder.endsWith(slash))
         folder += slash;
     const QFileInfo rootInfo(options.root.isEmpty() ? folder : options.root);
@@ -531,8 +533,16 @@ bool ReadQrc(
         error = QStringLiteral("%1: cannot read: %2").arg(qrcFile, file.errorString());
         return false;
     }
-    Reader reader(qrcFile, options, contents);
-    if (!reader.Read(file, error)) {
+    return ReadQrc(qrcFile, QFileInfo(qrcFile).absolutePath(), file, options, contents, error);
+}
+
+bool ReadQrc(const QString& name, const QString& folder, QIODevice& device,
+    const QrcOptions& options, QrcContents& contents, QString& error)
+{
+    contents = QrcContents();
+    error.clear();
+    Reader reader(name, folder, options, contents);
+    if (!reader.Read(device, error)) {
         contents = QrcContents();
         return false;
     }

@@ -1,6 +1,7 @@
 #ifndef TESSARY_TOOL_QRCREADER_H
 #define TESSARY_TOOL_QRCREADER_H
 
+#include <QIODevice>
 #include <QString>
 #include <QVector>
 
@@ -58,6 +59,13 @@ struct QrcOptions {
  */
 bool ReadQrc(
     const QString& qrcFile, const QrcOptions& options, QrcContents& contents, QString& error);
+
+/**
+ * The same for a .qrc read from @p device, such as standard input, named @p name in what it says,
+ * whose paths are relative to @p folder.
+ */
+bool ReadQrc(const QString& name, const QString& folder, QIODevice& device,
+    const QrcOptions& options, QrcContents& contents, QString& error);
 
 } // namespace Orvanta::Tessary::Tool
 
