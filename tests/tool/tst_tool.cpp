@@ -76,6 +76,8 @@ private slots:
     void treeShowsReferencesDepthFirst();
     void listGivesWhatWasStored_data();
     void listGivesWhatWasStored();
+    void readsStandardInputOnce_data();
+    void readsStandardInputOnce();
     void jsonGivesReferencesAndMissing();
     void dotRendersWithGraphviz();
     void exitStatus_data();
@@ -157,6 +159,44 @@ void ToolTest::listGivesWhatWasStored()
         = RunQuoted(arguments + QStringList { QStringLiteral("--format"), QStringLiteral("list") });
     QCOMPARE(result.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts), expected);
     QVERIFY(result.out.endsWith(QLatin1Char('\n')));
+}
+
+void ToolTest::readsStandardInputOnce_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("input");
+
+    const QString rcc = QStringLiteral("--rcc");
+    const QString bundle = QStringLiteral(BUNDLE_RCC);
+    QTest::newRow("--rcc -") << QStringList { rcc, QStringLiteral("-") } << bundle;
+    QTest::newRow("--rcc /dev/stdin")
+        << QStringList { rcc, QStringLiteral("/dev/stdin") } << bundle;
+
+    QTest::newRow("--qrc -, its files found from the working folder")
+        << QStringList { QStringLiteral("--qrc"), QStringLiteral("-") }
+        << QStringLiteral(BUNDLE_QRC);
+}
+
+void ToolTest::readsStandardInputOnce()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, input);
+    QProcess process;
+    process.setWorkingDirectory(QFileInfo(QStringLiteral(BUNDLE_QRC)).path());
+    process.setStandardInputFile(input);
+    process.start(QStringLiteral(TESSARY_TOOL),
+        arguments
+            + QStringList { QStringLiteral("--format"), QStringLiteral("list"),
+                QStringLiteral("qrc:/lib/b.js") });
+    QVERIFY(process.waitForFinished(60000));
+    QCOMPARE(process.exitCode(), 0);
+    // Each line is a path, a tab and the kinds of reference that reached it.
+    QStringList paths;
+    for (const QString& line : QString::fromUtf8(process.readAllStandardOutput())
+                                   .split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        paths.append(line.section(QLatin1Char('\t'), 0, 0));
+    QCOMPARE(
+        paths, QStringList({ QStringLiteral("qrc:/lib/a.js"), QStringLiteral("qrc:/lib/b.js") }));
 }
 
 void ToolTest::jsonGivesReferencesAndMissing()
@@ -255,6 +295,22 @@ void ToolTest::exitStatus_data()
                                 << 2;
     QTest::newRow("qrc that is not well-formed")
         << QStringList { QStringLiteral("--qrc"), QStringLiteral(MALFORMED_QRC), main } << 2;
+    QTest::newRow("a device as rcc, which never ends")
+        << QStringList { QStringLiteral("--rcc"), QStringLiteral("/dev/zero"), main } << 2;
+    QTest::newRow("a device as qrc")
+        << QStringList { QStringLiteral("--qrc"), QStringLiteral("/dev/zero"), main } << 2;
+    QTest::newRow("bundle past the total limit")
+        << WithBundle({ QStringLiteral("--max-total-bytes=200"), main }) << 2;
+    QTest::newRow("bundle with a file past the entry limit")
+        << WithBundle({ QStringLiteral("--max-entry-bytes=100"), main }) << 2;
+    QTest::newRow("bundle within raised limits") << WithBundle(
+        { QStringLiteral("--max-entry-bytes=1MiB"), QStringLiteral("--max-total-bytes=2GiB"),
+            QStringLiteral("--check"), QStringLiteral("qrc:/sub/inner.txt") })
+                                                 << 0;
+    QTest::newRow("limit that is not a size")
+        << WithBundle({ QStringLiteral("--max-total-bytes=lots"), main }) << 2;
+    QTest::newRow("limit that overflows")
+        << WithBundle({ QStringLiteral("--max-total-bytes=99999999999GiB"), main }) << 2;
     QTest::newRow("help") << QStringList { QStringLiteral("--help") } << 0;
     QTest::newRow("version") << QStringList { QStringLiteral("--version") } << 0;
 }
@@ -390,9 +446,9 @@ void ToolTest::refusesBundlesThatDoNotDecompress()
         = RunQuoted({ QStringLiteral("--rcc"), corrupt, QStringLiteral("qrc:/main.qml") });
     QCOMPARE(result.status, 2);
     QCOMPARE(result.out, QString());
-    QVERIFY2(result.err.startsWith(
-                 QStringLiteral("tessary: cannot read '") + corrupt + QStringLiteral("': '"))
-            && result.err.contains(QStringLiteral("' is compressed with ") + algorithm),
+    QVERIFY2(
+        result.err.startsWith(QStringLiteral("tessary: ") + corrupt + QStringLiteral(": node "))
+            && result.err.contains(QStringLiteral(": the ") + algorithm + QStringLiteral(" data ")),
         qPrintable(result.err));
     QCOMPARE(result.err.count(QLatin1Char('\n')), 1);
 }

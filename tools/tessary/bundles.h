@@ -1,6 +1,8 @@
 #ifndef TESSARY_TOOL_BUNDLES_H
 #define TESSARY_TOOL_BUNDLES_H
 
+#include "inputs/rccvalidator.h"
+
 #include <QByteArray>
 #include <QStringList>
 
@@ -17,7 +19,14 @@ public:
     Bundles(const Bundles&) = delete;
     Bundles& operator=(const Bundles&) = delete;
 
-    /** Registers a bundle made by "rcc -binary", given as FILE or FILE=MAPROOT. */
+    /** How far the bundles registered from now on may expand. */
+    void SetLimits(const RccLimits& bundleLimits) { limits = bundleLimits; }
+
+    /**
+     * Registers a bundle made by "rcc -binary", given as FILE or FILE=MAPROOT, with "-" or
+     * /dev/stdin for standard input. The bundle is read into memory and checked whole first: Qt
+     * sees only a bundle that the check passed.
+     */
     bool AddRcc(const QString& argument, QString& error);
 
     /** Says that the user gave an input of another kind, so that the example bundle stays out. */
@@ -31,9 +40,17 @@ public:
 
 private:
     bool Register(const QString& file, const QString& mapRoot, QString& error);
+    bool Read(const QString& file, QByteArray& bundle, QString& error) const;
 
+    struct Registered {
+        QByteArray
+            bundle; // the memory that Qt reads the bundle's files from while it is registered
+        QString mapRoot;
+    };
+
+    RccLimits limits;
     QStringList before;
-    QList<QPair<QString, QString>> registered;
+    QList<Registered> registered;
     QByteArray builtIn;
     bool userBundles = false;
 };

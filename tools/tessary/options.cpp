@@ -3,9 +3,40 @@
 #include <QCommandLineParser>
 #include <QRegExp>
 
+#include <limits>
 #include <utility>
 
 namespace Orvanta::Tessary::Tool {
+
+namespace {
+
+// A byte count as a person writes it: 1073741824, 512MiB, 2GiB.
+bool ParseBytes(const QString& text, qint64& bytes)
+{
+    static const std::pair<QLatin1String, int> units[] = {
+        { QLatin1String("KiB"), 10 },
+        { QLatin1String("MiB"), 20 },
+        { QLatin1String("GiB"), 30 },
+    };
+    QString digits = text;
+    int shift = 0;
+    for (const auto& [unit, unitShift] : units) {
+        if (text.endsWith(unit)) {
+            digits.chop(unit.size());
+            shift = unitShift;
+        }
+    }
+    bool ok = false;
+    const qint64 count = digits.toLongLong(&ok);
+    // Digits only, and small enough that the unit cannot overflow.
+    if (!ok || digits.isEmpty() || !digits.at(0).isDigit() || count <= 0
+        || count > (std::numeric_limits<qint64>::max() >> shift))
+        return false;
+    bytes = count << shift;
+    return true;
+}
+
+} // namespace
 
 bool ParseOptions(const QStringList& arguments, Options& options, QString& error)
 {
@@ -18,6 +49,12 @@ bool ParseOptions(const QStringList& arguments, Options& options, QString& error
     const QCommandLineOption rcc(QStringLiteral("rcc"),
         QStringLiteral("Register a bundle made by 'rcc -binary', optionally under a map root."),
         QStringLiteral("FILE[=MAPROOT]"));
+    const QCommandLineOption maxEntryBytes(QStringLiteral("max-entry-bytes"),
+        QStringLiteral("Refuse a bundle with a file that expands past N bytes (default 256MiB)."),
+        QStringLiteral("N"));
+    const QCommandLineOption maxTotalBytes(QStringLiteral("max-total-bytes"),
+        QStringLiteral("Refuse a bundle that is, or expands to, more than N bytes (default 1GiB)."),
+        QStringLiteral("N"));
     const QCommandLineOption qrc(QStringLiteral("qrc"),
         QStringLiteral("Read a .qrc file as rcc does, and serve the files it lists (- for stdin)."),
         QStringLiteral("FILE"));
@@ -70,8 +107,9 @@ bool ParseOptions(const QStringList& arguments, Options& options, QString& error
         QStringLiteral("DIR"));
     const QCommandLineOption force(
         QStringLiteral("force"), QStringLiteral("With --extract, overwrite existing files."));
-    parser.addOptions({ rcc, qrc, dir, root, allowOutside, qrcUrlsOnly, pattern, scan, used,
-        importPath, external, format, output, check, strict, orphans, cluster, extract, force });
+    parser.addOptions({ rcc, maxEntryBytes, maxTotalBytes, qrc, dir, root, allowOutside,
+        qrcUrlsOnly, pattern, scan, used, importPath, external, format, output, check, strict,
+        orphans, cluster, extract, force });
     parser.addPositionalArgument(QStringLiteral("ROOT"),
         QStringLiteral("A resource to gather: a qrc:/ URL, a :/ path or a file path."),
         QStringLiteral("ROOT..."));
@@ -84,6 +122,15 @@ bool ParseOptions(const QStringList& arguments, Options& options, QString& error
         options.helpText = parser.helpText();
     options.versionAsked = parser.isSet(version);
     options.rccFiles = parser.values(rcc);
+    for (const auto& [option, limit] :
+        { std::pair { &maxEntryBytes, &options.limits.maxEntryBytes },
+            std::pair { &maxTotalBytes, &options.limits.maxTotalBytes } }) {
+        if (parser.isSet(*option) && !ParseBytes(parser.value(*option), *limit)) {
+            error = QStringLiteral("invalid --%1 '%2'; give a number of bytes, such as 512MiB")
+                        .arg(option->names().constFirst(), parser.value(*option));
+            return false;
+        }
+    }
     options.qrcFiles = parser.values(qrc);
     options.dirs = parser.values(dir);
     options.root = parser.value(root);

@@ -1,6 +1,8 @@
 #ifndef TESSARY_TOOL_OPTIONS_H
 #define TESSARY_TOOL_OPTIONS_H
 
+#include "inputs/rccvalidator.h"
+
 #include <QStringList>
 
 namespace Orvanta::Tessary::Tool {
@@ -8,6 +10,7 @@ namespace Orvanta::Tessary::Tool {
 /** Everything that the command line asks for. */
 struct Options {
     QStringList rccFiles; // FILE or FILE=MAPROOT
+    RccLimits limits; // how far the bundles may expand
     QStringList qrcFiles;
     QStringList dirs; // FOLDER or FOLDER=PREFIX
     QString root; // the project root that disk inputs must stay under; empty: each input's own

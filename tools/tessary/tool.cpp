@@ -119,6 +119,7 @@ bool ServeFolders(const Options& options, Inputs& inputs, QString& error, QTextS
 
 bool RegisterBundles(const Options& options, Bundles& bundles, QString& error)
 {
+    bundles.SetLimits(options.limits);
     for (const QString& file : options.rccFiles) {
         if (!bundles.AddRcc(file, error))
             return false;

@@ -64,12 +64,19 @@ quint32 NameHash(const uchar* characters, quint16 length, bool& slash, bool& nul
     return hash;
 }
 
+// A name for a message, which may end up on a terminal or in a CI log: anything that does not
+// print is spelled out, so that a crafted name cannot move the cursor or fake a line.
 QString NameText(const uchar* characters, quint16 length)
 {
-    QString name(length, Qt::Uninitialized);
-    QChar* out = name.data();
-    for (quint16 i = 0; i < length; ++i)
-        out[i] = QChar(Read16(characters + 2 * i));
+    QString name;
+    name.reserve(length);
+    for (quint16 i = 0; i < length; ++i) {
+        const QChar character(Read16(characters + 2 * i));
+        if (character.isPrint() && character != u'\\')
+            name.append(character);
+        else
+            name.append(QStringLiteral("\\u%1").arg(character.unicode(), 4, 16, QLatin1Char('0')));
+    }
     return name;
 }
 
@@ -283,22 +290,28 @@ bool Validator::CheckName(quint32 node, Frame& parent, qint64& pathLength)
     const qint64 at = qint64(namesOffset) + Read32(Node(node));
     if (at + 6 > size) {
         return FailAt(node,
-            QStringLiteral("the name at byte %1 runs past the end of the %2-byte "
-                           "bundle")
+            QStringLiteral("the name at byte %1 runs past the end of the %2-byte bundle")
                 .arg(at)
                 .arg(size));
     }
     const quint16 length = Read16(bytes + at);
     if (at + 6 + 2 * qint64(length) > size) {
         return FailAt(node,
-            QStringLiteral("the name of %1 characters at byte %2 runs past the end "
-                           "of the %3-byte bundle")
+            QStringLiteral(
+                "the name of %1 characters at byte %2 runs past the end of the %3-byte bundle")
                 .arg(length)
                 .arg(at)
                 .arg(size));
     }
     if (length == 0)
         return FailAt(node, QStringLiteral("the name is empty"));
+    // Before the characters are read, so that many nodes sharing one long name cost no more than
+    // Qt's own listing of them.
+    pathLength = parent.pathLength + 1 + length;
+    if (pathLength > maxPathLength) {
+        return FailAt(
+            node, QStringLiteral("the path is longer than %1 characters").arg(maxPathLength));
+    }
     const uchar* characters = bytes + at + 6;
     const auto text = [characters, length] { return NameText(characters, length); };
     bool slash = false;
@@ -322,17 +335,11 @@ bool Validator::CheckName(quint32 node, Frame& parent, qint64& pathLength)
     // siblings.
     if (hash < parent.previousHash) {
         return FailAt(node,
-            QStringLiteral("the name \"%1\" is out of hash order among the children "
-                           "of node %2")
+            QStringLiteral("the name \"%1\" is out of hash order among the children of node %2")
                 .arg(text())
                 .arg(parent.node));
     }
     parent.previousHash = hash;
-    pathLength = parent.pathLength + 1 + length;
-    if (pathLength > maxPathLength) {
-        return FailAt(
-            node, QStringLiteral("the path is longer than %1 characters").arg(maxPathLength));
-    }
     return true;
 }
 
@@ -347,8 +354,7 @@ bool Validator::Claim(quint32 node, qint64 expanded, const char* what)
     }
     if (expanded > limits.maxTotalBytes - total) {
         return FailAt(node,
-            QStringLiteral("%1 %2 bytes, which take the bundle past its limit of %3 "
-                           "bytes in all")
+            QStringLiteral("%1 %2 bytes, which take the bundle past its limit of %3 bytes in all")
                 .arg(QLatin1String(what))
                 .arg(expanded)
                 .arg(limits.maxTotalBytes));
@@ -389,6 +395,8 @@ bool Validator::Inflate(quint32 node, const uchar* at, qint64 length, qint64 dec
         }
         if (result == Z_BUF_ERROR || (result == Z_OK && stream.avail_in == 0 && stream.avail_out))
             return FailAt(node, QStringLiteral("the zlib data ends before its stream does"));
+        if (result == Z_NEED_DICT)
+            return FailAt(node, QStringLiteral("the zlib data needs a preset dictionary"));
         if (result != Z_OK && result != Z_STREAM_END) {
             return FailAt(node,
                 QStringLiteral("the zlib data is corrupt: %1")
@@ -462,16 +470,14 @@ bool Validator::CheckData(quint32 node, quint16 flags)
     const qint64 at = qint64(dataOffset) + Read32(Node(node) + 10);
     if (at + 4 > size) {
         return FailAt(node,
-            QStringLiteral("the data at byte %1 runs past the end of the %2-byte "
-                           "bundle")
+            QStringLiteral("the data at byte %1 runs past the end of the %2-byte bundle")
                 .arg(at)
                 .arg(size));
     }
     const qint64 length = Read32(bytes + at);
     if (at + 4 + length > size) {
         return FailAt(node,
-            QStringLiteral("the %1 bytes of data at byte %2 run past the end of the "
-                           "%3-byte bundle")
+            QStringLiteral("the %1 bytes of data at byte %2 run past the end of the %3-byte bundle")
                 .arg(length)
                 .arg(at)
                 .arg(size));
