@@ -4,6 +4,13 @@
 #include <QSet>
 #include <QStringView>
 #include <QVarLengthArray>
+#include <QtAlgorithms>
+
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace Orvanta::Tessary {
 
@@ -26,45 +33,165 @@ void CollectMatches(const QString& text, const QString& pattern, bool greedy, QS
     }
 }
 
+// The same scan serves UTF-16 text and UTF-8 bytes: in both, an ASCII character is one unit that
+// no other character's units can be mistaken for.
+constexpr uint Unit(char c)
+{
+    return uchar(c);
+}
+
+constexpr uint Unit(QChar c)
+{
+    return c.unicode();
+}
+
+template <typename Char> bool IsScheme(const Char* at)
+{
+    return Unit(at[0]) == 'q' && Unit(at[1]) == 'r' && Unit(at[2]) == 'c' && Unit(at[3]) == ':'
+        && Unit(at[4]) == '/';
+}
+
+// The first quote at or after from that "qrc:/" follows, or -1. QML says qsTr( on nearly every
+// line, so stopping at each 'q' costs more than the search itself; a quote followed by 'q' is rare
+// anywhere but in a reference. SSE2, which every x86-64 has, tests sixteen positions at once
+// (UTF-16 packed to bytes first: saturation maps no other character onto a quote or a 'q');
+// elsewhere a plain loop does.
+template <typename Char>
+qsizetype FindQuotedScheme(const Char* data, qsizetype from, qsizetype size)
+{
+    constexpr qsizetype schemeLength = 5;
+    qsizetype at = from;
+#if defined(__SSE2__)
+    const auto load = [data](qsizetype position) {
+        const auto* units = reinterpret_cast<const __m128i*>(data + position);
+        if constexpr (sizeof(Char) == 1)
+            return _mm_loadu_si128(units);
+        else
+            return _mm_packus_epi16(_mm_loadu_si128(units), _mm_loadu_si128(units + 1));
+    };
+    for (; size - at >= 16 + schemeLength; at += 16) {
+        const __m128i here = load(at);
+        const __m128i quotes = _mm_or_si128(
+            _mm_cmpeq_epi8(here, _mm_set1_epi8('"')), _mm_cmpeq_epi8(here, _mm_set1_epi8('\'')));
+        const __m128i pairs
+            = _mm_and_si128(quotes, _mm_cmpeq_epi8(load(at + 1), _mm_set1_epi8('q')));
+        for (uint mask = uint(_mm_movemask_epi8(pairs)); mask != 0; mask &= mask - 1) {
+            const qsizetype quote = at + qsizetype(qCountTrailingZeroBits(mask));
+            if (IsScheme(data + quote + 1))
+                return quote;
+        }
+    }
+#endif
+    for (; size - at > schemeLength; ++at) {
+        const uint unit = Unit(data[at]);
+        if ((unit == '"' || unit == '\'') && IsScheme(data + at + 1))
+            return at;
+    }
+    return -1;
+}
+
 // Where "qrc:/" stands right after a quote of either kind, in order. Both default patterns open
-// only there, so one scan of the text serves them both; 'q' is rare enough in text that a
-// vectorised search for it is the fastest way to get there.
+// only there, so one scan of the text serves them both.
 using Openings = QVarLengthArray<qsizetype, 64>;
 
-Openings FindQuotedSchemes(const QString& text)
+template <typename Char> Openings FindQuotedSchemes(const Char* data, qsizetype size)
 {
     Openings schemes;
-    const QChar* data = text.constData();
-    const qsizetype size = text.size();
-    for (qsizetype at = text.indexOf(QLatin1Char('q'), 1); at != -1 && at + 5 <= size;
-         at = text.indexOf(QLatin1Char('q'), at + 1)) {
-        const QChar before = data[at - 1];
-        if ((before == QLatin1Char('"') || before == QLatin1Char('\''))
-            && QStringView(data + at, 5) == QLatin1String("qrc:/"))
-            schemes.append(at);
-    }
+    for (qsizetype quote = FindQuotedScheme(data, 0, size); quote != -1;
+         quote = FindQuotedScheme(data, quote + 1, size))
+        schemes.append(quote + 1);
     return schemes;
+}
+
+qsizetype IndexOf(const QChar* data, char quote, qsizetype from, qsizetype size)
+{
+    return QStringView(data, size).indexOf(QLatin1Char(quote), from);
+}
+
+qsizetype IndexOf(const char* data, char quote, qsizetype from, qsizetype size)
+{
+    if (from >= size)
+        return -1;
+    const void* found = std::memchr(data + from, quote, size_t(size - from));
+    return found ? static_cast<const char*>(found) - data : -1;
 }
 
 // A default pattern matched minimally needs no expression engine: the leftmost match opens at the
 // first quote followed by "qrc:/", and is closed by the first quote of the same kind one character
 // or more after "qrc:/". When no such closing quote follows one opening, none follows any later
 // opening either. The search resumes after the closing quote.
-void CollectQuotedUrls(
-    const QString& text, const Openings& schemes, QChar quote, QSet<QString>& found)
+template <typename Char, typename Text>
+void CollectQuotedUrls(const Char* data, qsizetype size, const Openings& schemes, char quote,
+    const Text& text, QSet<QString>& found)
 {
     constexpr qsizetype schemeLength = 5;
     constexpr qsizetype shortestRun = 1;
     qsizetype from = 0;
     for (const qsizetype scheme : schemes) {
-        if (scheme - 1 < from || text.at(scheme - 1) != quote)
+        if (scheme - 1 < from || Unit(data[scheme - 1]) != Unit(quote))
             continue;
-        const qsizetype closing = text.indexOf(quote, scheme + schemeLength + shortestRun);
+        const qsizetype closing = IndexOf(data, quote, scheme + schemeLength + shortestRun, size);
         if (closing == -1)
             return;
-        found.insert(text.mid(scheme, closing - scheme));
+        found.insert(text(scheme, closing - scheme));
         from = closing + 1;
     }
+}
+
+// Whether the bytes are well-formed UTF-8, which QString::fromUtf8 decodes without replacing any
+// of them. Then every ASCII byte is one character in place, and the bytes between two ASCII ones
+// decode alone to what they decode to within the whole text; in ill-formed bytes they may not.
+bool IsWellFormedUtf8(const char* data, qsizetype size)
+{
+    const auto* at = reinterpret_cast<const uchar*>(data);
+    const auto* const end = at + size;
+    while (at != end) {
+#if defined(__SSE2__)
+        while (end - at >= 16
+            && _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at))) == 0)
+            at += 16;
+        if (at == end)
+            break;
+#endif
+        const uint lead = *at;
+        if (lead < 0x80) {
+            ++at;
+            continue;
+        }
+        // The second byte's range is what rules out overlong forms, surrogates and code points
+        // past U+10FFFF.
+        qsizetype length = 2;
+        uint low = 0x80;
+        uint high = 0xbf;
+        if (lead >= 0xc2 && lead <= 0xdf) {
+            length = 2;
+        } else if (lead >= 0xe0 && lead <= 0xef) {
+            length = 3;
+            low = lead == 0xe0 ? 0xa0 : low;
+            high = lead == 0xed ? 0x9f : high;
+        } else if (lead >= 0xf0 && lead <= 0xf4) {
+            length = 4;
+            low = lead == 0xf0 ? 0x90 : low;
+            high = lead == 0xf4 ? 0x8f : high;
+        } else {
+            return false;
+        }
+        if (end - at < length || at[1] < low || at[1] > high)
+            return false;
+        for (qsizetype i = 2; i < length; ++i) {
+            if ((at[i] & 0xc0) != 0x80)
+                return false;
+        }
+        at += length;
+    }
+    return true;
+}
+
+qsizetype TextLength(const QByteArray& bytes)
+{
+    const char* data = bytes.constData();
+    const void* zero = std::memchr(data, 0, size_t(bytes.size()));
+    return zero ? static_cast<const char*>(zero) - data : bytes.size();
 }
 
 } // namespace
@@ -76,20 +203,43 @@ QStringList Finder::Find(const QString& text) const
     bool scanned = false;
     const auto quotedSchemes = [&]() -> const Openings& {
         if (!scanned)
-            schemes = FindQuotedSchemes(text);
+            schemes = FindQuotedSchemes(text.constData(), text.size());
         scanned = true;
         return schemes;
     };
+    const auto mid = [&text](qsizetype at, qsizetype length) { return text.mid(at, length); };
     for (auto it = patterns.constBegin(); it != patterns.constEnd(); ++it) {
         const bool minimal = !it.value();
         if (minimal && it.key() == DoubleQuotedPattern())
-            CollectQuotedUrls(text, quotedSchemes(), QLatin1Char('"'), found);
+            CollectQuotedUrls(text.constData(), text.size(), quotedSchemes(), '"', mid, found);
         else if (minimal && it.key() == SingleQuotedPattern())
-            CollectQuotedUrls(text, quotedSchemes(), QLatin1Char('\''), found);
+            CollectQuotedUrls(text.constData(), text.size(), quotedSchemes(), '\'', mid, found);
         else
             CollectMatches(text, it.key(), it.value(), found);
     }
     return found.values();
+}
+
+QStringList Finder::FindInUtf8(const QByteArray& bytes) const
+{
+    const char* data = bytes.constData();
+    const qsizetype size = TextLength(bytes);
+    if (!defaultPatternsOnly || !IsWellFormedUtf8(data, size))
+        return Find(QString::fromUtf8(data, size));
+    const Openings schemes = FindQuotedSchemes(data, size);
+    QSet<QString> found;
+    const auto decode
+        = [data](qsizetype at, qsizetype length) { return QString::fromUtf8(data + at, length); };
+    // In the order of the patterns, as Find() takes them, so that the set is built alike and lists
+    // its strings in the same order.
+    CollectQuotedUrls(data, size, schemes, '"', decode, found);
+    CollectQuotedUrls(data, size, schemes, '\'', decode, found);
+    return found.values();
+}
+
+QString Finder::TextOf(const QByteArray& bytes)
+{
+    return QString::fromUtf8(bytes.constData(), TextLength(bytes));
 }
 
 QLatin1String Finder::DoubleQuotedPattern()
@@ -105,6 +255,12 @@ QLatin1String Finder::SingleQuotedPattern()
 void Finder::AddPattern(const QString& pattern, bool greedy)
 {
     patterns.insert(pattern, greedy);
+    const auto minimal = [this](QLatin1String key) {
+        const auto it = patterns.constFind(QString(key));
+        return it != patterns.constEnd() && !it.value();
+    };
+    defaultPatternsOnly
+        = patterns.size() == 2 && minimal(DoubleQuotedPattern()) && minimal(SingleQuotedPattern());
 }
 
 } // namespace Orvanta::Tessary

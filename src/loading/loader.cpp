@@ -1,5 +1,7 @@
 #include "loader.h"
 
+#include "storage/storage.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QResource>
@@ -74,6 +76,8 @@ bool ReadQtResource(const QString& fileName, QByteArray& bytes)
 
 bool Loader::Load(const QString& path, IStorage& storage)
 {
+    if (auto* own = dynamic_cast<Storage*>(&storage))
+        return own->Load(path, &ReadResource) != nullptr;
     if (storage.Contains(path))
         return true;
     QByteArray bytes;

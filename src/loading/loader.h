@@ -11,7 +11,7 @@ class Loader : public ILoader {
 public:
     bool Load(const QString& path, IStorage& storage) override;
 
-private:
+protected:
     static bool ReadResource(const QString& path, QByteArray& bytes);
 };
 

@@ -1,25 +1,15 @@
 #include "recursiveloader.h"
 
-#include <cstring>
+#include "finding/finder.h"
+#include "storage/storage.h"
+
 #include <utility>
 
 namespace Orvanta::Tessary {
 
-namespace {
-
-// UTF-8 up to the first zero byte, which memchr finds faster than a loop over the bytes.
-QString DecodeText(const QByteArray& bytes)
-{
-    const char* data = bytes.constData();
-    const void* zero = std::memchr(data, 0, size_t(bytes.size()));
-    const qsizetype length = zero ? static_cast<const char*>(zero) - data : bytes.size();
-    return QString::fromUtf8(data, length);
-}
-
-} // namespace
-
 RecursiveLoader::RecursiveLoader(std::shared_ptr<IFinder> finder)
     : finder(std::move(finder))
+    , ownFinder(dynamic_cast<const Finder*>(this->finder.get()))
 {
 }
 
@@ -39,10 +29,11 @@ void RecursiveLoader::LoadBatch(const QStringList& paths, IStorage& storage)
     // Generations are walked in a loop rather than by recursion, so that no chain of references is
     // long enough to exhaust the stack.
     QStringList generation = paths;
+    Generation pending;
     while (!generation.isEmpty()) {
-        LoadEach(generation, storage);
+        LoadEach(generation, storage, pending);
         QStringList next;
-        for (const QString& reference : CollectReferences(generation, storage)) {
+        for (const QString& reference : CollectReferences(generation, storage, pending)) {
             const int before = followed.size();
             followed.insert(reference);
             if (followed.size() != before)
@@ -52,34 +43,47 @@ void RecursiveLoader::LoadBatch(const QStringList& paths, IStorage& storage)
     }
 }
 
-void RecursiveLoader::LoadEach(const QStringList& paths, IStorage& storage)
+void RecursiveLoader::LoadEach(const QStringList& paths, IStorage& storage, Generation& pending)
 {
-    for (const QString& path : paths)
-        Loader::Load(path, storage);
+    pending.assign(size_t(paths.size()), Pending());
+    // The library's own storage is asked once per path, and its answer kept for the search; a
+    // caller's storage sees the calls that the interface describes.
+    auto* const own = dynamic_cast<Storage*>(&storage);
+    for (qsizetype i = 0; i < paths.size(); ++i) {
+        if (own)
+            pending[size_t(i)].bytes = own->Load(paths.at(i), &ReadResource);
+        else
+            Loader::Load(paths.at(i), storage);
+    }
 }
 
-QStringList RecursiveLoader::CollectReferences(const QStringList& paths, IStorage& storage) const
+QStringList RecursiveLoader::CollectReferences(
+    const QStringList& paths, IStorage& storage, Generation& pending) const
 {
+    SelectForScan(paths, pending);
+    // Without a finder there is nothing to search with, so nothing is found.
+    if (!finder)
+        return {};
     QStringList references;
-    for (const QString& path : SelectForScan(paths)) {
-        // Without a finder there is nothing to search with, so nothing is found.
-        if (!finder)
+    QByteArray held;
+    for (qsizetype i = 0; i < paths.size(); ++i) {
+        const Pending& path = pending[size_t(i)];
+        if (!path.searched)
             continue;
-        references.append(finder->Find(DecodeText(storage.Value(path))));
+        // A path that failed to load is looked up again: the scan filter may have stored it since.
+        const QByteArray& bytes = path.bytes ? *path.bytes : (held = storage.Value(paths.at(i)));
+        references.append(
+            ownFinder ? ownFinder->FindInUtf8(bytes) : finder->Find(Finder::TextOf(bytes)));
     }
     return references;
 }
 
-QStringList RecursiveLoader::SelectForScan(const QStringList& paths) const
+void RecursiveLoader::SelectForScan(const QStringList& paths, Generation& pending) const
 {
     if (!scanFilter)
-        return paths;
-    QStringList selected;
-    for (const QString& path : paths) {
-        if (scanFilter(path))
-            selected.append(path);
-    }
-    return selected;
+        return;
+    for (qsizetype i = 0; i < paths.size(); ++i)
+        pending[size_t(i)].searched = scanFilter(paths.at(i));
 }
 
 } // namespace Orvanta::Tessary

@@ -8,8 +8,12 @@
 #include <QSet>
 
 #include <memory>
+#include <vector>
 
 namespace Orvanta::Tessary {
+
+class Finder;
+class Storage;
 
 class RecursiveLoader : public Loader {
 public:
@@ -20,12 +24,22 @@ public:
     void SetScanFilter(const ScanFilter& filter);
 
 private:
+    // A path of the generation at hand: where the library's own storage keeps its bytes, if it
+    // does, and whether it is to be searched.
+    struct Pending {
+        const QByteArray* bytes = nullptr;
+        bool searched = true;
+    };
+    using Generation = std::vector<Pending>;
+
     void LoadBatch(const QStringList& paths, IStorage& storage);
-    void LoadEach(const QStringList& paths, IStorage& storage);
-    QStringList CollectReferences(const QStringList& paths, IStorage& storage) const;
-    QStringList SelectForScan(const QStringList& paths) const;
+    void LoadEach(const QStringList& paths, IStorage& storage, Generation& pending);
+    QStringList CollectReferences(
+        const QStringList& paths, IStorage& storage, Generation& pending) const;
+    void SelectForScan(const QStringList& paths, Generation& pending) const;
 
     std::shared_ptr<IFinder> finder;
+    const Finder* ownFinder = nullptr;
     QSet<QString> followed;
     ScanFilter scanFilter;
 };

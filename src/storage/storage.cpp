@@ -34,4 +34,16 @@ QByteArray& Storage::Entry(const QString& name)
     return entries[name];
 }
 
+const QByteArray* Storage::Load(const QString& name, bool (*read)(const QString&, QByteArray&))
+{
+    // Where the name is or belongs, so that an insertion there needs no second search.
+    const auto it = entries.lowerBound(name);
+    if (it != entries.end() && !(name < it.key()))
+        return &*it;
+    QByteArray bytes;
+    if (!read(name, bytes))
+        return nullptr;
+    return &*entries.insert(it, name, bytes);
+}
+
 } // namespace Orvanta::Tessary

@@ -17,6 +17,12 @@ public:
     QByteArray Value(const QString& name) const override;
     QByteArray& Entry(const QString& name) override;
 
+    /**
+     * The bytes stored under @p name, read first by @p read when absent; null when absent and
+     * unreadable. One lookup either way. The pointer stays valid as Entry()'s reference does.
+     */
+    const QByteArray* Load(const QString& name, bool (*read)(const QString&, QByteArray&));
+
 private:
     QMap<QString, QByteArray> entries;
 };
