@@ -24,6 +24,19 @@ qint64 ReadAndDecode(const QStringList& fileNames, QVector<QByteArray>& kept)
     return bytes;
 }
 
+qint64 ReadAndKeep(const QStringList& fileNames, QVector<QByteArray>& kept)
+{
+    qint64 bytes = 0;
+    for (const QString& fileName : fileNames) {
+        QFile file(fileName);
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        kept.append(file.readAll());
+        bytes += kept.last().size();
+    }
+    return bytes;
+}
+
 QHash<QString, QByteArray> GatherWithQRegularExpression(const QString& root)
 {
     static const QRegularExpression patterns[] = {

@@ -18,6 +18,12 @@ namespace Baseline {
 qint64 ReadAndDecode(const QStringList& fileNames, QVector<QByteArray>& kept);
 
 /**
+ * The floor of a gather that keeps every file of an application: reads each with QFile::readAll
+ * and keeps the bytes, decoding none, since most of them are images. Answers the bytes read.
+ */
+qint64 ReadAndKeep(const QStringList& fileNames, QVector<QByteArray>& kept);
+
+/**
  * The peer: a breadth-first gather as a Qt developer would write it by hand, with
  * QRegularExpression and the lazy patterns equivalent to the library's defaults.
  */

@@ -4,6 +4,7 @@
 #include "baselines.h"
 #include "bundle.h"
 #include "heapcount.h"
+#include "report.h"
 
 #include <tessary/factory.h>
 
@@ -24,27 +25,6 @@
 using namespace Orvanta::Tessary;
 
 namespace {
-
-// Keeps the best real time, in seconds, of every benchmark's repetitions, and passes everything on
-// to the usual console output. On a shared machine noise only ever adds time, so the fastest
-// repetition is the steadiest figure to take ratios of.
-class BestCollector : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Iteration)
-                continue;
-            const double seconds = run.GetAdjustedRealTime() / 1e9;
-            auto [it, added] = best.emplace(run.run_name.function_name, seconds);
-            if (!added)
-                it->second = std::min(it->second, seconds);
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    std::map<std::string, double> best;
-};
 
 qint64 Gather(const QString& root, std::size_t& stored)
 {
@@ -152,12 +132,6 @@ Memory MeasureLargeResource()
     return memory;
 }
 
-void Row(const char* goal, const char* measure, double value, const char* target, bool met)
-{
-    std::printf("| %-34s | %-48s | %8.2f | %-9s | %-4s |\n", goal, measure, value, target,
-        *target ? (met ? "yes" : "NO") : "");
-}
-
 } // namespace
 
 int main(int argc, char* argv[])
@@ -211,51 +185,45 @@ int main(int argc, char* argv[])
     collector.SetErrorStream(&std::cerr);
     benchmark::RunSpecifiedBenchmarks(&collector);
     auto& m = collector.best;
-    const auto has = [&](std::initializer_list<const char*> names) {
-        return std::all_of(
-            names.begin(), names.end(), [&](const char* name) { return m.count(name) > 0; });
-    };
 
     const Memory memory = MeasureMemory(main);
     const Memory largeMemory = MeasureLargeResource();
     const double extra = double(memory.peak - memory.gathered) / double(memory.largest);
 
-    std::printf(
-        "\n| %-34s | %-48s | %8s | %-9s | %-4s |\n", "goal", "measure", "value", "target", "met");
-    std::printf("|%s|%s|%s|%s|%s|\n", std::string(36, '-').c_str(), std::string(50, '-').c_str(),
-        std::string(10, '-').c_str(), std::string(11, '-').c_str(), std::string(6, '-').c_str());
-    if (has({ "gather/5000", "floor/5000" }))
-        Row("1. floor, 5,000 x 4 KB", "gather time / floor time",
+    PrintHeader();
+    if (collector.Has({ "gather/5000", "floor/5000" }))
+        PrintRow("1. floor, 5,000 x 4 KB", "gather time / floor time",
             m["gather/5000"] / m["floor/5000"], "<= 1.30",
             m["gather/5000"] / m["floor/5000"] <= 1.3);
-    if (has({ "gather/5000", "peer/5000" }))
-        Row("2. peer, 5,000 x 4 KB", "QRegularExpression peer time / gather time",
+    if (collector.Has({ "gather/5000", "peer/5000" }))
+        PrintRow("2. peer, 5,000 x 4 KB", "QRegularExpression peer time / gather time",
             m["peer/5000"] / m["gather/5000"], ">= 2.00", m["peer/5000"] / m["gather/5000"] >= 2);
-    if (has({ "find/4KB", "find-qregexp/4KB" }))
-        Row("3. finder, one 4 KB resource", "QRegExp search time / Find time",
+    if (collector.Has({ "find/4KB", "find-qregexp/4KB" }))
+        PrintRow("3. finder, one 4 KB resource", "QRegExp search time / Find time",
             m["find-qregexp/4KB"] / m["find/4KB"], ">= 5.00",
             m["find-qregexp/4KB"] / m["find/4KB"] >= 5);
-    if (has({ "gather/2000", "gather/40000" })) {
+    if (collector.Has({ "gather/2000", "gather/40000" })) {
         const double scaling = (m["gather/40000"] / 40000) / (m["gather/2000"] / 2000);
-        Row("4. scaling, 2,000 to 40,000", "time per resource at 40,000 / at 2,000", scaling,
+        PrintRow("4. scaling, 2,000 to 40,000", "time per resource at 40,000 / at 2,000", scaling,
             "<= 1.25", scaling <= 1.25);
     }
-    if (has({ "floor/2000", "floor/40000" })) {
+    if (collector.Has({ "floor/2000", "floor/40000" })) {
         const double scaling = (m["floor/40000"] / 40000) / (m["floor/2000"] / 2000);
-        Row("   the floor itself", "time per resource at 40,000 / at 2,000", scaling, "", true);
+        PrintRow(
+            "   the floor itself", "time per resource at 40,000 / at 2,000", scaling, "", true);
     }
-    Row("5. memory, 5,000 x 4 KB", "(peak heap - bytes gathered) / largest", extra, "small",
+    PrintRow("5. memory, 5,000 x 4 KB", "(peak heap - bytes gathered) / largest", extra, "small",
         extra <= 64);
-    Row("   per resource", "(peak heap - bytes gathered) / resources, bytes",
+    PrintRow("   per resource", "(peak heap - bytes gathered) / resources, bytes",
         double(memory.peak - memory.gathered) / double(memory.count), "", true);
     const double largeRatio = double(largeMemory.peak) / double(largeMemory.gathered);
-    Row("   one 100 MB resource", "peak heap / bytes gathered", largeRatio, "about 3",
+    PrintRow("   one 100 MB resource", "peak heap / bytes gathered", largeRatio, "about 3",
         largeRatio <= 3.01);
-    if (has({ "gather/5000-zlib", "floor/5000-zlib", "peer/5000-zlib" })) {
-        Row("6. zlib bundle, 5,000 x 4 KB", "gather time / floor time",
+    if (collector.Has({ "gather/5000-zlib", "floor/5000-zlib", "peer/5000-zlib" })) {
+        PrintRow("6. zlib bundle, 5,000 x 4 KB", "gather time / floor time",
             m["gather/5000-zlib"] / m["floor/5000-zlib"], "<= 1.30",
             m["gather/5000-zlib"] / m["floor/5000-zlib"] <= 1.3);
-        Row("6. zlib bundle, 5,000 x 4 KB", "QRegularExpression peer time / gather time",
+        PrintRow("6. zlib bundle, 5,000 x 4 KB", "QRegularExpression peer time / gather time",
             m["peer/5000-zlib"] / m["gather/5000-zlib"], ">= 2.00",
             m["peer/5000-zlib"] / m["gather/5000-zlib"] >= 2);
     }
