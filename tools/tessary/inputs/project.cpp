@@ -91,6 +91,7 @@ private:
         const QString& alias, const QString& prefix);
     void Note(
         const QString& file, int line, int column, const char* severity, const QString& message);
+    void AddQrc(const QString& script, const ScriptWord& word, const QString& path);
     bool IsBuildOfRoot(const QString& folder) const;
 
     const QString root;
@@ -106,6 +107,20 @@ void Discovery::Note(
     const QString& file, int line, int column, const char* severity, const QString& message)
 {
     findings.notes.append({ file, line, column, QLatin1String(severity), message });
+}
+
+// A .qrc that a script names under a condition that does not hold here, such as one for Windows
+// only, may well be absent: that is said, and the rest goes on.
+void Discovery::AddQrc(const QString& script, const ScriptWord& word, const QString& path)
+{
+    if (qrcSeen.contains(path))
+        return;
+    qrcSeen.insert(path);
+    if (QFileInfo(path).isFile())
+        findings.qrcFiles.append(path);
+    else
+        Note(script, word.line, word.column, "warning",
+            QStringLiteral("'%1' is not there; left out").arg(word.text));
 }
 
 // A configured CMake build, whose sources are this project.
@@ -203,12 +218,8 @@ void Discovery::ReadQmake(const QString& file, int depth)
                     ReadQmake(path, depth + 1);
                 break;
             }
-            if (resources && value.endsWith(QLatin1String(".qrc"), Qt::CaseInsensitive)) {
-                if (!qrcSeen.contains(path)) {
-                    qrcSeen.insert(path);
-                    findings.qrcFiles.append(path);
-                }
-            }
+            if (resources && value.endsWith(QLatin1String(".qrc"), Qt::CaseInsensitive))
+                AddQrc(canonical, word, path);
         }
     }
 }
@@ -442,13 +453,6 @@ void Discovery::ReadCMake(const QString& file, const QVector<CMakeCommand>& comm
     const auto pathOf = [&](const QString& value) {
         return QDir::cleanPath(QDir(folder).absoluteFilePath(value));
     };
-    const auto addQrc = [&](const QString& value) {
-        const QString path = pathOf(value);
-        if (!qrcSeen.contains(path)) {
-            qrcSeen.insert(path);
-            findings.qrcFiles.append(path);
-        }
-    };
     for (const CMakeCommand& command : commands) {
         const Words expanded = Expand(command.arguments, variables);
         const QVector<ScriptWord>& words = expanded.words;
@@ -533,7 +537,7 @@ void Discovery::ReadCMake(const QString& file, const QVector<CMakeCommand>& comm
             for (const ScriptWord& word : words) {
                 if (word.text.endsWith(QLatin1String(".qrc"), Qt::CaseInsensitive)
                     && !word.text.contains(QLatin1Char('<')))
-                    addQrc(word.text);
+                    AddQrc(file, word, pathOf(word.text));
             }
         }
         if (!expanded.complete && (resources || module))
@@ -776,15 +780,20 @@ QVector<CodeReference> ScanForm(const QString& file, const QByteArray& xml)
     QVector<CodeReference> references;
     QXmlStreamReader reader(xml);
     QStringList open;
-    int line = 0;
-    int column = 0;
+    // Where the last token ended, which is where text that follows it begins.
+    int line = 1;
+    int column = 1;
+    const auto endOfToken = [&] {
+        line = int(reader.lineNumber());
+        column = int(reader.columnNumber()) + 1;
+    };
     while (!reader.atEnd()) {
         const QXmlStreamReader::TokenType token = reader.readNext();
         if (token == QXmlStreamReader::StartElement) {
             open.append(reader.name().toString());
-            line = int(reader.lineNumber());
-            column = int(reader.columnNumber()) + 1;
+            endOfToken();
         } else if (token == QXmlStreamReader::EndElement) {
+            endOfToken();
             if (!open.isEmpty())
                 open.removeLast();
         } else if (token == QXmlStreamReader::Characters && !reader.isWhitespace()
@@ -802,6 +811,8 @@ QVector<CodeReference> ScanForm(const QString& file, const QByteArray& xml)
             const int textColumn = lastBreak < 0 ? column + int(lead) : int(lead - lastBreak);
             references.append(
                 { url, trimmed, QStringLiteral("ui"), file, textLine, textColumn, false });
+        } else {
+            endOfToken();
         }
     }
     // A form that is not well formed gives what was read before the fault.
