@@ -257,6 +257,7 @@ namespace {
 // characters stood.
 struct LogicalLine {
     QString text;
+    QVector<int> lines;
     QVector<int> columns;
     int line = 0;
 };
@@ -278,8 +279,10 @@ QVector<LogicalLine> LogicalLines(const QString& text)
             if (continued) {
                 const qsizetype cut = current.text.lastIndexOf(QLatin1Char('\\'));
                 current.text.truncate(cut);
+                current.lines.resize(cut);
                 current.columns.resize(cut);
                 current.text += QLatin1Char(' ');
+                current.lines.append(line);
                 current.columns.append(column);
             } else {
                 lines.append(current);
@@ -299,6 +302,7 @@ QVector<LogicalLine> LogicalLines(const QString& text)
         // A comment ends the line, but a '\' before it still continues it only when it is code.
         if (!comment) {
             current.text += c;
+            current.lines.append(line);
             current.columns.append(column);
         }
         ++column;
@@ -353,7 +357,7 @@ QVector<ScriptWord> SplitValues(const LogicalLine& line, qsizetype from, qsizety
             quoted = !quoted;
             word.quoted = true;
             if (word.line == 0) {
-                word.line = line.line;
+                word.line = line.lines.at(i);
                 word.column = line.columns.at(i) + 1;
             }
             continue;
@@ -363,7 +367,7 @@ QVector<ScriptWord> SplitValues(const LogicalLine& line, qsizetype from, qsizety
             continue;
         }
         if (word.line == 0) {
-            word.line = line.line;
+            word.line = line.lines.at(i);
             word.column = line.columns.at(i);
         }
         word.text += c;
