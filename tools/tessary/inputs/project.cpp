@@ -903,7 +903,8 @@ bool DiscoverBuild(const QString& buildDir, ProjectFindings& findings, QString& 
     return true;
 }
 
-bool DiscoverProject(const QString& folder, ProjectFindings& findings, QString& error)
+bool DiscoverProject(
+    const QString& folder, ProjectFindings& findings, QString& error, bool buildGiven)
 {
     const QFileInfo info(folder);
     if (!info.isDir()) {
@@ -922,8 +923,8 @@ bool DiscoverProject(const QString& folder, ProjectFindings& findings, QString& 
     }
     // A configured build names the exact files; without one, CMake's listings are read as rcc
     // would build them.
-    discovery.listFiles = discovery.builds.isEmpty();
-    if (!discovery.cmakeFiles.isEmpty() && discovery.builds.isEmpty())
+    discovery.listFiles = discovery.builds.isEmpty() && !buildGiven;
+    if (!discovery.cmakeFiles.isEmpty() && discovery.listFiles)
         findings.notes.append({ root, 0, 0, QStringLiteral("note"),
             QStringLiteral(
                 "no configured CMake build inside or beside the project; its CMake "
