@@ -235,15 +235,16 @@ void ProjectToolTest::sarifNamesCodeFindingsAndRefusedEntries()
     QCOMPARE(result.status, 0);
     QFile file(log);
     QVERIFY(file.open(QIODevice::ReadOnly));
-    const QJsonObject run
-        = QJsonDocument::fromJson(file.readAll()).object()[QStringLiteral("runs")][0].toObject();
+    const QJsonObject document = QJsonDocument::fromJson(file.readAll()).object();
+    const QJsonObject run = document.value(QStringLiteral("runs"))[0].toObject();
     QStringList rules;
     for (const QJsonValue& rule :
-        run[QStringLiteral("tool")][QStringLiteral("driver")][QStringLiteral("rules")].toArray())
+        run.value(QStringLiteral("tool"))[QStringLiteral("driver")][QStringLiteral("rules")]
+            .toArray())
         rules.append(rule[QStringLiteral("id")].toString());
     QVERIFY(rules.contains(QStringLiteral("outside")));
     QStringList found;
-    for (const QJsonValue& sarifResult : run[QStringLiteral("results")].toArray()) {
+    for (const QJsonValue& sarifResult : run.value(QStringLiteral("results")).toArray()) {
         const QJsonValue physical
             = sarifResult[QStringLiteral("locations")][0][QStringLiteral("physicalLocation")];
         found.append(
