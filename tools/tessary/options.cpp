@@ -71,7 +71,8 @@ bool ParseOptions(const QStringList& arguments, Options& options, QString& error
                        "uses."),
         QStringLiteral("DIR"));
     const QCommandLineOption buildDir(QStringLiteral("build-dir"),
-        QStringLiteral("Read the .qrc files that the configured CMake build in DIR generated."),
+        QStringLiteral("Read the .qrc files that the configured CMake build in DIR generated (or "
+                       "one of them, given as DIR)."),
         QStringLiteral("DIR"));
     const QCommandLineOption verbose(
         QStringLiteral("verbose"), QStringLiteral("Say what --project and --build-dir found."));

@@ -821,12 +821,14 @@ QVector<CodeReference> ScanForm(const QString& file, const QByteArray& xml)
 
 bool DiscoverBuild(const QString& buildDir, ProjectFindings& findings, QString& error)
 {
+    // One generated .qrc of a build may be given, rather than the whole build.
     const QFileInfo info(buildDir);
-    if (!info.isDir()) {
+    const bool oneQrc = info.isFile() && info.suffix() == QLatin1String("qrc");
+    if (!info.isDir() && !oneQrc) {
         error = QStringLiteral("cannot read build folder '%1'").arg(buildDir);
         return false;
     }
-    const QString folder = info.canonicalFilePath();
+    const QString folder = oneQrc ? info.canonicalPath() : info.canonicalFilePath();
     // The cache lies in the build's top folder, which may be above a folder of one target.
     QString top = folder;
     for (QDir up(folder);;) {
@@ -853,7 +855,11 @@ bool DiscoverBuild(const QString& buildDir, ProjectFindings& findings, QString& 
     // qt_add_qml_module and qt_add_resources write their .qrc files into .rcc/ (Qt 6.4 and
     // earlier) or .qt/rcc/ of the folder of each target.
     QStringList generated;
-    QVector<QPair<QString, int>> pending { { folder, 0 } };
+    QVector<QPair<QString, int>> pending;
+    if (oneQrc)
+        generated.append(info.canonicalFilePath());
+    else
+        pending.append({ folder, 0 });
     int visited = 0;
     while (!pending.isEmpty() && visited++ < maxFiles) {
         const auto [current, depth] = pending.takeLast();

@@ -60,8 +60,8 @@ bool DiscoverProject(
 
 /**
  * Adds the .qrc files that the configured CMake build in @p buildDir generated, and the build's
- * source folder to the folders that may be read. False with @p error when @p buildDir is no
- * folder.
+ * source folder to the folders that may be read. @p buildDir may name one generated .qrc of the
+ * build instead. False with @p error when @p buildDir is neither a folder nor a .qrc.
  */
 bool DiscoverBuild(const QString& buildDir, ProjectFindings& findings, QString& error);
 
