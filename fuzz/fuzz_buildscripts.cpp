@@ -15,7 +15,7 @@ namespace {
 
 bool Located(int line, int column, int lines, int columns)
 {
-    return line >= 1 && line <= lines && column >= 1 && column <= columns + 1;
+    return line >= 1 && line <= lines && column >= 1 && qint64(column) <= qint64(columns) + 1;
 }
 
 void CheckWords(const QVector<ScriptWord>& words, int lines, int columns)

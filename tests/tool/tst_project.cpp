@@ -73,6 +73,7 @@ class ProjectToolTest : public QObject {
 private slots:
     void projectGivesBundleRootsAndWhatCodeUses_data();
     void projectGivesBundleRootsAndWhatCodeUses();
+    void projectWithoutResourcesBundlesNothing();
     void buildFolderGivesTheExactBundle();
     void configuredQtBuildGivesTheExactBundle();
     void sarifNamesCodeFindingsAndRefusedEntries();
@@ -97,6 +98,13 @@ void ProjectToolTest::projectGivesBundleRootsAndWhatCodeUses_data()
                QStringLiteral("qmakeapp/src/mainwindow.ui:11:13: error: missing "
                               "'qrc:/images/absent.png' (ui \":/images/absent.png\")"),
            };
+    QTest::newRow("qmake, files listed directly and in a group")
+        << QStringLiteral("plainqmake")
+        << QStringList { QStringLiteral("qrc:/main.qml"), QStringLiteral("qrc:/x/notes.txt") }
+        << QStringList { QStringLiteral("qrc:/x/spare.txt") }
+        << QStringList { QStringLiteral(
+               "plainqmake/main.cpp:5:17: error: missing 'qrc:/x/gone.txt' "
+               "(code \":/x/gone.txt\")") };
     QTest::newRow("CMake, with a QML module and a file listing")
         << QStringLiteral("cmakeqml")
         << QStringList { QStringLiteral("qrc:/Example/Shapes/Main.qml"),
@@ -136,6 +144,20 @@ void ProjectToolTest::projectGivesBundleRootsAndWhatCodeUses()
     QCOMPARE(more.status, 1);
     QVERIFY(more.err.contains(QLatin1String("cannot load root 'qrc:/nowhere.qml'")));
     QCOMPARE(Reached(more.out), reached);
+}
+
+// The tool's own example bundle, served when no input is given, is not there for a project.
+void ProjectToolTest::projectWithoutResourcesBundlesNothing()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    Write(dir.filePath(QStringLiteral("main.cpp")), "QIcon icon(\":/a.png\");\n");
+    const Result result = Run({ QStringLiteral("--project"), dir.path(),
+        QStringLiteral("--orphans"), QStringLiteral("--format"), QStringLiteral("list") });
+    QCOMPARE(result.status, 0);
+    QCOMPARE(result.out, QString());
+    QCOMPARE(Unused(result.err), QStringList());
+    QVERIFY(result.err.contains(QLatin1String("main.cpp:1:13: error: missing 'qrc:/a.png'")));
 }
 
 // What qt_add_qml_module and qt_add_resources write when a build is configured, made by hand.

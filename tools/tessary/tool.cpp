@@ -187,6 +187,9 @@ bool ReadQrcFiles(const Options& options, Inputs& inputs, QString& error, QTextS
 // The files that a project's CMakeLists.txt lists, served as rcc would build them.
 void ServeListed(const ProjectFindings& project, Inputs& inputs, QTextStream& err)
 {
+    // A project is the user's input even when it lists nothing.
+    if (!project.insideRoots.isEmpty())
+        inputs.bundles.NoteUserInput();
     const QStringList bundled = inputs.bundles.Files();
     for (const ListedResource& listed : project.listed) {
         const QrcEntry& entry = listed.entry;

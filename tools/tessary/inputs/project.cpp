@@ -59,11 +59,16 @@ QString ResourceUrl(const QString& text)
         return QString();
     if (text.contains(QLatin1Char('%')) || text.contains(QLatin1Char('*')))
         return QString();
-    return Resolver::Canonical(text);
+    // What does not name one resource, such as "://" or a URL with a host, is left alone.
+    const QString url = Resolver::Canonical(text);
+    return url.startsWith(QLatin1String("qrc:/")) && url.size() > 5 && !url.endsWith(slash)
+        ? url
+        : QString();
 }
 
 QVector<CodeReference> SourceScannerResults(
     const QString& file, const QString& text, bool python, QStringList& moduleGlobs);
+QString AliasOf(const QString& file, const QString& base);
 
 // Where the text that the tool reads lives, and what it may read.
 class Discovery {
@@ -92,6 +97,13 @@ private:
     void Note(
         const QString& file, int line, int column, const char* severity, const QString& message);
     void AddQrc(const QString& script, const ScriptWord& word, const QString& path);
+    struct QmakeGroup {
+        QVector<ScriptWord> files;
+        QString prefix;
+        QString base;
+        QString script;
+    };
+    void ListGroup(const QmakeGroup& group);
     bool IsBuildOfRoot(const QString& folder) const;
 
     const QString root;
@@ -100,6 +112,8 @@ private:
     QSet<QString> qmakeRead;
     QSet<QString> qrcSeen;
     QString moduleDefaultPrefix;
+    QString proFolder; // of the .pro file being read, whose includes are being followed
+    QHash<QString, QmakeGroup> groups;
     QHash<QString, QString> modulePrefixes; // by target
 };
 
@@ -199,13 +213,36 @@ void Discovery::ReadQmake(const QString& file, int depth)
     qmakeRead.insert(canonical);
     findings.scripts.append(canonical);
     const QString folder = QFileInfo(canonical).absolutePath();
+    if (depth == 0) {
+        proFolder = folder;
+        groups.clear();
+    }
     for (const QmakeStatement& statement : ParseQmake(text)) {
         const bool include
             = statement.op == QLatin1String("()") && statement.variable == QLatin1String("include");
         const bool resources = statement.variable == QLatin1String("RESOURCES")
             && statement.op != QLatin1String("-=") && statement.op != QLatin1String("~=");
+        // A group of files for RESOURCES: "name.files", "name.prefix" and "name.base".
+        const qsizetype dot = statement.variable.lastIndexOf(QLatin1Char('.'));
+        if (dot > 0 && statement.op != QLatin1String("()")) {
+            QmakeGroup& group = groups[statement.variable.left(dot)];
+            const QString field = statement.variable.mid(dot + 1);
+            if (field == QLatin1String("files")) {
+                if (statement.op == QLatin1String("="))
+                    group.files.clear();
+                for (const ScriptWord& word : statement.values)
+                    group.files.append({ ExpandQmake(word.text, folder, proFolder), word.line,
+                        word.column, word.quoted });
+                group.script = canonical;
+            } else if (field == QLatin1String("prefix") && !statement.values.isEmpty()) {
+                group.prefix = statement.values.constFirst().text;
+            } else if (field == QLatin1String("base") && !statement.values.isEmpty()) {
+                group.base = ExpandQmake(statement.values.constFirst().text, folder, proFolder);
+            }
+            continue;
+        }
         for (const ScriptWord& word : statement.values) {
-            const QString value = ExpandQmake(word.text, folder, folder);
+            const QString value = ExpandQmake(word.text, folder, proFolder);
             if (value.contains(QLatin1Char('$'))) {
                 if (resources || include)
                     Note(canonical, word.line, word.column, "note",
@@ -218,9 +255,29 @@ void Discovery::ReadQmake(const QString& file, int depth)
                     ReadQmake(path, depth + 1);
                 break;
             }
-            if (resources && value.endsWith(QLatin1String(".qrc"), Qt::CaseInsensitive))
+            if (!resources)
+                continue;
+            if (value.endsWith(QLatin1String(".qrc"), Qt::CaseInsensitive))
                 AddQrc(canonical, word, path);
+            else if (groups.contains(value))
+                ListGroup(groups.value(value));
+            else
+                // A file named directly lands under "/", by its path below the .pro file.
+                List(canonical, word, path, QDir(proFolder).relativeFilePath(path),
+                    QStringLiteral("/"));
         }
+    }
+}
+
+void Discovery::ListGroup(const QmakeGroup& group)
+{
+    const QString base = QDir::cleanPath(QDir(proFolder).absoluteFilePath(group.base));
+    for (const ScriptWord& word : group.files) {
+        if (word.text.contains(QLatin1Char('$')))
+            continue;
+        const QString path = QDir::cleanPath(QDir(proFolder).absoluteFilePath(word.text));
+        List(group.script, word, path, AliasOf(path, base),
+            group.prefix.isEmpty() ? QStringLiteral("/") : group.prefix);
     }
 }
 
