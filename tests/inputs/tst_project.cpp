@@ -78,6 +78,7 @@ private slots:
     void sourcesNameResourcesInLiterals_data();
     void sourcesNameResourcesInLiterals();
     void formsNameIconsAndPixmaps();
+    void namesMadeAtRunTimeBecomeWildcards();
     void qmakeProjectGivesItsQrcFilesThroughIncludes();
     void cmakeListingsBecomeResources_data();
     void cmakeListingsBecomeResources();
@@ -166,6 +167,9 @@ void ProjectTest::sourcesNameResourcesInLiterals_data()
     QTest::newRow("a folder or a pattern is no resource")
         << QStringLiteral("f(\":/icons/\" + name); g(\":/img/%1.png\"); h(\":/a/*.png\");") << false
         << QStringList();
+    QTest::newRow("a rootless resource path, and a text that is none")
+        << QStringLiteral("QPixmap(\":images/star.png\"); db(\":memory:\"); f(\"://x\");") << false
+        << QStringList { QStringLiteral("qrc:/images/star.png@1:10") };
     QTest::newRow("a QML document given to a view is loaded")
         << QStringLiteral("QQuickView view(QUrl(\"qrc:/View.qml\"));") << false
         << QStringList { QStringLiteral("qrc:/View.qml@1:23 loaded") };
@@ -204,6 +208,27 @@ void ProjectTest::formsNameIconsAndPixmaps()
     // A form cut short still gives what came before the fault.
     QCOMPARE(
         ScanForm(QStringLiteral("/src/main.ui"), form.left(form.indexOf("</iconset>"))).size(), 1);
+}
+
+void ProjectTest::namesMadeAtRunTimeBecomeWildcards()
+{
+    QTemporaryDir dir;
+    const QString root = Canonical(dir.path());
+    Write(root + QStringLiteral("/main.cpp"),
+        "QIcon a(QLatin1String(\":/icons/\") + name);\n"
+        "QImage b(QString(\":/img/side%1.png\").arg(i));\n"
+        "QFile c(\":/\" + name);\n"
+        "engine.loadFromModule(\"Example.Shapes\", \"Main\");\n");
+    Write(root + QStringLiteral("/app.py"), "icon = QIcon(':/py/' + name)\n");
+    ProjectFindings findings;
+    QString error;
+    QVERIFY(DiscoverProject(root, findings, error));
+    QVERIFY(findings.references.isEmpty());
+    // ":/" alone would take every resource for used, so it gives nothing.
+    QCOMPARE(findings.usedGlobs,
+        (QStringList { QStringLiteral("qrc:/py/*"), QStringLiteral("qrc:/icons/*"),
+            QStringLiteral("qrc:/img/side*"), QStringLiteral("qrc:*/Example/Shapes/Main.qml"),
+            QStringLiteral("qrc:*/Example/Shapes/*/Main.qml") }));
 }
 
 void ProjectTest::qmakeProjectGivesItsQrcFilesThroughIncludes()

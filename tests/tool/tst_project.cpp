@@ -135,6 +135,10 @@ void ProjectToolTest::projectGivesBundleRootsAndWhatCodeUses()
     QCOMPARE(Unused(result.err), unused);
     for (const QString& diagnostic : diagnostics)
         QVERIFY2(Lines(result.err).contains(diagnostic), qPrintable(result.err));
+    // And no other missing: a folder that code names, or an image named without its suffix,
+    // is there.
+    QCOMPARE(Lines(result.err).filter(QLatin1String(": error: missing")).size(),
+        diagnostics.filter(QLatin1String(": error: missing")).size());
     // A literal in a comment is no use.
     QVERIFY(!result.err.contains(QLatin1String("commented.png")));
 

@@ -441,7 +441,8 @@ int Tool::Run(const QStringList& arguments)
         : GatherQml(options, CatalogOf(inputs, bundleFiles), *storage);
     for (Resource& resource : graph.resources)
         resource.file = inputs.disk.FileOf(Resolver::Canonical(resource.path));
-    AddCodeReferences(graph, project, bundleFiles, inputs.notBuilt, maxDiagnostics);
+    AddCodeReferences(
+        graph, project, bundleFiles, inputs.notBuilt, options.externals, maxDiagnostics);
     graph.refused = inputs.refused;
     const QStringList orphans = options.orphans ? Orphans(graph, bundleFiles) : QStringList();
     ReportMissing(graph, bundleFiles, err);

@@ -52,8 +52,12 @@ QString CanonicalOf(const QString& path)
 
 // The resource that a ":/" or "qrc:" literal names, or an empty string for other text and for a
 // folder, which code only joins names to.
-QString ResourceUrl(const QString& text)
+QString ResourceUrl(const QString& input)
 {
+    // Qt reads ":images/a.png" as ":/images/a.png"; a text such as ":memory:" is no file name.
+    static const QRegularExpression rootless(QStringLiteral("^:[A-Za-z_][^:\\s]*\\.[A-Za-z0-9]+$"));
+    const QString text
+        = rootless.match(input).hasMatch() ? QStringLiteral(":/") + input.mid(1) : input;
     if (!(text.startsWith(QLatin1String(":/")) || text.startsWith(QLatin1String("qrc:/")))
         || text.endsWith(slash) || text.size() > 4096)
         return QString();
@@ -67,7 +71,7 @@ QString ResourceUrl(const QString& text)
 }
 
 QVector<CodeReference> SourceScannerResults(
-    const QString& file, const QString& text, bool python, QStringList& moduleGlobs);
+    const QString& file, const QString& text, bool python, QStringList& usedGlobs);
 QString AliasOf(const QString& file, const QString& base);
 
 // Where the text that the tool reads lives, and what it may read.
@@ -605,23 +609,51 @@ void Discovery::ReadCMake(const QString& file, const QVector<CMakeCommand>& comm
     }
 }
 
+// The start of a name that code completes at run time, as a wildcard over the resources that it
+// may name; empty when it names no resource.
+QString PrefixGlob(QString text)
+{
+    // What arg() fills in is made at run time too.
+    static const QRegularExpression placeholder(QStringLiteral("%[0-9]+"));
+    const qsizetype filled = text.indexOf(placeholder);
+    if (filled >= 0)
+        text.truncate(filled);
+    if (text.startsWith(QLatin1String("qrc:/")))
+        text = text.mid(4);
+    else if (text.startsWith(QLatin1String(":/")))
+        text = text.mid(1);
+    else
+        return QString();
+    QString glob = QStringLiteral("qrc:");
+    for (const QChar c : std::as_const(text)) {
+        if (c == QLatin1Char('*') || c == QLatin1Char('?') || c == QLatin1Char('[')
+            || c == QLatin1Char(']') || c == QLatin1Char('\\'))
+            glob += QLatin1Char('\\');
+        glob += c;
+    }
+    // Nothing but "qrc:/" would take every resource for used.
+    return glob.size() > 5 ? glob + QLatin1Char('*') : QString();
+}
+
 // Reads the string literals of C++ or Python text, with what precedes each in its statement.
 class SourceScanner {
 public:
-    SourceScanner(const QString& file, const QString& text, bool python)
+    SourceScanner(const QString& file, const QString& text, bool python, QStringList& usedGlobs)
         : file(file)
         , text(text)
         , python(python)
+        , usedGlobs(usedGlobs)
     {
     }
 
-    QVector<CodeReference> Run(QStringList& moduleGlobs);
+    QVector<CodeReference> Run();
 
 private:
     QChar At(qsizetype i) const { return i < text.size() ? text.at(i) : QChar(); }
     void Advance(qsizetype count);
     QString ReadLiteral(QChar quote, bool triple, bool raw, const QString* delimiter);
-    void EndStatement(QStringList& moduleGlobs);
+    void EndStatement();
+    bool JoinedOnto() const;
     void Literal(const QString& content, int line, int column);
 
     const QString& file;
@@ -633,6 +665,7 @@ private:
     QString statement;
     QStringList literals; // of the statement, for loadFromModule()
     QVector<CodeReference> references;
+    QStringList& usedGlobs; // what the text names only in part
 };
 
 void SourceScanner::Advance(qsizetype count)
@@ -679,9 +712,37 @@ QString SourceScanner::ReadLiteral(QChar quote, bool triple, bool raw, const QSt
     return content;
 }
 
+// Whether the literal just read is the start of a name made at run time, as in
+// QLatin1String(":/logo-") + name, ":/img/" % name or QString(":/%1.png").arg(name).
+bool SourceScanner::JoinedOnto() const
+{
+    qsizetype i = at;
+    const auto skipSpace = [&] {
+        while (i < text.size() && text.at(i).isSpace())
+            ++i;
+    };
+    skipSpace();
+    // The literal may be wrapped once, as in QStringLiteral("...").
+    if (At(i) == QLatin1Char(')')) {
+        ++i;
+        skipSpace();
+    }
+    const QChar next = At(i);
+    return next == QLatin1Char('+') || next == QLatin1Char('%')
+        || QStringView(text).mid(i, 5) == QLatin1String(".arg(");
+}
+
 void SourceScanner::Literal(const QString& content, int literalLine, int literalColumn)
 {
     literals.append(content);
+    // A name with %1 in it is completed by arg(), whether the call follows or comes later.
+    static const QRegularExpression placeholder(QStringLiteral("%[0-9]+"));
+    if (content.contains(placeholder)) {
+        const QString glob = PrefixGlob(content);
+        if (!glob.isEmpty())
+            usedGlobs.append(glob);
+        return;
+    }
     const QString url = ResourceUrl(content);
     if (url.isEmpty())
         return;
@@ -692,7 +753,7 @@ void SourceScanner::Literal(const QString& content, int literalLine, int literal
         { url, content, QStringLiteral("code"), file, literalLine, literalColumn, loaded });
 }
 
-void SourceScanner::EndStatement(QStringList& moduleGlobs)
+void SourceScanner::EndStatement()
 {
     // loadFromModule("Example.Shapes", "Main") loads the module's type Main from its folder.
     if (literals.size() >= 2 && statement.contains(QLatin1String("loadFromModule"))) {
@@ -703,9 +764,9 @@ void SourceScanner::EndStatement(QStringList& moduleGlobs)
         const QString& name = literals.last();
         if (uri.match(module).hasMatch() && type.match(name).hasMatch()) {
             const QString folder = QString(module).replace(QLatin1Char('.'), slash);
-            moduleGlobs.append(
+            usedGlobs.append(
                 QStringLiteral("qrc:*/") + folder + slash + name + QStringLiteral(".qml"));
-            moduleGlobs.append(QStringLiteral("qrc:*/") + folder + QStringLiteral("/*/") + name
+            usedGlobs.append(QStringLiteral("qrc:*/") + folder + QStringLiteral("/*/") + name
                 + QStringLiteral(".qml"));
         }
     }
@@ -713,7 +774,7 @@ void SourceScanner::EndStatement(QStringList& moduleGlobs)
     literals.clear();
 }
 
-QVector<CodeReference> SourceScanner::Run(QStringList& moduleGlobs)
+QVector<CodeReference> SourceScanner::Run()
 {
     int depth = 0; // of brackets, for where a Python statement ends
     while (at < text.size()) {
@@ -755,7 +816,13 @@ QVector<CodeReference> SourceScanner::Run(QStringList& moduleGlobs)
             const int literalColumn = int(at - lineStart) + 1;
             const QString content
                 = ReadLiteral(c, triple, python && rawPrefix, rawString ? &delimiter : nullptr);
-            Literal(content, literalLine, literalColumn);
+            if (!JoinedOnto()) {
+                Literal(content, literalLine, literalColumn);
+            } else {
+                const QString glob = PrefixGlob(content);
+                if (!glob.isEmpty())
+                    usedGlobs.append(glob);
+            }
             statement += QStringLiteral("\"\"");
             continue;
         }
@@ -777,12 +844,12 @@ QVector<CodeReference> SourceScanner::Run(QStringList& moduleGlobs)
             || (!python && (c == QLatin1Char('{') || c == QLatin1Char('}')))
             || (python && c == QLatin1Char('\n') && depth == 0);
         if (ends)
-            EndStatement(moduleGlobs);
+            EndStatement();
         else if (statement.size() < 1024)
             statement += c;
         Advance(1);
     }
-    EndStatement(moduleGlobs);
+    EndStatement();
     return references;
 }
 
@@ -790,7 +857,7 @@ void Discovery::ReadSource(const QString& file, bool python)
 {
     QString text;
     if (ReadText(file, maxSourceBytes, text))
-        findings.references += SourceScannerResults(file, text, python, findings.moduleGlobs);
+        findings.references += SourceScannerResults(file, text, python, findings.usedGlobs);
 }
 
 void Discovery::ReadForm(const QString& file)
@@ -815,17 +882,17 @@ void Discovery::FindBuildsBeside()
 }
 
 QVector<CodeReference> SourceScannerResults(
-    const QString& file, const QString& text, bool python, QStringList& moduleGlobs)
+    const QString& file, const QString& text, bool python, QStringList& usedGlobs)
 {
-    return SourceScanner(file, text, python).Run(moduleGlobs);
+    return SourceScanner(file, text, python, usedGlobs).Run();
 }
 
 } // namespace
 
 QVector<CodeReference> ScanSource(const QString& file, const QString& text, bool python)
 {
-    QStringList moduleGlobs;
-    return SourceScannerResults(file, text, python, moduleGlobs);
+    QStringList usedGlobs;
+    return SourceScannerResults(file, text, python, usedGlobs);
 }
 
 QVector<CodeReference> ScanForm(const QString& file, const QByteArray& xml)

@@ -40,7 +40,9 @@ struct ProjectFindings {
     QStringList generatedQrcFiles; ///< the .qrc files that those builds generated
     QStringList insideRoots; ///< the folders that every input of the project may read under
     QVector<CodeReference> references; ///< in the order of the files, then of their text
-    QStringList moduleGlobs; ///< loadFromModule() types, as wildcards over resource URLs
+    /** What code uses but names only in part, as wildcards over resource URLs: the types of
+     * loadFromModule(), and names completed at run time (":/img/" + name, ":/side%1.png"). */
+    QStringList usedGlobs;
     QVector<QmlModule> modules;
     QStringList externals; ///< resources that the bundle names but the build keeps beside it
     QVector<QrcNote> notes; ///< what is worth saying, located in the file it is about

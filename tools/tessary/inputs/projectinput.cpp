@@ -58,8 +58,8 @@ void Say(const ProjectFindings& findings, const Options& options, QTextStream& e
             << reference.column << '\n';
     for (const QString& external : findings.externals)
         err << "tessary: made by the build, outside the bundle: " << Printable(external) << '\n';
-    for (const QString& glob : findings.moduleGlobs)
-        err << "tessary: used " << Printable(glob) << " (loadFromModule)\n";
+    for (const QString& glob : findings.usedGlobs)
+        err << "tessary: used " << Printable(glob) << " (named in part)\n";
 }
 
 } // namespace
@@ -90,7 +90,7 @@ bool ApplyProjects(Options& options, ProjectFindings& findings, QString& error, 
             options.usedGlobs.append(Escaped(reference.url));
         }
     }
-    options.usedGlobs += findings.moduleGlobs;
+    options.usedGlobs += findings.usedGlobs;
     options.externals += findings.externals;
     if (options.roots.isEmpty() && options.usedGlobs.isEmpty()) {
         error = QStringLiteral("the project's code names no resource, and no ROOT is given; "
@@ -101,9 +101,23 @@ bool ApplyProjects(Options& options, ProjectFindings& findings, QString& error, 
 }
 
 void AddCodeReferences(Graph& graph, const ProjectFindings& findings,
-    const QStringList& bundleFiles, const QStringList& notBuilt, int maxDiagnostics)
+    const QStringList& bundleFiles, const QStringList& notBuilt, const QStringList& externals,
+    int maxDiagnostics)
 {
     const QSet<QString> bundled(bundleFiles.cbegin(), bundleFiles.cend());
+    // Code names folders too, such as a search path for icons or a QML import path; and an image
+    // named without its suffix, which Qt's image reader finds by trying each format's.
+    QSet<QString> folders;
+    QSet<QString> withoutSuffix;
+    for (const QString& file : bundleFiles) {
+        const qsizetype dot = file.lastIndexOf(QLatin1Char('.'));
+        if (dot > file.lastIndexOf(QLatin1Char('/')) + 1)
+            withoutSuffix.insert(file.left(dot));
+        for (qsizetype slash = file.lastIndexOf(QLatin1Char('/')); slash > 1;
+             slash = file.lastIndexOf(QLatin1Char('/'), slash - 1))
+            folders.insert(file.left(slash));
+    }
+    const QStringList outside = externals + QStringList { QStringLiteral("qrc:/qt-project.org/") };
     const QSet<QString> made(notBuilt.cbegin(), notBuilt.cend());
     QHash<QString, int> sourceOf;
     for (const CodeReference& reference : findings.references) {
@@ -119,9 +133,14 @@ void AddCodeReferences(Graph& graph, const ProjectFindings& findings,
         Resource& source = graph.sources[*at];
         Edge edge { reference.text, reference.kind, reference.line, reference.column, reference.url,
             Outcome::Found, {} };
+        const QString file = reference.url.mid(3);
         if (made.contains(reference.url))
             edge.outcome = Outcome::NotBuilt;
-        else if (!bundled.contains(reference.url.mid(3)))
+        else if (std::any_of(outside.cbegin(), outside.cend(),
+                     [&](const QString& prefix) { return reference.url.startsWith(prefix); }))
+            edge.outcome = Outcome::External;
+        else if (!bundled.contains(file) && !folders.contains(file)
+            && !withoutSuffix.contains(file))
             edge.outcome = Outcome::Missing;
         source.edges.append(edge);
         if (!source.references.contains(reference.url))

@@ -19,11 +19,13 @@ bool ApplyProjects(Options& options, ProjectFindings& findings, QString& error, 
 
 /**
  * Adds the project's source files to @p graph, with an edge for every resource that they name:
- * found when it is one of @p bundleFiles (":/" names), not built when it is in @p notBuilt, and
- * otherwise missing, with a diagnostic at its line.
+ * found when it is one of @p bundleFiles (":/" names) or a folder of them, not built when it is
+ * in @p notBuilt, external when it is Qt's own or under one of @p externals, and otherwise
+ * missing, with a diagnostic at its line.
  */
 void AddCodeReferences(Graph& graph, const ProjectFindings& findings,
-    const QStringList& bundleFiles, const QStringList& notBuilt, int maxDiagnostics);
+    const QStringList& bundleFiles, const QStringList& notBuilt, const QStringList& externals,
+    int maxDiagnostics);
 
 } // namespace Orvanta::Tessary::Tool
 
