@@ -80,6 +80,7 @@ private slots:
     void formsNameIconsAndPixmaps();
     void namesMadeAtRunTimeBecomeWildcards();
     void qmakeProjectGivesItsQrcFilesThroughIncludes();
+    void qmakeFollowsItsOwnVariablesWithinTheRoot();
     void cmakeListingsBecomeResources_data();
     void cmakeListingsBecomeResources();
     void cmakeListingOutsideTheProjectIsRefused();
@@ -258,6 +259,24 @@ void ProjectTest::qmakeProjectGivesItsQrcFilesThroughIncludes()
             QStringLiteral("5 note: '$$OTHER/x.qrc' names a variable; not followed") }));
     QVERIFY(!DiscoverProject(root + QStringLiteral("/absent"), findings, error));
     QVERIFY(error.contains(QLatin1String("absent")));
+}
+
+void ProjectTest::qmakeFollowsItsOwnVariablesWithinTheRoot()
+{
+    QTemporaryDir dir;
+    const QString base = Canonical(dir.path());
+    Write(base + QStringLiteral("/shared/shared.pri"), "RESOURCES += $$PWD/shared.qrc\n");
+    Write(base + QStringLiteral("/shared/shared.qrc"), "<RCC/>");
+    Write(base + QStringLiteral("/app/app.pro"),
+        "SHARED_FOLDER = ../shared\ninclude($$SHARED_FOLDER/shared.pri)\n");
+    // The shared folder lies outside the project, so it is read only under a wider root.
+    ProjectFindings alone;
+    QString error;
+    QVERIFY(DiscoverProject(base + QStringLiteral("/app"), alone, error));
+    QVERIFY(alone.qrcFiles.isEmpty());
+    ProjectFindings wider;
+    QVERIFY(DiscoverProject(base + QStringLiteral("/app"), wider, error, false, base));
+    QCOMPARE(wider.qrcFiles, QStringList { base + QStringLiteral("/shared/shared.qrc") });
 }
 
 void ProjectTest::cmakeListingsBecomeResources_data()

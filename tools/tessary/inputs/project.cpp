@@ -118,6 +118,7 @@ private:
     QString moduleDefaultPrefix;
     QString proFolder; // of the .pro file being read, whose includes are being followed
     QHash<QString, QmakeGroup> groups;
+    QHash<QString, QString> qmakeVariables; // given one value in the .pro file or its includes
     QHash<QString, QString> modulePrefixes; // by target
 };
 
@@ -194,16 +195,34 @@ void Discovery::Walk(const QString& folder, int depth)
     }
 }
 
-// qmake's own variables that a path may begin with; other variables are not followed.
-QString ExpandQmake(QString value, const QString& folder, const QString& projectFolder)
+// qmake's own variables that a path may begin with, and the project's own that were given one
+// value; other variables are not followed.
+QString ExpandQmake(const QString& value, const QString& folder, const QString& projectFolder,
+    const QHash<QString, QString>& variables)
 {
-    for (const auto& [name, replacement] : { std::pair { QStringLiteral("PWD"), folder },
-             std::pair { QStringLiteral("_PRO_FILE_PWD_"), projectFolder },
-             std::pair { QStringLiteral("IN_PWD"), folder } }) {
-        value.replace(QStringLiteral("$${") + name + QLatin1Char('}'), replacement);
-        value.replace(QStringLiteral("$$") + name, replacement);
+    static const QRegularExpression reference(
+        QStringLiteral("\\$\\$(\\{)?([A-Za-z_][A-Za-z0-9_]*)(?(1)\\})"));
+    if (!value.contains(QLatin1String("$$")))
+        return value;
+    QString expanded;
+    qsizetype last = 0;
+    QRegularExpressionMatchIterator it = reference.globalMatch(value);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch match = it.next();
+        const QString name = match.captured(2);
+        QString replacement;
+        if (name == QLatin1String("PWD") || name == QLatin1String("IN_PWD"))
+            replacement = folder;
+        else if (name == QLatin1String("_PRO_FILE_PWD_"))
+            replacement = projectFolder;
+        else if (variables.contains(name))
+            replacement = variables.value(name);
+        else
+            continue;
+        expanded += value.mid(last, match.capturedStart() - last) + replacement;
+        last = match.capturedEnd();
     }
-    return value;
+    return expanded + value.mid(last);
 }
 
 void Discovery::ReadQmake(const QString& file, int depth)
@@ -212,7 +231,7 @@ void Discovery::ReadQmake(const QString& file, int depth)
     if (depth > maxIncludeDepth || qmakeRead.contains(canonical))
         return;
     QString text;
-    if (!Inside(canonical, { root }) || !ReadText(canonical, maxScriptBytes, text))
+    if (!Inside(canonical, findings.insideRoots) || !ReadText(canonical, maxScriptBytes, text))
         return;
     qmakeRead.insert(canonical);
     findings.scripts.append(canonical);
@@ -220,6 +239,7 @@ void Discovery::ReadQmake(const QString& file, int depth)
     if (depth == 0) {
         proFolder = folder;
         groups.clear();
+        qmakeVariables.clear();
     }
     for (const QmakeStatement& statement : ParseQmake(text)) {
         const bool include
@@ -235,18 +255,25 @@ void Discovery::ReadQmake(const QString& file, int depth)
                 if (statement.op == QLatin1String("="))
                     group.files.clear();
                 for (const ScriptWord& word : statement.values)
-                    group.files.append({ ExpandQmake(word.text, folder, proFolder), word.line,
-                        word.column, word.quoted });
+                    group.files.append({ ExpandQmake(word.text, folder, proFolder, qmakeVariables),
+                        word.line, word.column, word.quoted });
                 group.script = canonical;
             } else if (field == QLatin1String("prefix") && !statement.values.isEmpty()) {
                 group.prefix = statement.values.constFirst().text;
             } else if (field == QLatin1String("base") && !statement.values.isEmpty()) {
-                group.base = ExpandQmake(statement.values.constFirst().text, folder, proFolder);
+                group.base = ExpandQmake(
+                    statement.values.constFirst().text, folder, proFolder, qmakeVariables);
             }
             continue;
         }
+        if (statement.op == QLatin1String("=") && statement.values.size() == 1 && dot < 0) {
+            const QString value = ExpandQmake(
+                statement.values.constFirst().text, folder, proFolder, qmakeVariables);
+            if (value.size() <= maxExpandedChars)
+                qmakeVariables.insert(statement.variable, value);
+        }
         for (const ScriptWord& word : statement.values) {
-            const QString value = ExpandQmake(word.text, folder, proFolder);
+            const QString value = ExpandQmake(word.text, folder, proFolder, qmakeVariables);
             if (value.contains(QLatin1Char('$'))) {
                 if (resources || include)
                     Note(canonical, word.line, word.column, "note",
@@ -1033,8 +1060,8 @@ bool DiscoverBuild(const QString& buildDir, ProjectFindings& findings, QString& 
     return true;
 }
 
-bool DiscoverProject(
-    const QString& folder, ProjectFindings& findings, QString& error, bool buildGiven)
+bool DiscoverProject(const QString& folder, ProjectFindings& findings, QString& error,
+    bool buildGiven, const QString& containment)
 {
     const QFileInfo info(folder);
     if (!info.isDir()) {
@@ -1043,6 +1070,9 @@ bool DiscoverProject(
     }
     const QString root = info.canonicalFilePath();
     findings.insideRoots.append(root);
+    // A wider root lets the project read what it shares with others, such as ../shared.
+    if (!containment.isEmpty() && QFileInfo(containment).isDir())
+        findings.insideRoots.append(CanonicalOf(containment));
     Discovery discovery(root, findings);
     discovery.Walk(root, 0);
     discovery.FindBuildsBeside();

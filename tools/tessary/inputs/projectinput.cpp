@@ -69,7 +69,7 @@ bool ApplyProjects(Options& options, ProjectFindings& findings, QString& error, 
     if (options.projects.isEmpty() && options.buildDirs.isEmpty())
         return true;
     for (const QString& project : std::as_const(options.projects)) {
-        if (!DiscoverProject(project, findings, error, !options.buildDirs.isEmpty()))
+        if (!DiscoverProject(project, findings, error, !options.buildDirs.isEmpty(), options.root))
             return false;
     }
     for (const QString& build : std::as_const(options.buildDirs)) {
