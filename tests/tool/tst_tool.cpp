@@ -96,6 +96,7 @@ private slots:
     void survivesHostileBundles();
     void namesFromTheInputCannotForgeOutput_data();
     void namesFromTheInputCannotForgeOutput();
+    void nullListKeepsNamesAsTheyAre();
     void failedOutputIsNoSuccess();
     void concurrentExtractsShareOneFolder();
     void failedExtractWriteIsNoSuccess();
@@ -311,6 +312,8 @@ void ToolTest::exitStatus_data()
         << WithBundle({ QStringLiteral("--max-total-bytes=lots"), main }) << 2;
     QTest::newRow("limit that overflows")
         << WithBundle({ QStringLiteral("--max-total-bytes=99999999999GiB"), main }) << 2;
+    QTest::newRow("--null without the list format")
+        << WithBundle({ QStringLiteral("--null"), main }) << 2;
     QTest::newRow("help") << QStringList { QStringLiteral("--help") } << 0;
     QTest::newRow("version") << QStringList { QStringLiteral("--version") } << 0;
 }
@@ -652,6 +655,21 @@ void ToolTest::namesFromTheInputCannotForgeOutput()
         QVERIFY2(
             result.err.contains(QStringLiteral("esc\\x1b[31mred.png")), qPrintable(result.err));
     }
+}
+
+void ToolTest::nullListKeepsNamesAsTheyAre()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(WriteFile(dir.filePath(QStringLiteral("a\nb.qml")), "Item { source: \"c\td.png\" }"));
+    QVERIFY(WriteFile(dir.filePath(QStringLiteral("c\td.png")), "png"));
+    QProcess process;
+    process.start(QStringLiteral(TESSARY_TOOL),
+        { QStringLiteral("--dir"), dir.path(), QStringLiteral("--format"), QStringLiteral("list"),
+            QStringLiteral("-0"), QStringLiteral("qrc:/a\nb.qml") });
+    QVERIFY(process.waitForFinished(60000));
+    QCOMPARE(process.exitCode(), 0);
+    QCOMPARE(process.readAllStandardOutput(), QByteArray("qrc:/a\nb.qml\0qrc:/c\td.png\0", 26));
 }
 
 void ToolTest::failedOutputIsNoSuccess()

@@ -104,6 +104,8 @@ bool ParseOptions(const QStringList& arguments, Options& options, QString& error
         QStringLiteral("tree"));
     const QCommandLineOption output(QStringList { QStringLiteral("o"), QStringLiteral("output") },
         QStringLiteral("Write the output to FILE instead of stdout."), QStringLiteral("FILE"));
+    const QCommandLineOption null(QStringList { QStringLiteral("0"), QStringLiteral("null") },
+        QStringLiteral("With --format list, end each path with a zero byte, for xargs -0."));
     const QCommandLineOption check(QStringLiteral("check"),
         QStringLiteral("Exit with status 1 when any reference is missing."));
     const QCommandLineOption strict(QStringLiteral("strict"),
@@ -119,7 +121,7 @@ bool ParseOptions(const QStringList& arguments, Options& options, QString& error
         QStringLiteral("force"), QStringLiteral("With --extract, overwrite existing files."));
     parser.addOptions({ rcc, maxEntryBytes, maxTotalBytes, qrc, dir, project, buildDir, verbose,
         root, allowOutside, qrcUrlsOnly, pattern, scan, used, importPath, external, format, output,
-        check, strict, orphans, cluster, extract, force });
+        null, check, strict, orphans, cluster, extract, force });
     parser.addPositionalArgument(QStringLiteral("ROOT"),
         QStringLiteral("A resource to gather: a qrc:/ URL, a :/ path or a file path."),
         QStringLiteral("ROOT..."));
@@ -156,6 +158,7 @@ bool ParseOptions(const QStringList& arguments, Options& options, QString& error
     options.externals = parser.values(external);
     options.format = parser.value(format);
     options.outputFile = parser.value(output);
+    options.null = parser.isSet(null);
     options.check = parser.isSet(check);
     options.strict = parser.isSet(strict);
     options.orphans = parser.isSet(orphans);
@@ -175,6 +178,10 @@ bool CheckOptions(const Options& options, QString& error)
              .contains(options.format)) {
         error = QStringLiteral("unknown format '%1'; use tree, list, json, dot or sarif")
                     .arg(options.format);
+        return false;
+    }
+    if (options.null && options.format != QLatin1String("list")) {
+        error = QStringLiteral("--null goes with --format list only");
         return false;
     }
     // A project names its roots itself.

@@ -27,6 +27,7 @@ struct Options {
     QStringList externals;
     QString format = QStringLiteral("tree");
     QString outputFile; // empty writes to stdout
+    bool null = false; // with the list format, paths ended by zero bytes
     bool check = false;
     bool strict = false; // --check fails on resources that a build step has not made yet, too
     bool orphans = false;

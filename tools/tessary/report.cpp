@@ -191,6 +191,13 @@ void WriteList(const Graph& graph, QTextStream& out)
         out << Printable(resource.path) << '\n';
 }
 
+void WriteNullList(const Graph& graph, QTextStream& out)
+{
+    // Nothing needs escaping: a zero byte cannot be part of a path that was read or stored.
+    for (const Resource& resource : graph.resources)
+        out << resource.path << QChar(u'\0');
+}
+
 void WriteJson(const Graph& graph, const QStringList& orphans, bool withOrphans,
     qint64 milliseconds, QTextStream& out)
 {

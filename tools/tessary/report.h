@@ -37,6 +37,9 @@ void WriteTree(const Graph& graph, const QStringList& orphans, bool withOrphans,
 /** The stored paths, one per line, in the storage's order. */
 void WriteList(const Graph& graph, QTextStream& out);
 
+/** The stored paths as they are, each ended by a zero byte, for xargs -0. */
+void WriteNullList(const Graph& graph, QTextStream& out);
+
 /** The whole graph as one JSON object. */
 void WriteJson(const Graph& graph, const QStringList& orphans, bool withOrphans,
     qint64 milliseconds, QTextStream& out);

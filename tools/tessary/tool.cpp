@@ -346,7 +346,10 @@ void Write(const Options& options, const Graph& graph, const QStringList& orphan
     if (options.format == QLatin1String("tree")) {
         WriteTree(graph, orphans, options.orphans, out);
     } else if (options.format == QLatin1String("list")) {
-        WriteList(graph, out);
+        if (options.null)
+            WriteNullList(graph, out);
+        else
+            WriteList(graph, out);
         for (const QString& orphan : orphans)
             err << "tessary: unused resource '" << Printable(orphan) << "'\n";
     } else if (options.format == QLatin1String("json")) {
