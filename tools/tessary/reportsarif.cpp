@@ -2,6 +2,7 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -23,7 +24,10 @@ const Rule rules[] = {
     { "invalid", "error", "A URL that QML can never load, such as qrc://host/x." },
     { "unverified", "warning", "A path-like string names a resource that is not bundled." },
     { "computed", "note", "A path made at run time; the bundled resources it may name are used." },
+    { "outside", "error", "An input names a file outside the project root; it was not read." },
 };
+
+const Rule& outsideRule = rules[5];
 
 const Rule& RuleFor(const Edge& edge, const QString& hint)
 {
@@ -113,6 +117,32 @@ QJsonObject Result(const Resource& resource, const Edge& edge, const QString& hi
                 { QStringLiteral("tessaryFinding/v1"), Fingerprint(rule, resource, edge) } } } };
 }
 
+// A refused entry is located in the input that names it; a folder's has no line.
+QJsonObject RefusalResult(const Refusal& refusal)
+{
+    Resource input;
+    input.path = refusal.input;
+    input.file = QFileInfo(refusal.input).absoluteFilePath();
+    QJsonObject physical { { QStringLiteral("artifactLocation"), ArtifactLocation(input) } };
+    if (refusal.line > 0)
+        physical.insert(QStringLiteral("region"),
+            QJsonObject { { QStringLiteral("startLine"), refusal.line },
+                { QStringLiteral("startColumn"), qMax(1, refusal.column) } });
+    const Edge edge { refusal.entry, QStringLiteral("outside"), 0, 0, refusal.entry,
+        Outcome::Missing, {} };
+    return { { QStringLiteral("ruleId"), QLatin1String(outsideRule.id) },
+        { QStringLiteral("level"), QLatin1String(outsideRule.level) },
+        { QStringLiteral("message"),
+            QJsonObject { { QStringLiteral("text"),
+                QStringLiteral("'%1' lies outside the project root; refused")
+                    .arg(refusal.entry) } } },
+        { QStringLiteral("locations"),
+            QJsonArray { QJsonObject { { QStringLiteral("physicalLocation"), physical } } } },
+        { QStringLiteral("partialFingerprints"),
+            QJsonObject { { QStringLiteral("tessaryFinding/v1"),
+                Fingerprint(outsideRule, input, edge) } } } };
+}
+
 // The quoted-URL gather keeps no edges: its findings are the missing references, located where
 // a diagnostic was made for them.
 QVector<Edge> QuotedFindings(const Graph& graph, const Resource& resource)
@@ -151,6 +181,14 @@ void WriteSarif(const Graph& graph, const QString& version, QTextStream& out)
             results.append(Result(resource, edge, hints.value(edge.target)));
         }
     }
+    for (const Resource& source : graph.sources) {
+        for (const Edge& edge : source.edges) {
+            if (edge.outcome == Outcome::Missing)
+                results.append(Result(source, edge, QString()));
+        }
+    }
+    for (const Refusal& refusal : graph.refused)
+        results.append(RefusalResult(refusal));
     const QString root = QUrl::fromLocalFile(QDir::currentPath() + QLatin1Char('/')).toString();
     const QJsonObject run { { QStringLiteral("tool"),
                                 QJsonObject { { QStringLiteral("driver"), Driver(version) } } },
