@@ -224,9 +224,16 @@ QStringList Finder::FindInUtf8(const QByteArray& bytes) const
 {
     const char* data = bytes.constData();
     const qsizetype size = TextLength(bytes);
-    if (!defaultPatternsOnly || !IsWellFormedUtf8(data, size))
+    if (!defaultPatternsOnly)
         return Find(QString::fromUtf8(data, size));
+    // Decoding turns no byte that is not ASCII into an ASCII character, so bytes without a quote
+    // before "qrc:/" have no match in their text either, however ill-formed they are: an image
+    // costs one scan, not a decode.
     const Openings schemes = FindQuotedSchemes(data, size);
+    if (schemes.isEmpty())
+        return {};
+    if (!IsWellFormedUtf8(data, size))
+        return Find(QString::fromUtf8(data, size));
     QSet<QString> found;
     const auto decode
         = [data](qsizetype at, qsizetype length) { return QString::fromUtf8(data + at, length); };
