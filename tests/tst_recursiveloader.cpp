@@ -43,6 +43,7 @@ private slots:
     void storedRootIsSearchedNotRead();
     void secondLoadStoresOnlyTheRoot();
     void loadsWholeGenerationBeforeSearchingIt();
+    void callerStorageSeesTheDescribedCallsWithTheDefaultFinder();
     void emptyFinderFindsNothing();
     void exceptionsLeaveLoadAndKeepWhatWasStored_data();
     void exceptionsLeaveLoadAndKeepWhatWasStored();
@@ -183,6 +184,37 @@ void RecursiveLoaderTest::loadsWholeGenerationBeforeSearchingIt()
         QStringLiteral("Contains absent"),
         QStringLiteral("Value absent"),
         QStringLiteral("Find "),
+        QStringLiteral("Contains r"),
+    };
+    QCOMPARE(storage.calls, expected);
+}
+
+// The default finder searches bytes, but a caller's storage is still loaded a generation at a time
+// and asked for each path's bytes once, after the whole generation is loaded.
+void RecursiveLoaderTest::callerStorageSeesTheDescribedCallsWithTheDefaultFinder()
+{
+    RecordingStorage storage;
+    storage.inner->Insert(QStringLiteral("r"), "\"qrc:/x\" 'qrc:/y'");
+    storage.inner->Insert(QStringLiteral("qrc:/x"), "X");
+    storage.inner->Insert(QStringLiteral("qrc:/y"), "Y");
+
+    QVERIFY(Factory()
+                .CreateRecurisveLoader(Factory().CreateFinder())
+                ->Load(QStringLiteral("r"), storage));
+
+    // The finder's result comes in the hash set's order, so the second generation's order is
+    // taken from the storage's first call about it.
+    QCOMPARE(storage.calls.size(), 7);
+    const bool xFirst = storage.calls.at(2) == QStringLiteral("Contains qrc:/x");
+    const QString first = xFirst ? QStringLiteral("qrc:/x") : QStringLiteral("qrc:/y");
+    const QString second = xFirst ? QStringLiteral("qrc:/y") : QStringLiteral("qrc:/x");
+    const QStringList expected {
+        QStringLiteral("Contains r"),
+        QStringLiteral("Value r"),
+        QStringLiteral("Contains ") + first,
+        QStringLiteral("Contains ") + second,
+        QStringLiteral("Value ") + first,
+        QStringLiteral("Value ") + second,
         QStringLiteral("Contains r"),
     };
     QCOMPARE(storage.calls, expected);
