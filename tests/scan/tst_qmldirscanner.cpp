@@ -66,7 +66,8 @@ void QmldirScannerTest::findsEntries_data()
     QTest::newRow("optional plugin with path") << QStringLiteral("optional plugin p /opt/lib")
                                                << QStringList { QStringLiteral("QmldirPlugin p") };
     QTest::newRow("typeinfo") << QStringLiteral("typeinfo plugins.qmltypes")
-                              << QStringList { QStringLiteral("QmldirTypeInfo plugins.qmltypes") };
+                              << QStringList { QStringLiteral(
+                                     "QmldirTypeInfo plugins.qmltypes unverified") };
     QTest::newRow("depends") << QStringLiteral("depends QtQuick 2.0")
                              << QStringList { QStringLiteral("QmldirDepends QtQuick version=2.0") };
     QTest::newRow("depends auto, as Qt 6 writes it")
@@ -121,7 +122,7 @@ void QmldirScannerTest::findsEntries_data()
                           "singleton Calendar 6.3 Calendar.qml\n")
         << Sorted({ QStringLiteral("QmldirModule QtQuick.Controls.Material"),
                QStringLiteral("QmldirPlugin qtquickcontrols2materialstyleplugin"),
-               QStringLiteral("QmldirTypeInfo plugins.qmltypes"),
+               QStringLiteral("QmldirTypeInfo plugins.qmltypes unverified"),
                QStringLiteral("QmldirDepends QtQuick.Controls.Basic version=auto"),
                QStringLiteral("QmldirDepends QtQuick version=auto"),
                QStringLiteral("QmldirType Button.qml name=Button version=6.0"),

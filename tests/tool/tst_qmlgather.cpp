@@ -157,6 +157,8 @@ void QmlGatherTest::resolvesEachFormOfReference_data()
         "found");
     row("stale qmldir entry", "qrc:/components/qmldir", "Gone.qml", "qmldir-type",
         "qrc:/components/Gone.qml", "missing");
+    row("type description, absent: only tools read it", "qrc:/MyModule/qmldir", "mymodule.qmltypes",
+        "typeinfo", "qrc:/MyModule/mymodule.qmltypes", "unverified");
     row(".import", "qrc:/js/util.js", "helper.js", "script-import", "qrc:/js/helper.js", "found");
     row("Qt.include", "qrc:/js/util.js", "inc.js", "include", "qrc:/js/inc.js", "found");
     row("HTML link", "qrc:/web/index.html", "style.css", "html", "qrc:/web/style.css", "found");
@@ -224,7 +226,7 @@ void QmlGatherTest::reportsFaultsWithHints()
     };
     for (const QString& line : expected)
         QVERIFY2(lines.contains(line), qPrintable(result.err));
-    QVERIFY2(result.err.contains(QStringLiteral(", 5 missing, 1 unverified, 1 computed, ")),
+    QVERIFY2(result.err.contains(QStringLiteral(", 5 missing, 2 unverified, 1 computed, ")),
         qPrintable(result.err));
 
     const QJsonArray missing = gathered.value(QStringLiteral("missing")).toArray();
@@ -376,7 +378,7 @@ void QmlGatherTest::sarifFollowsTheSchema_data()
                                << QStringList { QStringLiteral("case"), QStringLiteral("computed"),
                                       QStringLiteral("invalid"), QStringLiteral("missing"),
                                       QStringLiteral("missing"), QStringLiteral("missing"),
-                                      QStringLiteral("unverified") };
+                                      QStringLiteral("unverified"), QStringLiteral("unverified") };
     QTest::newRow("quoted qrc: URLs")
         << QStringList { QStringLiteral("--qrc-urls-only") } << QStringList();
 }

@@ -162,8 +162,13 @@ void AddLine(const Line& line, References& references)
     } else if (command == QLatin1String("depends")) {
         AddDependency(line, 1, references);
     } else if (command == QLatin1String("typeinfo")) {
-        if (count == 2)
-            references.append(Make(Kind::QmldirTypeInfo, line.tokens[1]));
+        // The type description serves tools such as qmllint and Qt Creator; the engine never loads
+        // it, so an application runs without it, and its absence is no certain fault.
+        if (count == 2) {
+            Reference reference = Make(Kind::QmldirTypeInfo, line.tokens[1]);
+            reference.certainty = Certainty::Unverified;
+            references.append(reference);
+        }
     } else if (command == QLatin1String("singleton")) {
         AddEntry(line, 1, true, false, references);
     } else if (command == QLatin1String("internal")) {
