@@ -307,8 +307,19 @@ void ReportMissing(const Graph& graph, const QStringList& bundleFiles, QTextStre
         err << "tessary: " << graph.unlocatedMissing << " more missing references not shown\n";
 }
 
+// The bytes of each orphan, which no gather loaded: from its disk file, or else its bundle.
+QVector<qint64> SizesOf(const Inputs& inputs, const QStringList& paths)
+{
+    QVector<qint64> sizes;
+    for (const QString& path : paths) {
+        const QString file = inputs.disk.FileOf(Resolver::Canonical(path));
+        sizes.append(QFileInfo(file.isEmpty() ? FileNameOf(path) : file).size());
+    }
+    return sizes;
+}
+
 void Write(const Options& options, const Graph& graph, const QStringList& orphans,
-    qint64 milliseconds, QTextStream& out, QTextStream& err)
+    const QVector<qint64>& orphanSizes, qint64 milliseconds, QTextStream& out, QTextStream& err)
 {
     if (options.format == QLatin1String("tree")) {
         WriteTree(graph, orphans, options.orphans, out);
@@ -323,6 +334,8 @@ void Write(const Options& options, const Graph& graph, const QStringList& orphan
         WriteJson(graph, orphans, options.orphans, milliseconds, out);
     } else if (options.format == QLatin1String("sarif")) {
         WriteSarif(graph, QCoreApplication::applicationVersion(), out);
+    } else if (options.format == QLatin1String("html")) {
+        WriteHtml(graph, orphans, orphanSizes, milliseconds, out);
     } else {
         WriteDot(graph, orphans, options.orphans, options.cluster, out);
     }
@@ -332,7 +345,7 @@ void Write(const Options& options, const Graph& graph, const QStringList& orphan
 // The output, written whole under a temporary name and renamed into place, so that a reader never
 // sees half of it.
 bool WriteFile(const Options& options, const Graph& graph, const QStringList& orphans,
-    qint64 milliseconds, QTextStream& err)
+    const QVector<qint64>& orphanSizes, qint64 milliseconds, QTextStream& err)
 {
     QSaveFile file(options.outputFile);
     // A device such as /dev/null cannot be replaced by renaming.
@@ -344,7 +357,7 @@ bool WriteFile(const Options& options, const Graph& graph, const QStringList& or
     }
     QTextStream stream(&file);
     WriteUtf8(stream);
-    Write(options, graph, orphans, milliseconds, stream, err);
+    Write(options, graph, orphans, orphanSizes, milliseconds, stream, err);
     if (stream.status() != QTextStream::Ok || !file.commit()) {
         err << "tessary: cannot write '" << Printable(options.outputFile)
             << "': " << file.errorString() << '\n';
@@ -405,11 +418,15 @@ int Tool::Run(const QStringList& arguments)
         : GatherQml(options, CatalogOf(inputs, bundleFiles), *storage);
     for (Resource& resource : graph.resources)
         resource.file = inputs.disk.FileOf(Resolver::Canonical(resource.path));
-    const QStringList orphans = options.orphans ? Orphans(graph, bundleFiles) : QStringList();
+    // The page always shows what is unused, with its bytes.
+    const bool html = options.format == QLatin1String("html");
+    const QStringList orphans
+        = options.orphans || html ? Orphans(graph, bundleFiles) : QStringList();
+    const QVector<qint64> orphanSizes = html ? SizesOf(inputs, orphans) : QVector<qint64>();
     ReportMissing(graph, bundleFiles, err);
     if (options.outputFile.isEmpty()) {
-        Write(options, graph, orphans, timer.elapsed(), out, err);
-    } else if (!WriteFile(options, graph, orphans, timer.elapsed(), err)) {
+        Write(options, graph, orphans, orphanSizes, timer.elapsed(), out, err);
+    } else if (!WriteFile(options, graph, orphans, orphanSizes, timer.elapsed(), err)) {
         return Failure;
     }
 
