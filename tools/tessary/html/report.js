@@ -176,12 +176,16 @@
       }
       nodes.set(rect, node);
       svg.append(rect);
-      if (node.children && node.x1 - node.x0 > 40) {
+      // A label where it fits: on a folder's top band, or inside a file's rect.
+      const text = node.children
+        ? (node.depth === 0 ? "all" : node.data.name) + " " + humanSize(node.value)
+        : node.data.name;
+      if (node.x1 - node.x0 > Math.min(text.length * 6.5 + 6, node.children ? 40 : Infinity) && node.y1 - node.y0 > 15) {
         const label = document.createElementNS(svgNs, "text");
-        label.setAttribute("class", "label");
+        label.setAttribute("class", !node.children && roots.has(node.data.path) ? "label on-root" : "label");
         label.setAttribute("x", node.x0 + 3);
         label.setAttribute("y", node.y0 + 11);
-        label.textContent = (node.depth === 0 ? "all" : node.data.name) + " " + humanSize(node.value);
+        label.textContent = text;
         svg.append(label);
       }
     }
