@@ -176,11 +176,13 @@
       }
       nodes.set(rect, node);
       svg.append(rect);
-      // A label where it fits: on a folder's top band, or inside a file's rect.
-      const text = node.children
-        ? (node.depth === 0 ? "all" : node.data.name) + " " + humanSize(node.value)
-        : node.data.name;
-      if (node.x1 - node.x0 > Math.min(text.length * 6.5 + 6, node.children ? 40 : Infinity) && node.y1 - node.y0 > 15) {
+      // A label where it fits: on a folder's top band, or inside a file's rect; a folder too narrow
+      // for its size keeps its name alone.
+      const name = node.depth === 0 ? "all" : node.data.name;
+      const fits = (label) => label.length * 6.5 + 6 < node.x1 - node.x0 && node.y1 - node.y0 > 15;
+      const withSize = node.children ? name + " " + humanSize(node.value) : name;
+      const text = fits(withSize) ? withSize : name;
+      if (fits(text)) {
         const label = document.createElementNS(svgNs, "text");
         label.setAttribute("class", !node.children && roots.has(node.data.path) ? "label on-root" : "label");
         label.setAttribute("x", node.x0 + 3);
