@@ -369,6 +369,7 @@
     clearTimeout(resizing);
     resizing = setTimeout(renderTreemap, 150);
   });
-  // How long the page took to open, for the benchmark.
+  // How long the page took to open, with its style and layout, for the benchmark.
+  document.body.getBoundingClientRect();
   document.body.dataset.renderedMs = String(Math.round(performance.now()));
 })();
