@@ -82,12 +82,12 @@
     }
   }
 
-  // Folders nest by the segments of each path, after its "qrc:/" or ":/".
+  // Folders nest by the segments of each path, after its "qrc:/", ":/" or leading "/".
   function folderTree() {
     const top = { name: "/", children: [] };
     const folders = new Map([["", top]]);
     const add = (path, size) => {
-      const parts = path.replace(/^(qrc)?:\/*/, "").split("/");
+      const parts = path.replace(/^(qrc:|:)?\/*/, "").split("/");
       let folder = top;
       let key = "";
       for (const part of parts.slice(0, -1)) {
