@@ -106,9 +106,10 @@ async function checkReport(browser, name, args, work, extra) {
   await page.fill("#search", "");
   check((await page.$$eval("#treemap rect.leaf.match", (r) => r.length)) === 0, what("cleared search highlights nothing"));
 
-  // A click zooms into the folder of what was clicked; the first crumb zooms out again.
+  // A click zooms one folder deeper, towards what was clicked; the first crumb zooms out again.
   if (extra.zoom) {
     const inFolder = paths.filter((p) => p.startsWith(extra.zoom + "/"));
+    inFolder.sort((a, b) => b.split("/").length - a.split("/").length);
     await page.$$eval(
       "#treemap rect.leaf",
       (rects, label) => rects.find((r) => r.getAttribute("aria-label") === label).dispatchEvent(new MouseEvent("click", { bubbles: true })),
@@ -116,6 +117,8 @@ async function checkReport(browser, name, args, work, extra) {
     );
     const zoomed = await page.$$eval("#treemap rect.leaf", (rects) => rects.map((r) => r.getAttribute("aria-label")));
     check(JSON.stringify(zoomed.sort()) === JSON.stringify(inFolder.sort()), what("zoom into " + extra.zoom), zoomed);
+    const crumbs = await page.$$eval("#crumbs button", (buttons) => buttons.map((b) => b.textContent));
+    check(JSON.stringify(crumbs) === JSON.stringify(["all", extra.zoom.split("/").pop()]), what("crumbs name the folder"), crumbs);
     await page.click("#crumbs button:first-child");
     check((await page.$$eval("#treemap rect.leaf", (r) => r.length)) === paths.length, what("zoom out"));
   }
@@ -193,7 +196,7 @@ async function checkReport(browser, name, args, work, extra) {
     await checkReport(browser, "example", ["qrc:/qml/main.qml"], work, { query: "qml", zoom: "qrc:/qml" });
     await checkReport(browser, "qmlapp", ["--qrc", qmlAppQrc, "qrc:/main.qml"], work, {
       query: "LOGO",
-      zoom: "qrc:/js",
+      zoom: "qrc:/img",
       fileLine: ["qrc:/img/icon.png", path.join(path.dirname(qmlAppQrc), "qmlapp", "main.qml") + ":9:"],
     });
     await checkReport(browser, "quoted-urls", ["--qrc", bundleQrc, "--qrc-urls-only", "qrc:/main.qml"], work, { query: ".js", zoom: "qrc:/lib" });

@@ -195,17 +195,17 @@
       const node = nodes.get(event.target);
       if (!node) return;
       if (node.children)
-        showTip(event, [node.data.name + "/", humanSize(node.value) + ", " + node.leaves().length + " files"]);
+        showTip(event, [node.depth === 0 ? "all" : node.data.name + "/", humanSize(node.value) + ", " + node.leaves().length + " files"]);
       else
         showTip(event, [node.data.path, humanSize(node.data.size) + ", " + statusOf(node.data.path) +
           (hasMissing(byPath.get(node.data.path)) ? ", refers to missing resources" : "")]);
     });
     svg.addEventListener("mouseleave", () => (document.getElementById("tip").hidden = true));
+    // A click goes one folder deeper, towards what was clicked.
     svg.addEventListener("click", (event) => {
       const node = nodes.get(event.target);
-      if (!node) return;
-      const folder = node.children ? node : node.parent;
-      if (folder && folder.depth > 0) zoomTo(folder.data);
+      const step = node && node.ancestors().find((ancestor) => ancestor.depth === 1);
+      if (step && step.children) zoomTo(step.data);
     });
     box.replaceChildren(svg);
     highlight();
