@@ -63,7 +63,10 @@ async function checkReport(browser, name, args, work, extra) {
   await page.goto(url);
   await page.waitForSelector("body[data-rendered-ms]", { timeout: 10000 });
 
-  const paths = json.resources.map((r) => r.path).concat(json.orphans);
+  // Every bundled file: those gathered, the orphans, and those that only a computed path names.
+  const gathered = new Set(json.resources.map((r) => r.path));
+  const possible = [...new Set((json.computed || []).flatMap((c) => c.matches))].filter((p) => !gathered.has(p));
+  const paths = [...gathered].concat(json.orphans, possible);
   const what = (text) => name + ": " + text;
 
   // The summary shows the tool's own counts.
@@ -83,6 +86,8 @@ async function checkReport(browser, name, args, work, extra) {
   check(JSON.stringify(labels.slice().sort()) === JSON.stringify(paths.slice().sort()), what("rects name every resource"));
   const orphanRects = await page.$$eval("#treemap rect.leaf.s-orphan", (rects) => rects.length);
   check(orphanRects === json.orphans.length, what("unused resources coloured"), [orphanRects, json.orphans.length]);
+  const possibleRects = await page.$$eval("#treemap rect.leaf.s-possible", (rects) => rects.map((r) => r.getAttribute("aria-label")));
+  check(JSON.stringify(possibleRects.sort()) === JSON.stringify(possible.sort()), what("possibly used resources coloured"), possibleRects);
 
   // Hovering the largest rect names it.
   const box = await page.$$eval("#treemap rect.leaf", (rects) => {

@@ -500,11 +500,21 @@ void QmlGatherTest::htmlEmbedsTheJsonDocument()
     const QRegularExpressionMatch data = dataElement.match(html.out);
     QVERIFY(data.hasMatch());
     QJsonObject embedded = WithoutTime(data.captured(1));
-    const QJsonArray sizes = embedded.take(QStringLiteral("orphanSizes")).toArray();
+    const QStringList possiblyUsed = Strings(embedded.take(QStringLiteral("possiblyUsed")));
+    const QJsonObject sizes = embedded.take(QStringLiteral("unloadedSizes")).toObject();
     QCOMPARE(embedded, WithoutTime(json.out));
-    QCOMPARE(sizes.size(), embedded.value(QStringLiteral("orphans")).toArray().size());
-    for (const QJsonValue& size : sizes)
-        QVERIFY(size.toInt() > 0);
+    QStringList computed;
+    for (const QJsonValue& site : embedded.value(QStringLiteral("computed")).toArray())
+        computed += Strings(site[QStringLiteral("matches")]);
+    computed.removeDuplicates();
+    for (const QString& path : Paths(embedded))
+        computed.removeAll(path);
+    computed.sort();
+    QCOMPARE(possiblyUsed, computed);
+    const QStringList unloaded = Strings(embedded.value(QStringLiteral("orphans"))) + possiblyUsed;
+    QCOMPARE(sizes.size(), unloaded.size());
+    for (const QString& path : unloaded)
+        QVERIFY2(sizes.value(path).toInt() > 0, qPrintable(path));
     QVERIFY(!html.out.contains(QStringLiteral("<img")));
     QVERIFY(!html.out.contains(QStringLiteral("alert(2)</script>")));
 

@@ -37,14 +37,23 @@ QString ScriptSafeJson(const QJsonObject& document)
 
 } // namespace
 
-void WriteHtml(const Graph& graph, const QStringList& orphans, const QVector<qint64>& orphanSizes,
-    qint64 milliseconds, QTextStream& out)
+void WriteHtml(const Graph& graph, const QStringList& orphans,
+    const QHash<QString, qint64>& unloadedSizes, qint64 milliseconds, QTextStream& out)
 {
+    // Beside the JSON document: the bundled files that a computed path may name, which are neither
+    // gathered nor orphans, and the bytes of both kinds, so that the treemap holds every file.
     QJsonObject document = JsonDocument(graph, orphans, true, milliseconds);
-    QJsonArray sizes;
-    for (const qint64 size : orphanSizes)
-        sizes.append(size);
-    document.insert(QStringLiteral("orphanSizes"), sizes);
+    QStringList possiblyUsed;
+    for (const QString& path : graph.possiblyUsed) {
+        if (unloadedSizes.contains(path))
+            possiblyUsed.append(path);
+    }
+    possiblyUsed.sort();
+    QJsonObject sizes;
+    for (const QString& path : orphans + possiblyUsed)
+        sizes.insert(path, unloadedSizes.value(path));
+    document.insert(QStringLiteral("possiblyUsed"), QJsonArray::fromStringList(possiblyUsed));
+    document.insert(QStringLiteral("unloadedSizes"), sizes);
 
     const QString style = Asset(QStringLiteral("report.css"));
     const QString library = Asset(QStringLiteral("d3-hierarchy.min.js"));

@@ -307,19 +307,25 @@ void ReportMissing(const Graph& graph, const QStringList& bundleFiles, QTextStre
         err << "tessary: " << graph.unlocatedMissing << " more missing references not shown\n";
 }
 
-// The bytes of each orphan, which no gather loaded: from its disk file, or else its bundle.
-QVector<qint64> SizesOf(const Inputs& inputs, const QStringList& paths)
+// The bytes of each bundled file that the gather did not load, such as an orphan or a file that a
+// computed path may name: from its disk file, or else from its bundle.
+QHash<QString, qint64> UnloadedSizes(
+    const Inputs& inputs, const Graph& graph, const QStringList& bundleFiles)
 {
-    QVector<qint64> sizes;
-    for (const QString& path : paths) {
-        const QString file = inputs.disk.FileOf(Resolver::Canonical(path));
-        sizes.append(QFileInfo(file.isEmpty() ? FileNameOf(path) : file).size());
+    QHash<QString, qint64> sizes;
+    for (const QString& file : bundleFiles) {
+        const QString url = AsUrl(file);
+        if (graph.indexOf.contains(url))
+            continue;
+        const QString disk = inputs.disk.FileOf(Resolver::Canonical(url));
+        sizes.insert(url, QFileInfo(disk.isEmpty() ? file : disk).size());
     }
     return sizes;
 }
 
 void Write(const Options& options, const Graph& graph, const QStringList& orphans,
-    const QVector<qint64>& orphanSizes, qint64 milliseconds, QTextStream& out, QTextStream& err)
+    const QHash<QString, qint64>& unloadedSizes, qint64 milliseconds, QTextStream& out,
+    QTextStream& err)
 {
     if (options.format == QLatin1String("tree")) {
         WriteTree(graph, orphans, options.orphans, out);
@@ -335,7 +341,7 @@ void Write(const Options& options, const Graph& graph, const QStringList& orphan
     } else if (options.format == QLatin1String("sarif")) {
         WriteSarif(graph, QCoreApplication::applicationVersion(), out);
     } else if (options.format == QLatin1String("html")) {
-        WriteHtml(graph, orphans, orphanSizes, milliseconds, out);
+        WriteHtml(graph, orphans, unloadedSizes, milliseconds, out);
     } else {
         WriteDot(graph, orphans, options.orphans, options.cluster, out);
     }
@@ -345,7 +351,7 @@ void Write(const Options& options, const Graph& graph, const QStringList& orphan
 // The output, written whole under a temporary name and renamed into place, so that a reader never
 // sees half of it.
 bool WriteFile(const Options& options, const Graph& graph, const QStringList& orphans,
-    const QVector<qint64>& orphanSizes, qint64 milliseconds, QTextStream& err)
+    const QHash<QString, qint64>& unloadedSizes, qint64 milliseconds, QTextStream& err)
 {
     QSaveFile file(options.outputFile);
     // A device such as /dev/null cannot be replaced by renaming.
@@ -357,7 +363,7 @@ bool WriteFile(const Options& options, const Graph& graph, const QStringList& or
     }
     QTextStream stream(&file);
     WriteUtf8(stream);
-    Write(options, graph, orphans, orphanSizes, milliseconds, stream, err);
+    Write(options, graph, orphans, unloadedSizes, milliseconds, stream, err);
     if (stream.status() != QTextStream::Ok || !file.commit()) {
         err << "tessary: cannot write '" << Printable(options.outputFile)
             << "': " << file.errorString() << '\n';
@@ -422,11 +428,12 @@ int Tool::Run(const QStringList& arguments)
     const bool html = options.format == QLatin1String("html");
     const QStringList orphans
         = options.orphans || html ? Orphans(graph, bundleFiles) : QStringList();
-    const QVector<qint64> orphanSizes = html ? SizesOf(inputs, orphans) : QVector<qint64>();
+    const QHash<QString, qint64> unloadedSizes
+        = html ? UnloadedSizes(inputs, graph, bundleFiles) : QHash<QString, qint64>();
     ReportMissing(graph, bundleFiles, err);
     if (options.outputFile.isEmpty()) {
-        Write(options, graph, orphans, orphanSizes, timer.elapsed(), out, err);
-    } else if (!WriteFile(options, graph, orphans, orphanSizes, timer.elapsed(), err)) {
+        Write(options, graph, orphans, unloadedSizes, timer.elapsed(), out, err);
+    } else if (!WriteFile(options, graph, orphans, unloadedSizes, timer.elapsed(), err)) {
         return Failure;
     }
 

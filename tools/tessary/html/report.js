@@ -36,15 +36,18 @@
 
   const roots = new Set(data.roots.map((root) => root.path));
   const byPath = new Map(data.resources.map((resource) => [resource.path, resource]));
-  const orphans = (data.orphans || []).map((path, i) => ({
-    path: path,
-    size: (data.orphanSizes || [])[i] || 0,
-  }));
+  // The bundled files that the gather did not load: those no root reaches, and those that only a
+  // path computed at run time may name.
+  const unloaded = (paths) => (paths || []).map((path) => ({ path: path, size: data.unloadedSizes[path] || 0 }));
+  const orphans = unloaded(data.orphans);
+  const possiblyUsed = unloaded(data.possiblyUsed);
+  const possible = new Set(data.possiblyUsed);
   const orphanBytes = orphans.reduce((sum, orphan) => sum + orphan.size, 0);
 
   function statusOf(path) {
     if (roots.has(path)) return "root";
-    return byPath.has(path) ? "reached" : "orphan";
+    if (byPath.has(path)) return "reached";
+    return possible.has(path) ? "possible" : "orphan";
   }
 
   function hasMissing(resource) {
@@ -72,6 +75,7 @@
         orphans.length,
         orphans.length + (orphans.length === 1 ? " file, " : " files, ") + humanSize(orphanBytes),
       ]);
+    if (possiblyUsed.length > 0) items.push(["possibly used", possiblyUsed.length]);
     for (const [name, value, text] of items) {
       if (value === undefined) continue;
       const item = element("div", name === "missing" && value > 0 ? "bad" : "");
@@ -103,7 +107,7 @@
       folder.children.push({ name: parts[parts.length - 1], path: path, size: size });
     };
     for (const resource of data.resources) add(resource.path, resource.size);
-    for (const orphan of orphans) add(orphan.path, orphan.size);
+    for (const file of orphans.concat(possiblyUsed)) add(file.path, file.size);
     return top;
   }
 
@@ -217,7 +221,7 @@
     svg.classList.toggle("searching", query !== "");
     for (const rect of treemap.leaves)
       rect.classList.toggle("match", query !== "" && rect.getAttribute("aria-label").toLowerCase().includes(query));
-    const all = data.resources.map((r) => r.path).concat(orphans.map((o) => o.path));
+    const all = data.resources.map((r) => r.path).concat(orphans.map((o) => o.path), data.possiblyUsed);
     const count = all.filter((path) => path.toLowerCase().includes(query)).length;
     document.getElementById("matches").textContent = query === "" ? "" : count + (count === 1 ? " match" : " matches");
   }
@@ -227,6 +231,7 @@
     for (const [className, text] of [
       ["s-root", "root"],
       ["s-reached", "reached"],
+      ["s-possible", "a computed path may name it"],
       ["s-orphan", "unused"],
       ["s-reached has-missing", "refers to missing"],
     ]) {
