@@ -4,7 +4,7 @@
 "use strict";
 
 const { chromium } = require("playwright-core");
-const { execFileSync } = require("child_process");
+const { spawnSync } = require("child_process");
 const fs = require("fs");
 const os = require("os");
 const path = require("path");
@@ -25,8 +25,10 @@ function check(condition, what, detail) {
 }
 
 function run(args) {
-  // Missing references make the tool exit 0 without --check; anything else is a fault here.
-  return execFileSync(tool, args, { stdio: ["ignore", "pipe", "ignore"] }).toString();
+  // 1 says that a root could not be loaded, and the output is still written.
+  const result = spawnSync(tool, args, { stdio: ["ignore", "pipe", "ignore"], maxBuffer: 1 << 30 });
+  if (result.status !== 0 && result.status !== 1) throw new Error(tool + " " + args.join(" ") + " exited " + result.status);
+  return result.stdout.toString();
 }
 
 // A folder whose main.qml loads a component with markup in its name, and refers to a missing
@@ -152,6 +154,7 @@ async function checkReport(browser, name, args, work, extra) {
   const cells = await page.$$eval("#problems tbody tr", (rows) => rows.map((row) => [...row.cells].map((c) => c.textContent)));
   const findings = json.missing.concat(json.invalid || [], json.unverified || []);
   for (const finding of findings) {
+    if (finding.from.length === 0) check(cells.some((row) => row[1] === finding.reference && row[2] === "(root)"), what("unloaded root " + finding.reference), cells);
     for (const from of finding.from) {
       const where = typeof from === "string" ? from : (from.file || from.path) + ":" + from.line + ":" + from.column;
       check(cells.some((row) => row[1] === finding.reference && row[2] === where), what("problem " + finding.reference + " at " + where), cells);
@@ -205,6 +208,7 @@ async function checkReport(browser, name, args, work, extra) {
       fileLine: ["qrc:/img/icon.png", path.join(path.dirname(qmlAppQrc), "qmlapp", "main.qml") + ":9:"],
     });
     await checkReport(browser, "quoted-urls", ["--qrc", bundleQrc, "--qrc-urls-only", "qrc:/main.qml"], work, { query: ".js", zoom: "qrc:/lib" });
+    await checkReport(browser, "absent-root", ["--qrc", bundleQrc, "qrc:/absent.qml"], work, { query: "lib/" });
     await checkReport(browser, "hostile", ["--dir", hostileFolder(work), "qrc:/main.qml"], work, { query: "onerror", hostile: true });
   } finally {
     await browser.close();

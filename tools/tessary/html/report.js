@@ -150,6 +150,10 @@
     const width = Math.max(box.clientWidth, 300);
     const height = Math.round(Math.min(Math.max(width * 0.55, 320), 640));
     const focus = treemap.trail[treemap.trail.length - 1];
+    if (focus.children.length === 0) {
+      box.replaceChildren(element("p", "empty", "No bundled resources."));
+      return;
+    }
     // A file of no bytes still gets a sliver, so that every resource is drawn.
     const root = d3
       .hierarchy(focus)
@@ -218,7 +222,7 @@
   function highlight() {
     const query = treemap.query.toLowerCase();
     const svg = document.querySelector("#treemap svg");
-    svg.classList.toggle("searching", query !== "");
+    if (svg) svg.classList.toggle("searching", query !== "");
     for (const rect of treemap.leaves)
       rect.classList.toggle("match", query !== "" && rect.getAttribute("aria-label").toLowerCase().includes(query));
     const all = data.resources.map((r) => r.path).concat(orphans.map((o) => o.path), data.possiblyUsed);
