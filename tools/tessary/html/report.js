@@ -60,11 +60,13 @@
   function renderSummary() {
     const summary = data.summary;
     const list = document.getElementById("summary");
+    // The name, the number, and the text when it is not the number; the quoted-URL gather does
+    // not count every kind.
     const items = [
-      ["roots", summary.roots, String(summary.roots)],
-      ["resources", summary.resources, String(summary.resources)],
+      ["roots", summary.roots],
+      ["resources", summary.resources],
       ["bytes", summary.bytes, humanSize(summary.bytes)],
-      ["missing", summary.missing, String(summary.missing)],
+      ["missing", summary.missing],
       ["unverified", summary.unverified],
       ["computed", summary.computed],
       ["invalid", summary.invalid],
