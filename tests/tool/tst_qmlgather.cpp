@@ -1,3 +1,4 @@
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -91,9 +92,12 @@ private slots:
     void sarifFollowsTheSchema_data();
     void sarifFollowsTheSchema();
     void sarifFingerprintsSurviveMovedLines();
+    void htmlEmbedsTheJsonDocument_data();
+    void htmlEmbedsTheJsonDocument();
 
 private:
     QJsonObject gathered;
+    QTemporaryDir hostile;
 };
 
 void QmlGatherTest::initTestCase()
@@ -457,6 +461,82 @@ void QmlGatherTest::sarifFingerprintsSurviveMovedLines()
         after.first().section(QLatin1Char('@'), 0, 0));
     QCOMPARE(before.first().section(QLatin1Char('@'), 1), QStringLiteral("1"));
     QCOMPARE(after.first().section(QLatin1Char('@'), 1), QStringLiteral("4"));
+}
+
+void QmlGatherTest::htmlEmbedsTheJsonDocument_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    const QString rcc = QStringLiteral(QMLAPP_RCC);
+    QTest::newRow("QML-aware gather") << QStringList { QStringLiteral("--rcc"), rcc, mainQml };
+    QTest::newRow("quoted qrc:/ URLs")
+        << QStringList { QStringLiteral("--rcc"), rcc, QStringLiteral("--qrc-urls-only"), mainQml };
+
+    // A component with markup in its name, and a missing image whose name closes a script.
+    QVERIFY(hostile.isValid());
+    QFile main(hostile.filePath(QStringLiteral("main.qml")));
+    QVERIFY(main.open(QIODevice::WriteOnly));
+    main.write("Item {\n    Loader { source: \"<img src=x onerror=alert(1)>.qml\" }\n"
+               "    Image { source: \"</script><script>alert(2)</script><!--.png\" }\n}\n");
+    main.close();
+    QFile component(hostile.filePath(QStringLiteral("<img src=x onerror=alert(1)>.qml")));
+    QVERIFY(component.open(QIODevice::WriteOnly) && component.write("Item {}\n") == 8);
+    component.close();
+    QTest::newRow("names with markup")
+        << QStringList { QStringLiteral("--dir"), hostile.path(), mainQml };
+}
+
+void QmlGatherTest::htmlEmbedsTheJsonDocument()
+{
+    QFETCH(QStringList, arguments);
+    const Result json = RunBare(arguments
+        + QStringList {
+            QStringLiteral("--format"), QStringLiteral("json"), QStringLiteral("--orphans") });
+    const Result html
+        = RunBare(arguments + QStringList { QStringLiteral("--format"), QStringLiteral("html") });
+    QCOMPARE(html.status, json.status);
+    QVERIFY(html.out.startsWith(QStringLiteral("<!DOCTYPE html>")));
+
+    // The data is the JSON document, with the orphans' sizes beside it; no "<" can end it early.
+    const QRegularExpression dataElement(
+        QStringLiteral("<script type=\"application/json\" id=\"tessary-data\">([^<]*)</script>"));
+    const QRegularExpressionMatch data = dataElement.match(html.out);
+    QVERIFY(data.hasMatch());
+    QJsonObject embedded = WithoutTime(data.captured(1));
+    const QStringList possiblyUsed = Strings(embedded.take(QStringLiteral("possiblyUsed")));
+    const QJsonObject sizes = embedded.take(QStringLiteral("unloadedSizes")).toObject();
+    QCOMPARE(embedded, WithoutTime(json.out));
+    QStringList computed;
+    for (const QJsonValue& site : embedded.value(QStringLiteral("computed")).toArray())
+        computed += Strings(site[QStringLiteral("matches")]);
+    computed.removeDuplicates();
+    for (const QString& path : Paths(embedded))
+        computed.removeAll(path);
+    computed.sort();
+    QCOMPARE(possiblyUsed, computed);
+    const QStringList unloaded = Strings(embedded.value(QStringLiteral("orphans"))) + possiblyUsed;
+    QCOMPARE(sizes.size(), unloaded.size());
+    for (const QString& path : unloaded)
+        QVERIFY2(sizes.value(path).toInt() > 0, qPrintable(path));
+    QVERIFY(!html.out.contains(QStringLiteral("<img")));
+    QVERIFY(!html.out.contains(QStringLiteral("alert(2)</script>")));
+
+    // The policy admits each inline script and style by its hash, and nothing else.
+    const QRegularExpression policyElement(
+        QStringLiteral("<meta http-equiv=\"Content-Security-Policy\" content=\"([^\"]*)\">"));
+    const QString policy = policyElement.match(html.out).captured(1);
+    QVERIFY2(policy.startsWith(QStringLiteral("default-src 'none'; ")), qPrintable(policy));
+    QVERIFY(!policy.contains(QStringLiteral("unsafe")));
+    const QRegularExpression inline_(QStringLiteral("<(script|style)>(.*?)</\\1>"),
+        QRegularExpression::DotMatchesEverythingOption);
+    int inlined = 0;
+    for (auto it = inline_.globalMatch(html.out); it.hasNext(); ++inlined) {
+        const QByteArray hash
+            = QCryptographicHash::hash(it.next().captured(2).toUtf8(), QCryptographicHash::Sha256)
+                  .toBase64();
+        QVERIFY(policy.contains(QStringLiteral("'sha256-%1'").arg(QString::fromLatin1(hash))));
+    }
+    QCOMPARE(inlined, 3);
+    QCOMPARE(policy.count(QStringLiteral("'sha256-")), 3);
 }
 
 QTEST_GUILESS_MAIN(QmlGatherTest)

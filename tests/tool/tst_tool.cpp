@@ -80,6 +80,8 @@ private slots:
     void readsStandardInputOnce();
     void jsonGivesReferencesAndMissing();
     void dotRendersWithGraphviz();
+    void dotClustersByFolder_data();
+    void dotClustersByFolder();
     void exitStatus_data();
     void exitStatus();
     void qrcIsReadAsRccReadsIt_data();
@@ -265,6 +267,24 @@ void ToolTest::dotRendersWithGraphviz()
     QVERIFY(render.waitForFinished(60000));
     QCOMPARE(render.exitCode(), 0);
     QVERIFY(render.readAllStandardOutput().contains("<svg"));
+}
+
+void ToolTest::dotClustersByFolder_data()
+{
+    QTest::addColumn<QString>("option");
+    QTest::newRow("--dot-cluster") << QStringLiteral("--dot-cluster");
+    QTest::newRow("--cluster, its older name") << QStringLiteral("--cluster");
+}
+
+void ToolTest::dotClustersByFolder()
+{
+    QFETCH(QString, option);
+    const Result result = RunQuoted(WithBundle({ QStringLiteral("--format"), QStringLiteral("dot"),
+        option, QStringLiteral("qrc:/main.qml") }));
+    QCOMPARE(result.status, 0);
+    // The resources reached lie in three folders: the top, lib/ and sub/.
+    QCOMPARE(result.out.count(QStringLiteral("subgraph cluster_")), 3);
+    QVERIFY(result.out.contains(QStringLiteral("label=\"qrc:/lib/\";")));
 }
 
 void ToolTest::exitStatus_data()

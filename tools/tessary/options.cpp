@@ -100,8 +100,8 @@ bool ParseOptions(const QStringList& arguments, Options& options, QString& error
         QStringLiteral("A URL prefix of resources that lie outside the bundles, never missing."),
         QStringLiteral("PREFIX"));
     const QCommandLineOption format(QStringLiteral("format"),
-        QStringLiteral("Output format: tree, list, json, dot or sarif."), QStringLiteral("FORMAT"),
-        QStringLiteral("tree"));
+        QStringLiteral("Output format: tree, list, json, dot, sarif or html."),
+        QStringLiteral("FORMAT"), QStringLiteral("tree"));
     const QCommandLineOption output(QStringList { QStringLiteral("o"), QStringLiteral("output") },
         QStringLiteral("Write the output to FILE instead of stdout."), QStringLiteral("FILE"));
     const QCommandLineOption null(QStringList { QStringLiteral("0"), QStringLiteral("null") },
@@ -113,7 +113,8 @@ bool ParseOptions(const QStringList& arguments, Options& options, QString& error
     const QCommandLineOption orphans(QStringLiteral("orphans"),
         QStringLiteral("Also list the resources of the bundles that no root reaches."));
     const QCommandLineOption cluster(
-        QStringLiteral("cluster"), QStringLiteral("With --format dot, group resources by folder."));
+        QStringList { QStringLiteral("dot-cluster"), QStringLiteral("cluster") },
+        QStringLiteral("With --format dot, group resources by folder."));
     const QCommandLineOption extract(QStringLiteral("extract"),
         QStringLiteral("Write every gathered resource into DIR under its resource path."),
         QStringLiteral("DIR"));
@@ -174,9 +175,9 @@ bool CheckOptions(const Options& options, QString& error)
     if (!options.helpText.isEmpty() || options.versionAsked)
         return true;
     if (!QStringList { QStringLiteral("tree"), QStringLiteral("list"), QStringLiteral("json"),
-            QStringLiteral("dot"), QStringLiteral("sarif") }
+            QStringLiteral("dot"), QStringLiteral("sarif"), QStringLiteral("html") }
              .contains(options.format)) {
-        error = QStringLiteral("unknown format '%1'; use tree, list, json, dot or sarif")
+        error = QStringLiteral("unknown format '%1'; use tree, list, json, dot, sarif or html")
                     .arg(options.format);
         return false;
     }

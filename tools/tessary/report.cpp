@@ -198,11 +198,11 @@ void WriteNullList(const Graph& graph, QTextStream& out)
         out << resource.path << QChar(u'\0');
 }
 
-void WriteJson(const Graph& graph, const QStringList& orphans, bool withOrphans,
-    qint64 milliseconds, QTextStream& out)
+QJsonObject JsonDocument(
+    const Graph& graph, const QStringList& orphans, bool withOrphans, qint64 milliseconds)
 {
     if (graph.detailed)
-        return WriteDetailedJson(graph, orphans, withOrphans, milliseconds, out);
+        return DetailedJsonDocument(graph, orphans, withOrphans, milliseconds);
     QJsonArray roots;
     for (int i = 0; i < graph.roots.size(); ++i)
         roots.append(QJsonObject { { QStringLiteral("path"), graph.roots.at(i) },
@@ -227,7 +227,39 @@ void WriteJson(const Graph& graph, const QStringList& orphans, bool withOrphans,
         { QStringLiteral("summary"), summary } };
     if (withOrphans)
         document.insert(QStringLiteral("orphans"), ToJson(orphans));
-    out << QJsonDocument(document).toJson(QJsonDocument::Indented);
+    return document;
+}
+
+void WriteJson(const Graph& graph, const QStringList& orphans, bool withOrphans,
+    qint64 milliseconds, QTextStream& out)
+{
+    out << QJsonDocument(JsonDocument(graph, orphans, withOrphans, milliseconds))
+               .toJson(QJsonDocument::Indented);
+}
+
+void WriteDotNodes(const Graph& graph, bool cluster, QTextStream& out)
+{
+    const QSet<QString> roots(graph.roots.cbegin(), graph.roots.cend());
+    QMap<QString, QStringList> folders;
+    for (int i = 0; i < graph.resources.size(); ++i) {
+        const Resource& resource = graph.resources.at(i);
+        const QString line
+            = QStringLiteral("r%1 [label=%2%3];")
+                  .arg(QString::number(i),
+                      DotString(resource.path + QLatin1Char('\n') + HumanSize(resource.size)),
+                      roots.contains(resource.path) ? QStringLiteral(", style=bold") : QString());
+        folders[resource.path.left(resource.path.lastIndexOf(QLatin1Char('/')) + 1)].append(line);
+    }
+    int clusterId = 0;
+    for (auto it = folders.constBegin(); it != folders.constEnd(); ++it) {
+        if (cluster)
+            out << "    subgraph cluster_" << clusterId++
+                << " {\n        label=" << DotString(it.key()) << ";\n";
+        for (const QString& line : it.value())
+            out << (cluster ? "        " : "    ") << line << '\n';
+        if (cluster)
+            out << "    }\n";
+    }
 }
 
 void WriteDot(const Graph& graph, const QStringList& orphans, bool withOrphans, bool cluster,
@@ -238,13 +270,7 @@ void WriteDot(const Graph& graph, const QStringList& orphans, bool withOrphans, 
     out << "digraph tessary {\n"
            "    rankdir=LR;\n"
            "    node [shape=box, fontname=\"monospace\"];\n";
-    const QSet<QString> roots(graph.roots.cbegin(), graph.roots.cend());
-    for (int i = 0; i < graph.resources.size(); ++i) {
-        const Resource& resource = graph.resources.at(i);
-        out << "    r" << i
-            << " [label=" << DotString(resource.path + QLatin1Char('\n') + HumanSize(resource.size))
-            << (roots.contains(resource.path) ? ", style=bold" : "") << "];\n";
-    }
+    WriteDotNodes(graph, cluster, out);
     QHash<QString, int> missingIds;
     for (auto it = graph.missing.constBegin(); it != graph.missing.constEnd(); ++it) {
         const int id = missingIds.size();

@@ -3,6 +3,7 @@
 
 #include "graph.h"
 
+#include <QJsonObject>
 #include <QTextStream>
 
 namespace Orvanta::Tessary::Tool {
@@ -40,9 +41,22 @@ void WriteList(const Graph& graph, QTextStream& out);
 /** The stored paths as they are, each ended by a zero byte, for xargs -0. */
 void WriteNullList(const Graph& graph, QTextStream& out);
 
+/** The whole graph as one JSON object, as the json format writes it and the html page embeds it. */
+QJsonObject JsonDocument(
+    const Graph& graph, const QStringList& orphans, bool withOrphans, qint64 milliseconds);
+
 /** The whole graph as one JSON object. */
 void WriteJson(const Graph& graph, const QStringList& orphans, bool withOrphans,
     qint64 milliseconds, QTextStream& out);
+
+/**
+ * One self-contained HTML page that renders the JSON document: a summary, a size treemap, the
+ * dependency tree and the problems. @p unloadedSizes gives the bytes of the bundled files that the
+ * gather did not load, by URL: the orphans, and those that a computed path may name. The page
+ * loads nothing from anywhere.
+ */
+void WriteHtml(const Graph& graph, const QStringList& orphans,
+    const QHash<QString, qint64>& unloadedSizes, qint64 milliseconds, QTextStream& out);
 
 /** The graph as a Graphviz digraph. */
 void WriteDot(const Graph& graph, const QStringList& orphans, bool withOrphans, bool cluster,
@@ -54,10 +68,13 @@ void WriteDot(const Graph& graph, const QStringList& orphans, bool withOrphans, 
  */
 void WriteSarif(const Graph& graph, const QString& version, QTextStream& out);
 
+/** A node for each resource, grouped in a subgraph per folder when @p cluster is set. */
+void WriteDotNodes(const Graph& graph, bool cluster, QTextStream& out);
+
 /** The forms of each format for a detailed graph, whose edges carry kinds and outcomes. */
 void WriteDetailedList(const Graph& graph, QTextStream& out);
-void WriteDetailedJson(const Graph& graph, const QStringList& orphans, bool withOrphans,
-    qint64 milliseconds, QTextStream& out);
+QJsonObject DetailedJsonDocument(
+    const Graph& graph, const QStringList& orphans, bool withOrphans, qint64 milliseconds);
 void WriteDetailedDot(const Graph& graph, const QStringList& orphans, bool withOrphans,
     bool cluster, QTextStream& out);
 

@@ -117,8 +117,8 @@ void WriteDetailedList(const Graph& graph, QTextStream& out)
             << '\n';
 }
 
-void WriteDetailedJson(const Graph& graph, const QStringList& orphans, bool withOrphans,
-    qint64 milliseconds, QTextStream& out)
+QJsonObject DetailedJsonDocument(
+    const Graph& graph, const QStringList& orphans, bool withOrphans, qint64 milliseconds)
 {
     QJsonArray roots;
     for (int i = 0; i < graph.roots.size(); ++i)
@@ -165,7 +165,7 @@ void WriteDetailedJson(const Graph& graph, const QStringList& orphans, bool with
         summary.insert(QStringLiteral("orphans"), orphans.size());
         document.insert(QStringLiteral("summary"), summary);
     }
-    out << QJsonDocument(document).toJson(QJsonDocument::Indented);
+    return document;
 }
 
 void WriteDetailedDot(const Graph& graph, const QStringList& orphans, bool withOrphans,
@@ -174,27 +174,7 @@ void WriteDetailedDot(const Graph& graph, const QStringList& orphans, bool withO
     out << "digraph tessary {\n"
            "    rankdir=LR;\n"
            "    node [shape=box, fontname=\"monospace\"];\n";
-    const QSet<QString> roots(graph.roots.cbegin(), graph.roots.cend());
-    QMap<QString, QStringList> folders;
-    for (int i = 0; i < graph.resources.size(); ++i) {
-        const Resource& resource = graph.resources.at(i);
-        const QString line
-            = QStringLiteral("r%1 [label=%2%3];")
-                  .arg(QString::number(i),
-                      DotString(resource.path + QLatin1Char('\n') + HumanSize(resource.size)),
-                      roots.contains(resource.path) ? QStringLiteral(", style=bold") : QString());
-        folders[resource.path.left(resource.path.lastIndexOf(QLatin1Char('/')) + 1)].append(line);
-    }
-    int clusterId = 0;
-    for (auto it = folders.constBegin(); it != folders.constEnd(); ++it) {
-        if (cluster)
-            out << "    subgraph cluster_" << clusterId++
-                << " {\n        label=" << DotString(it.key()) << ";\n";
-        for (const QString& line : it.value())
-            out << (cluster ? "        " : "    ") << line << '\n';
-        if (cluster)
-            out << "    }\n";
-    }
+    WriteDotNodes(graph, cluster, out);
     QHash<QString, int> absentIds;
     for (const Resource& resource : graph.resources) {
         for (const Edge& edge : resource.edges) {

@@ -340,8 +340,25 @@ void ReportMissing(const Graph& graph, const QStringList& bundleFiles, QTextStre
         err << "tessary: " << graph.unlocatedMissing << " more missing references not shown\n";
 }
 
+// The bytes of each bundled file that the gather did not load, such as an orphan or a file that a
+// computed path may name: from its disk file, or else from its bundle.
+QHash<QString, qint64> UnloadedSizes(
+    const Inputs& inputs, const Graph& graph, const QStringList& bundleFiles)
+{
+    QHash<QString, qint64> sizes;
+    for (const QString& file : bundleFiles) {
+        const QString url = AsUrl(file);
+        if (graph.indexOf.contains(url))
+            continue;
+        const QString disk = inputs.disk.FileOf(Resolver::Canonical(url));
+        sizes.insert(url, QFileInfo(disk.isEmpty() ? file : disk).size());
+    }
+    return sizes;
+}
+
 void Write(const Options& options, const Graph& graph, const QStringList& orphans,
-    qint64 milliseconds, QTextStream& out, QTextStream& err)
+    const QHash<QString, qint64>& unloadedSizes, qint64 milliseconds, QTextStream& out,
+    QTextStream& err)
 {
     if (options.format == QLatin1String("tree")) {
         WriteTree(graph, orphans, options.orphans, out);
@@ -356,6 +373,8 @@ void Write(const Options& options, const Graph& graph, const QStringList& orphan
         WriteJson(graph, orphans, options.orphans, milliseconds, out);
     } else if (options.format == QLatin1String("sarif")) {
         WriteSarif(graph, QCoreApplication::applicationVersion(), out);
+    } else if (options.format == QLatin1String("html")) {
+        WriteHtml(graph, orphans, unloadedSizes, milliseconds, out);
     } else {
         WriteDot(graph, orphans, options.orphans, options.cluster, out);
     }
@@ -365,7 +384,7 @@ void Write(const Options& options, const Graph& graph, const QStringList& orphan
 // The output, written whole under a temporary name and renamed into place, so that a reader never
 // sees half of it.
 bool WriteFile(const Options& options, const Graph& graph, const QStringList& orphans,
-    qint64 milliseconds, QTextStream& err)
+    const QHash<QString, qint64>& unloadedSizes, qint64 milliseconds, QTextStream& err)
 {
     QSaveFile file(options.outputFile);
     // A device such as /dev/null cannot be replaced by renaming.
@@ -377,7 +396,7 @@ bool WriteFile(const Options& options, const Graph& graph, const QStringList& or
     }
     QTextStream stream(&file);
     WriteUtf8(stream);
-    Write(options, graph, orphans, milliseconds, stream, err);
+    Write(options, graph, orphans, unloadedSizes, milliseconds, stream, err);
     if (stream.status() != QTextStream::Ok || !file.commit()) {
         err << "tessary: cannot write '" << Printable(options.outputFile)
             << "': " << file.errorString() << '\n';
@@ -447,11 +466,16 @@ int Tool::Run(const QStringList& arguments)
     AddCodeReferences(
         graph, project, bundleFiles, inputs.notBuilt, options.externals, maxDiagnostics);
     graph.refused = inputs.refused;
-    const QStringList orphans = options.orphans ? Orphans(graph, bundleFiles) : QStringList();
+    // The page always shows what is unused, with its bytes.
+    const bool html = options.format == QLatin1String("html");
+    const QStringList orphans
+        = options.orphans || html ? Orphans(graph, bundleFiles) : QStringList();
+    const QHash<QString, qint64> unloadedSizes
+        = html ? UnloadedSizes(inputs, graph, bundleFiles) : QHash<QString, qint64>();
     ReportMissing(graph, bundleFiles, err);
     if (options.outputFile.isEmpty()) {
-        Write(options, graph, orphans, timer.elapsed(), out, err);
-    } else if (!WriteFile(options, graph, orphans, timer.elapsed(), err)) {
+        Write(options, graph, orphans, unloadedSizes, timer.elapsed(), out, err);
+    } else if (!WriteFile(options, graph, orphans, unloadedSizes, timer.elapsed(), err)) {
         return Failure;
     }
 
