@@ -11,6 +11,7 @@
 #include "inputs/qrcreader.h"
 #include "options.h"
 #include "report.h"
+#include "team/why.h"
 
 #include <tessary/factory.h>
 
@@ -405,6 +406,9 @@ int Tool::Run(const QStringList& arguments)
         : GatherQml(options, CatalogOf(inputs, bundleFiles), *storage);
     for (Resource& resource : graph.resources)
         resource.file = inputs.disk.FileOf(Resolver::Canonical(resource.path));
+    if (!options.team.why.isEmpty())
+        return AnswerWhy(
+            graph, bundleFiles, options.team.why, options.format == QLatin1String("json"), out);
     const QStringList orphans = options.orphans ? Orphans(graph, bundleFiles) : QStringList();
     ReportMissing(graph, bundleFiles, err);
     if (options.outputFile.isEmpty()) {
