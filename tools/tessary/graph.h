@@ -57,6 +57,17 @@ struct Diagnostic {
     bool invalid = false; // a URL that can never load, rather than an absent resource
 };
 
+/** A problem that a report, a baseline or a check counts: a reference's fault, or a check's. */
+struct Finding {
+    QString rule; // "missing", "unverified", "budget"...
+    QString level; // "error", "warning" or "note"
+    QString message;
+    QString path; // the resource where it stands, or where its first site is
+    int line = 0; // 0 when no line makes it
+    int column = 0;
+    QString fingerprint; // the same for the same finding when lines move
+};
+
 /** What one gather stored, who refers to whom, and what could not be loaded. */
 struct Graph {
     bool detailed = false; // edges carry kinds and outcomes: the QML-aware gather
@@ -69,6 +80,7 @@ struct Graph {
     int unlocatedMissing = 0; // missing references beyond maxDiagnostics
     qint64 bytes = 0;
     QSet<QString> possiblyUsed; // bundled resources that a computed reference may name
+    QVector<Finding> checks; // what the checks after the gather found: duplicates, budgets
 
     const Resource* Find(const QString& path) const;
 };

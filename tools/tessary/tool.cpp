@@ -11,6 +11,7 @@
 #include "inputs/qrcreader.h"
 #include "options.h"
 #include "report.h"
+#include "team/baseline.h"
 #include "team/why.h"
 
 #include <tessary/factory.h>
@@ -438,6 +439,9 @@ int Tool::Run(const QStringList& arguments)
         err << counts.unverified << " unverified, " << counts.computed << " computed, ";
     }
     err << timer.elapsed() << " ms\n";
+    bool failing = !graph.missing.isEmpty();
+    if (!ApplyBaselines(options.team, graph, failing, err))
+        return Failure;
     err.flush();
 
     // Output that did not reach its reader, such as on a full disk, is no success.
@@ -452,8 +456,7 @@ int Tool::Run(const QStringList& arguments)
             return std::any_of(resource.edges.cbegin(), resource.edges.cend(),
                 [](const Edge& edge) { return edge.outcome == Outcome::NotBuilt; });
         });
-    if (!rootsLoaded || !extracted
-        || (options.check && (!graph.missing.isEmpty() || (options.strict && notBuilt))))
+    if (!rootsLoaded || !extracted || (options.check && (failing || (options.strict && notBuilt))))
         return Problems;
     return Success;
 }
