@@ -76,6 +76,10 @@ private slots:
     void baselineFailsOnlyOnNewFindings_data();
     void baselineFailsOnlyOnNewFindings();
     void baselineRefusesWhatItCannotRead();
+    void budgetsListOffendersLargestFirst_data();
+    void budgetsListOffendersLargestFirst();
+    void storedSizesAreEstimatedAsRccStores_data();
+    void storedSizesAreEstimatedAsRccStores();
 };
 
 void TeamCiTest::whyGivesTheShortestChain_data()
@@ -262,6 +266,118 @@ void TeamCiTest::baselineRefusesWhatItCannotRead()
     const Result unwritable = RunApp({ QStringLiteral("--write-baseline"),
         dir.filePath(QStringLiteral("no/such/folder/b.json")), mainQml });
     QCOMPARE(unwritable.status, 2);
+}
+
+void TeamCiTest::budgetsListOffendersLargestFirst_data()
+{
+    QTest::addColumn<QStringList>("budgets");
+    QTest::addColumn<QStringList>("breaches"); // the lines on stderr that tell of them, in order
+    QTest::addColumn<int>("status");
+
+    QTest::newRow("within every budget") << QStringList { QStringLiteral("--max-bytes"),
+        QStringLiteral("8KiB"), QStringLiteral("--max-file-bytes"), QStringLiteral("5000") }
+                                         << QStringList() << 0;
+    QTest::newRow("one image over the images' budget")
+        << QStringList { QStringLiteral("--max-file-bytes"), QStringLiteral("1KiB:*.png") }
+        << QStringList { QStringLiteral("tessary: error: qrc:/img/photo.png is 2.9 KiB (3000 B), "
+                                        "over its budget of 1.0 KiB (1024 B) (--max-file-bytes "
+                                        "*.png)") }
+        << 1;
+    QTest::newRow("every file, largest first, bundled but unused too")
+        << QStringList { QStringLiteral("--max-file-bytes"), QStringLiteral("2KiB") }
+        << QStringList { QStringLiteral("tessary: error: qrc:/unused.bin is 4.9 KiB (5000 B), over "
+                                        "its budget of 2.0 KiB (2048 B) (--max-file-bytes)"),
+               QStringLiteral("tessary: error: qrc:/notes.txt is 4.1 KiB (4224 B), over its "
+                              "budget of 2.0 KiB (2048 B) (--max-file-bytes)"),
+               QStringLiteral("tessary: error: qrc:/img/photo.png is 2.9 KiB (3000 B), over its "
+                              "budget of 2.0 KiB (2048 B) (--max-file-bytes)") }
+        << 1;
+    QTest::newRow("what the roots reach")
+        << QStringList { QStringLiteral("--max-bytes"), QStringLiteral("7KiB") }
+        << QStringList { QStringLiteral("tessary: error: what the roots reach is 7.5 KiB (7665 B), "
+                                        "over its budget of 7.0 KiB (7168 B) (--max-bytes); "
+                                        "largest first:"),
+               QStringLiteral("  4.1 KiB  qrc:/notes.txt"),
+               QStringLiteral("  2.9 KiB  qrc:/img/photo.png"),
+               QStringLiteral("  300 B  qrc:/img/icon.png"),
+               QStringLiteral("  141 B  qrc:/main.qml") }
+        << 1;
+    QTest::newRow("everything bundled, though the roots reach less")
+        << QStringList { QStringLiteral("--max-bytes"), QStringLiteral("8KiB"),
+               QStringLiteral("--max-bundle-bytes"), QStringLiteral("10KiB") }
+        << QStringList { QStringLiteral("tessary: error: everything bundled is 12.4 KiB (12665 B), "
+                                        "over its budget of 10.0 KiB (10240 B) "
+                                        "(--max-bundle-bytes); largest first:"),
+               QStringLiteral("  4.9 KiB  qrc:/unused.bin"),
+               QStringLiteral("  4.1 KiB  qrc:/notes.txt"),
+               QStringLiteral("  2.9 KiB  qrc:/img/photo.png"),
+               QStringLiteral("  300 B  qrc:/img/icon.png"),
+               QStringLiteral("  141 B  qrc:/main.qml") }
+        << 1;
+}
+
+void TeamCiTest::budgetsListOffendersLargestFirst()
+{
+    QFETCH(QStringList, budgets);
+    QFETCH(QStringList, breaches);
+    QFETCH(int, status);
+
+    for (const QString& input : { QStringLiteral("--qrc"), QStringLiteral("--rcc") }) {
+        const QString file = input == QLatin1String("--qrc") ? QStringLiteral(BUDGET_QRC)
+                                                             : QStringLiteral(BUDGET_RCC);
+        const Result result
+            = RunBare(QStringList { input, file, QStringLiteral("--check") } + budgets
+                + QStringList { QStringLiteral("--format"), QStringLiteral("sarif"), mainQml });
+        QCOMPARE(result.status, status);
+        QStringList lines;
+        for (const QString& line : result.err.split(QLatin1Char('\n'))) {
+            if (line.startsWith(QLatin1String("tessary: error: "))
+                || line.startsWith(QLatin1String("  ")))
+                lines.append(line);
+        }
+        QCOMPARE(lines, breaches);
+        // Each breach is a finding, for code scanning and baselines alike.
+        int findings = 0;
+        const QJsonArray runs = JsonOf(result).value(QStringLiteral("runs")).toArray();
+        for (const QJsonValue& sarif : runs.at(0)[QStringLiteral("results")].toArray())
+            findings += sarif[QStringLiteral("ruleId")].toString() == QLatin1String("budget");
+        QCOMPARE(findings,
+            int(std::count_if(breaches.cbegin(), breaches.cend(),
+                [](const QString& line) { return !line.startsWith(QLatin1Char(' ')); })));
+    }
+}
+
+void TeamCiTest::storedSizesAreEstimatedAsRccStores_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("tree");
+    QTest::newRow("text that compresses well")
+        << QStringLiteral("qrc:/notes.txt") << QStringLiteral("(4.1 KiB, 919 B stored)");
+    QTest::newRow("noise, kept as it is")
+        << QStringLiteral("qrc:/img/photo.png") << QStringLiteral("(2.9 KiB)");
+    QTest::newRow("a small file") << mainQml << QStringLiteral("(141 B)");
+}
+
+void TeamCiTest::storedSizesAreEstimatedAsRccStores()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, tree);
+
+    // rcc's own figures, read from the bundle it compiled, against the estimate from the .qrc.
+    QHash<QString, qint64> stored[2];
+    const QString inputs[2][2] = { { QStringLiteral("--rcc"), QStringLiteral(BUDGET_RCC) },
+        { QStringLiteral("--qrc"), QStringLiteral(BUDGET_QRC) } };
+    for (int i = 0; i < 2; ++i) {
+        const Result json = RunBare({ inputs[i][0], inputs[i][1], QStringLiteral("--format"),
+            QStringLiteral("json"), mainQml });
+        for (const QJsonValue& resource : JsonOf(json).value(QStringLiteral("resources")).toArray())
+            stored[i].insert(resource[QStringLiteral("path")].toString(),
+                qint64(resource[QStringLiteral("storedSize")].toDouble(-1)));
+        const Result text = RunBare({ inputs[i][0], inputs[i][1], mainQml });
+        QVERIFY2(text.out.contains(path + QLatin1Char(' ') + tree), qPrintable(text.out));
+    }
+    QVERIFY(stored[0].value(path, -1) > 0);
+    QCOMPARE(stored[1].value(path, -1), stored[0].value(path));
 }
 
 QTEST_GUILESS_MAIN(TeamCiTest)

@@ -3,6 +3,8 @@
 #include <QCryptographicHash>
 #include <QDir>
 
+#include <algorithm>
+
 namespace Orvanta::Tessary::Tool {
 
 namespace {
@@ -71,6 +73,8 @@ const QVector<Rule>& Rules()
         { "unverified", "warning", "A path-like string names a resource that is not bundled." },
         { "computed", "note",
             "A path made at run time; the bundled resources it may name are used." },
+        { "budget", "error",
+            "A file, or all that is gathered or bundled, is over its size budget." },
     };
     return rules;
 }
@@ -113,6 +117,12 @@ QVector<Finding> FindingsOf(const Graph& graph)
         }
     }
     return findings + graph.checks;
+}
+
+bool HasErrors(const QVector<Finding>& findings)
+{
+    return std::any_of(findings.cbegin(), findings.cend(),
+        [](const Finding& finding) { return finding.level == QLatin1String("error"); });
 }
 
 } // namespace Orvanta::Tessary::Tool

@@ -35,6 +35,9 @@ QString PortablePath(const QString& path);
  */
 QVector<Finding> FindingsOf(const Graph& graph);
 
+/** Whether any of @p findings is an error. */
+bool HasErrors(const QVector<Finding>& findings);
+
 } // namespace Orvanta::Tessary::Tool
 
 #endif // TESSARY_TOOL_FINDINGS_H

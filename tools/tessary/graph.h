@@ -43,6 +43,7 @@ struct Resource {
     bool searched = false;
     QStringList references; // distinct targets, found or missing, sorted
     QVector<Edge> edges; // in the order of the text; empty for the quoted-URL gather
+    qint64 storedSize = -1; // what a bundle stores for it, compressed or not; -1 when unknown
 };
 
 /** Where a missing reference stands in the text that makes it. */

@@ -135,7 +135,7 @@ void WriteDetailedJson(const Graph& graph, const QStringList& orphans, bool with
             { QStringLiteral("references"), references } };
         if (!resource.file.isEmpty())
             entry.insert(QStringLiteral("file"), resource.file);
-        resources.append(entry);
+        resources.append(WithStoredSize(resource, entry));
     }
     QHash<QString, QString> hints;
     for (const Diagnostic& diagnostic : graph.diagnostics)

@@ -3,6 +3,7 @@
 #include "bundles.h"
 #include "compat.h"
 #include "extractor.h"
+#include "findings.h"
 #include "gather/catalog.h"
 #include "gather/qmlwalk.h"
 #include "gather/resolver.h"
@@ -12,6 +13,7 @@
 #include "options.h"
 #include "report.h"
 #include "team/baseline.h"
+#include "team/budgets.h"
 #include "team/why.h"
 
 #include <tessary/factory.h>
@@ -410,6 +412,8 @@ int Tool::Run(const QStringList& arguments)
     if (!options.team.why.isEmpty())
         return AnswerWhy(
             graph, bundleFiles, options.team.why, options.format == QLatin1String("json"), out);
+    NoteStoredSizes(graph, *storage);
+    CheckBudgets(options.team, graph, BundledFiles(bundleFiles, inputs.disk), err);
     const QStringList orphans = options.orphans ? Orphans(graph, bundleFiles) : QStringList();
     ReportMissing(graph, bundleFiles, err);
     if (options.outputFile.isEmpty()) {
@@ -439,7 +443,7 @@ int Tool::Run(const QStringList& arguments)
         err << counts.unverified << " unverified, " << counts.computed << " computed, ";
     }
     err << timer.elapsed() << " ms\n";
-    bool failing = !graph.missing.isEmpty();
+    bool failing = !graph.missing.isEmpty() || HasErrors(graph.checks);
     if (!ApplyBaselines(options.team, graph, failing, err))
         return Failure;
     err.flush();

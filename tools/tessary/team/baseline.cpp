@@ -166,8 +166,7 @@ bool ApplyBaselines(const TeamOptions& options, const Graph& graph, bool& failin
         << Counted(comparison.fresh.size(), "new") << ", "
         << Counted(comparison.known.size(), "known") << ", "
         << Counted(comparison.fixed.size(), "fixed") << '\n';
-    failing = std::any_of(comparison.fresh.cbegin(), comparison.fresh.cend(),
-        [](const Finding& finding) { return finding.level == QLatin1String("error"); });
+    failing = HasErrors(comparison.fresh);
     return true;
 }
 
