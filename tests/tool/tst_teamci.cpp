@@ -59,7 +59,7 @@ const QByteArray legacyPage = "import QtQuick 2.15\n"
                               "Item {\n"
                               "    Image { source: \"img/gone.png\" }\n"
                               "    Image { source: \"qrc:/img/old.png\" }\n"
-                              "    Image { source: \"qrc:/img/logo.png\" }\n"
+                              "    Image { source: \"qrc:/img/photo.png\" }\n"
                               "}\n";
 
 const QString mainQml = QStringLiteral("qrc:/main.qml");
@@ -80,6 +80,8 @@ private slots:
     void budgetsListOffendersLargestFirst();
     void storedSizesAreEstimatedAsRccStores_data();
     void storedSizesAreEstimatedAsRccStores();
+    void duplicatesAreFindings_data();
+    void duplicatesAreFindings();
 };
 
 void TeamCiTest::whyGivesTheShortestChain_data()
@@ -181,7 +183,7 @@ void TeamCiTest::baselineFailsOnlyOnNewFindings_data()
                                  << QStringLiteral("0 new, 2 known, 0 fixed") << QStringList() << 0;
     QTest::newRow("unrelated edit in the same file")
         << QByteArray(legacyPage)
-               .replace("qrc:/img/logo.png\" }", "qrc:/img/Icon.png\"; width: 4 }")
+               .replace("qrc:/img/photo.png\" }", "qrc:/img/icon.png\"; width: 4 }")
                .replace("Item {", "Rectangle { color: \"red\"")
         << QStringLiteral("0 new, 2 known, 0 fixed") << QStringList() << 0;
     QTest::newRow("a new broken reference")
@@ -197,7 +199,7 @@ void TeamCiTest::baselineFailsOnlyOnNewFindings_data()
                                         "'img/gone.png' (url \"img/gone.png\")") }
         << 1;
     QTest::newRow("a fixed reference")
-        << QByteArray(legacyPage).replace("qrc:/img/old.png", "qrc:/img/Icon.png")
+        << QByteArray(legacyPage).replace("qrc:/img/old.png", "qrc:/img/icon.png")
         << QStringLiteral("0 new, 1 known, 1 fixed")
         << QStringList { QStringLiteral("tessary: fixed: main.qml: error: missing "
                                         "'qrc:/img/old.png' (url \"qrc:/img/old.png\")") }
@@ -223,7 +225,7 @@ void TeamCiTest::baselineFailsOnlyOnNewFindings()
     QTemporaryDir checkedOut;
     QVERIFY(recorded.isValid() && checkedOut.isValid());
     QVERIFY(WriteText(recorded.filePath(QStringLiteral("main.qml")), legacyPage));
-    const QStringList common { QStringLiteral("--rcc"), QStringLiteral(QMLAPP_RCC),
+    const QStringList common { QStringLiteral("--rcc"), QStringLiteral(BUDGET_RCC),
         QStringLiteral("--check"), QStringLiteral("main.qml") };
     const QString baseline = recorded.filePath(QStringLiteral("baseline.json"));
     const Result written = RunBare(
@@ -378,6 +380,69 @@ void TeamCiTest::storedSizesAreEstimatedAsRccStores()
     }
     QVERIFY(stored[0].value(path, -1) > 0);
     QCOMPARE(stored[1].value(path, -1), stored[0].value(path));
+}
+
+void TeamCiTest::duplicatesAreFindings_data()
+{
+    QTest::addColumn<QStringList>("qrcFiles");
+    QTest::addColumn<QStringList>("said"); // what stderr says of duplicates
+    QTest::addColumn<QStringList>("findings"); // rule and related places of each, in JSON
+    QTest::addColumn<int>("status");
+
+    const QString sameBytes = QStringLiteral(
+        "tessary: warning: 2 paths hold the same 24 B, wasting 24 B: qrc:/img/logo.png, "
+        "qrc:/img/old/logo.png");
+    const QString sameBytesFinding
+        = QStringLiteral("duplicate-bytes qrc:/img/logo.png qrc:/img/old/logo.png");
+    // A language's variant of a path is no duplicate.
+    QTest::newRow("identical bytes under two names")
+        << QStringList { QStringLiteral("app.qrc") } << QStringList { sameBytes }
+        << QStringList { sameBytesFinding } << 0;
+    QTest::newRow("a path in two .qrc files")
+        << QStringList { QStringLiteral("app.qrc"), QStringLiteral("images.qrc") }
+        << QStringList { QStringLiteral(
+                             "app.qrc:5:36: error: qrc:/img/logo.png is provided 2 times"),
+               QStringLiteral("images.qrc:4:32: note: qrc:/img/logo.png is provided here too"),
+               sameBytes }
+        << QStringList { QStringLiteral("duplicate-path app.qrc:5:36 images.qrc:4:32"),
+               sameBytesFinding }
+        << 1;
+    QTest::newRow("a path twice in one .qrc file")
+        << QStringList { QStringLiteral("images.qrc"), QStringLiteral("images.qrc") }
+        << QStringList { QStringLiteral(
+                             "images.qrc:4:32: error: qrc:/img/logo.png is provided 2 times"),
+               QStringLiteral("images.qrc:4:32: note: qrc:/img/logo.png is provided here too") }
+        << QStringList { QStringLiteral("duplicate-path images.qrc:4:32 images.qrc:4:32") } << 1;
+}
+
+void TeamCiTest::duplicatesAreFindings()
+{
+    QFETCH(QStringList, qrcFiles);
+    QFETCH(QStringList, said);
+    QFETCH(QStringList, findings);
+    QFETCH(int, status);
+
+    QStringList arguments { QStringLiteral("--check"), QStringLiteral("--format"),
+        QStringLiteral("json") };
+    for (const QString& qrc : qrcFiles)
+        arguments += { QStringLiteral("--qrc"), qrc };
+    const Result result = RunBare(
+        arguments + QStringList { QStringLiteral("qrc:/img/logo.png") }, QStringLiteral(DUPES_DIR));
+    QCOMPARE(result.status, status);
+    QStringList lines;
+    for (const QString& line : result.err.split(QLatin1Char('\n'))) {
+        if (line.contains(QLatin1String(" provided ")) || line.contains(QLatin1String(" hold ")))
+            lines.append(line);
+    }
+    QCOMPARE(lines, said);
+    QStringList found;
+    for (const QJsonValue& finding : JsonOf(result).value(QStringLiteral("findings")).toArray()) {
+        const QStringList related
+            = QVariant(finding[QStringLiteral("related")].toArray().toVariantList()).toStringList();
+        found.append(finding[QStringLiteral("rule")].toString() + QLatin1Char(' ')
+            + related.join(QLatin1Char(' ')));
+    }
+    QCOMPARE(found, findings);
 }
 
 QTEST_GUILESS_MAIN(TeamCiTest)

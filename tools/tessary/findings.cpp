@@ -2,6 +2,7 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QJsonObject>
 
 #include <algorithm>
 
@@ -73,6 +74,9 @@ const QVector<Rule>& Rules()
         { "unverified", "warning", "A path-like string names a resource that is not bundled." },
         { "computed", "note",
             "A path made at run time; the bundled resources it may name are used." },
+        { "duplicate-path", "error",
+            "A resource path that several .qrc entries provide; rcc keeps one of them." },
+        { "duplicate-bytes", "warning", "The same bytes are bundled under several paths." },
         { "budget", "error",
             "A file, or all that is gathered or bundled, is over its size budget." },
     };
@@ -113,7 +117,8 @@ QVector<Finding> FindingsOf(const Graph& graph)
             findings.append({ id, QLatin1String(rule.level), Message(edge, hint), resource.path,
                 edge.line, edge.column,
                 FindingFingerprint(
-                    id, PortablePath(resource.path), PortablePath(edge.target), edge.text) });
+                    id, PortablePath(resource.path), PortablePath(edge.target), edge.text),
+                {} });
         }
     }
     return findings + graph.checks;
@@ -123,6 +128,26 @@ bool HasErrors(const QVector<Finding>& findings)
 {
     return std::any_of(findings.cbegin(), findings.cend(),
         [](const Finding& finding) { return finding.level == QLatin1String("error"); });
+}
+
+QJsonArray FindingsJson(const QVector<Finding>& findings)
+{
+    QJsonArray array;
+    for (const Finding& finding : findings) {
+        QJsonObject entry { { QStringLiteral("rule"), finding.rule },
+            { QStringLiteral("level"), finding.level },
+            { QStringLiteral("message"), finding.message },
+            { QStringLiteral("path"), finding.path },
+            { QStringLiteral("fingerprint"), finding.fingerprint } };
+        if (finding.line > 0) {
+            entry.insert(QStringLiteral("line"), finding.line);
+            entry.insert(QStringLiteral("column"), finding.column);
+        }
+        if (!finding.related.isEmpty())
+            entry.insert(QStringLiteral("related"), QJsonArray::fromStringList(finding.related));
+        array.append(entry);
+    }
+    return array;
 }
 
 } // namespace Orvanta::Tessary::Tool

@@ -3,6 +3,8 @@
 
 #include "graph.h"
 
+#include <QJsonArray>
+
 namespace Orvanta::Tessary::Tool {
 
 /** A kind of finding, as code-scanning services and baselines name it. */
@@ -34,6 +36,9 @@ QString PortablePath(const QString& path);
  * their text, then graph.checks.
  */
 QVector<Finding> FindingsOf(const Graph& graph);
+
+/** @p findings as a JSON array, each with its rule, level, message, place and fingerprint. */
+QJsonArray FindingsJson(const QVector<Finding>& findings);
 
 /** Whether any of @p findings is an error. */
 bool HasErrors(const QVector<Finding>& findings);

@@ -67,6 +67,7 @@ struct Finding {
     int line = 0; // 0 when no line makes it
     int column = 0;
     QString fingerprint; // the same for the same finding when lines move
+    QStringList related; // the other places it stands: every .qrc line, or every path
 };
 
 /** What one gather stored, who refers to whom, and what could not be loaded. */

@@ -1,5 +1,7 @@
 #include "report.h"
 
+#include "findings.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -239,7 +241,8 @@ void WriteJson(const Graph& graph, const QStringList& orphans, bool withOrphans,
         { QStringLiteral("milliseconds"), milliseconds } };
     QJsonObject document { { QStringLiteral("roots"), roots },
         { QStringLiteral("resources"), resources }, { QStringLiteral("missing"), missing },
-        { QStringLiteral("summary"), summary } };
+        { QStringLiteral("summary"), summary },
+        { QStringLiteral("findings"), FindingsJson(FindingsOf(graph)) } };
     if (withOrphans)
         document.insert(QStringLiteral("orphans"), ToJson(orphans));
     out << QJsonDocument(document).toJson(QJsonDocument::Indented);

@@ -1,5 +1,7 @@
 #include "report.h"
 
+#include "findings.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -159,7 +161,8 @@ void WriteDetailedJson(const Graph& graph, const QStringList& orphans, bool with
         { QStringLiteral("resources"), resources }, { QStringLiteral("missing"), missing },
         { QStringLiteral("invalid"), Findings(graph, Outcome::Invalid, hints) },
         { QStringLiteral("unverified"), Findings(graph, Outcome::Unverified, hints) },
-        { QStringLiteral("computed"), Computed(graph) }, { QStringLiteral("summary"), summary } };
+        { QStringLiteral("computed"), Computed(graph) }, { QStringLiteral("summary"), summary },
+        { QStringLiteral("findings"), FindingsJson(FindingsOf(graph)) } };
     if (withOrphans) {
         document.insert(QStringLiteral("orphans"), QJsonArray::fromStringList(orphans));
         summary.insert(QStringLiteral("orphans"), orphans.size());

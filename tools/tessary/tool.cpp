@@ -14,6 +14,7 @@
 #include "report.h"
 #include "team/baseline.h"
 #include "team/budgets.h"
+#include "team/duplicates.h"
 #include "team/why.h"
 
 #include <tessary/factory.h>
@@ -80,6 +81,7 @@ struct Inputs {
     Bundles bundles;
     DiskResources disk;
     QStringList notBuilt; // listed in a .qrc, but a build step has not made them yet
+    PathProviders paths; // which .qrc lines provide each path
 
     // The ":/" names of every resource, each once: the first input to name one provides it.
     QStringList Files() const
@@ -163,6 +165,7 @@ bool ReadQrcFiles(const Options& options, Inputs& inputs, QString& error, QTextS
             err << Printable(note.file) << ':' << note.line << ':' << note.column << ": "
                 << note.severity << ": " << Printable(note.message) << '\n';
         for (const QrcEntry& entry : std::as_const(contents.entries)) {
+            inputs.paths.Note(entry.url, entry.lang, qrc, entry.line, entry.column);
             if (entry.state == QrcEntry::State::NotBuilt) {
                 inputs.notBuilt.append(entry.url);
                 continue;
@@ -414,6 +417,7 @@ int Tool::Run(const QStringList& arguments)
             graph, bundleFiles, options.team.why, options.format == QLatin1String("json"), out);
     NoteStoredSizes(graph, *storage);
     CheckBudgets(options.team, graph, BundledFiles(bundleFiles, inputs.disk), err);
+    CheckDuplicates(inputs.paths, bundleFiles, inputs.disk, graph, err);
     const QStringList orphans = options.orphans ? Orphans(graph, bundleFiles) : QStringList();
     ReportMissing(graph, bundleFiles, err);
     if (options.outputFile.isEmpty()) {

@@ -48,7 +48,7 @@ QString Over(qint64 size, qint64 budget)
 Finding BudgetFinding(const QString& option, const QString& path, const QString& message)
 {
     return { QStringLiteral("budget"), QStringLiteral("error"), message, path, 0, 0,
-        FindingFingerprint(QStringLiteral("budget"), PortablePath(path), option, QString()) };
+        FindingFingerprint(QStringLiteral("budget"), PortablePath(path), option, QString()), {} };
 }
 
 void ListOffenders(QVector<Offender> offenders, QTextStream& err)
