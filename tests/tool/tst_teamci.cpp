@@ -66,6 +66,10 @@ const QString mainQml = QStringLiteral("qrc:/main.qml");
 
 } // namespace
 
+// Files by their path under a folder, and what they hold.
+using Files = QMap<QString, QByteArray>;
+Q_DECLARE_METATYPE(Files)
+
 class TeamCiTest : public QObject {
     Q_OBJECT
 
@@ -82,6 +86,9 @@ private slots:
     void storedSizesAreEstimatedAsRccStores();
     void duplicatesAreFindings_data();
     void duplicatesAreFindings();
+    void diffComparesTwoReports_data();
+    void diffComparesTwoReports();
+    void diffRefusesWhatIsNoReport();
 };
 
 void TeamCiTest::whyGivesTheShortestChain_data()
@@ -443,6 +450,136 @@ void TeamCiTest::duplicatesAreFindings()
             + related.join(QLatin1Char(' ')));
     }
     QCOMPARE(found, findings);
+}
+
+namespace {
+
+const QByteArray oldPage = "import QtQuick 2.15\n"
+                           "Item {\n"
+                           "    Image { source: \"img/logo.png\" }\n"
+                           "    Image { source: \"img/gone.png\" }\n"
+                           "    property url notes: \"notes.txt\"\n"
+                           "}\n";
+
+// A JSON report of the files given, served as a folder, in @p folder.
+QString Report(const QString& folder, const Files& files)
+{
+    for (auto it = files.constBegin(); it != files.constEnd(); ++it) {
+        if (!WriteText(folder + QStringLiteral("/app/") + it.key(), it.value()))
+            return QString();
+    }
+    const QString report = folder + QStringLiteral("/report.json");
+    const Result result = RunBare(
+        { QStringLiteral("--dir"), folder + QStringLiteral("/app"), QStringLiteral("--format"),
+            QStringLiteral("json"), QStringLiteral("-o"), report, mainQml });
+    return result.status >= 0 ? report : QString();
+}
+
+} // namespace
+
+void TeamCiTest::diffComparesTwoReports_data()
+{
+    QTest::addColumn<Files>("after");
+    QTest::addColumn<QString>("headline");
+    QTest::addColumn<QStringList>("changes"); // added, removed and changed, largest first
+    QTest::addColumn<QStringList>("findings"); // new and fixed
+
+    const Files before { { QStringLiteral("main.qml"), oldPage },
+        { QStringLiteral("img/logo.png"), QByteArray(100, 'l') },
+        { QStringLiteral("notes.txt"), QByteArray(10, 'n') } };
+    QTest::newRow("nothing changed")
+        << before << QStringLiteral("±0 B") << QStringList() << QStringList();
+    Files withImage = before;
+    withImage.insert(
+        QStringLiteral("main.qml"), QByteArray(oldPage).replace("img/gone.png", "img/new.png"));
+    withImage.insert(QStringLiteral("img/new.png"), QByteArray(2048, 'i'));
+    QTest::newRow("an added image fixes a reference")
+        << withImage << QStringLiteral("+2.0 KiB, 1 resource added, 1 finding fixed")
+        << QStringList { QStringLiteral("added qrc:/img/new.png +2048"),
+               QStringLiteral("changed qrc:/main.qml -1") }
+        << QStringList { QStringLiteral(
+               "fixed missing 'qrc:/img/gone.png' (url \"img/gone.png\")") };
+    Files broken = before;
+    broken.insert(
+        QStringLiteral("main.qml"), QByteArray(oldPage).replace("notes.txt", "img/nope.png"));
+    broken.insert(QStringLiteral("img/logo.png"), QByteArray(40, 'l'));
+    QTest::newRow("a removed file, a smaller one and a new broken reference")
+        << broken << QStringLiteral("-67 B, 1 resource removed, 1 new error")
+        << QStringList { QStringLiteral("removed qrc:/notes.txt -10"),
+               QStringLiteral("changed qrc:/img/logo.png -60"),
+               QStringLiteral("changed qrc:/main.qml +3") }
+        << QStringList { QStringLiteral("new missing 'qrc:/img/nope.png' (url \"img/nope.png\")") };
+}
+
+void TeamCiTest::diffComparesTwoReports()
+{
+    QFETCH(Files, after);
+    QFETCH(QString, headline);
+    QFETCH(QStringList, changes);
+    QFETCH(QStringList, findings);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString oldReport = Report(dir.filePath(QStringLiteral("old")),
+        { { QStringLiteral("main.qml"), oldPage },
+            { QStringLiteral("img/logo.png"), QByteArray(100, 'l') },
+            { QStringLiteral("notes.txt"), QByteArray(10, 'n') } });
+    const QString newReport = Report(dir.filePath(QStringLiteral("new")), after);
+    QVERIFY(!oldReport.isEmpty() && !newReport.isEmpty());
+
+    const Result json = RunBare({ QStringLiteral("diff"), QStringLiteral("--format"),
+        QStringLiteral("json"), oldReport, newReport });
+    QCOMPARE(json.status, 0);
+    const QJsonObject diff = JsonOf(json);
+    QCOMPARE(diff.value(QStringLiteral("summary")).toString(), headline);
+    QStringList found;
+    for (const char* section : { "added", "removed", "changed" }) {
+        for (const QJsonValue& change : diff.value(QLatin1String(section)).toArray())
+            found.append(QStringLiteral("%1 %2 %3%4")
+                             .arg(QLatin1String(section), change[QStringLiteral("path")].toString(),
+                                 change[QStringLiteral("change")].toInt() > 0 ? QStringLiteral("+")
+                                                                              : QString())
+                             .arg(change[QStringLiteral("change")].toInt()));
+    }
+    QCOMPARE(found, changes);
+    QStringList told;
+    for (const auto& [key, word] :
+        { std::pair { "newFindings", "new" }, std::pair { "fixedFindings", "fixed" } }) {
+        for (const QJsonValue& finding : diff.value(QLatin1String(key)).toArray())
+            told.append(QLatin1String(word) + QLatin1Char(' ')
+                + finding[QStringLiteral("message")].toString());
+    }
+    QCOMPARE(told, findings);
+    const QJsonObject bytes = diff.value(QStringLiteral("bytes")).toObject();
+    qint64 total = 0;
+    for (const char* section : { "added", "removed", "changed" }) {
+        for (const QJsonValue& change : diff.value(QLatin1String(section)).toArray())
+            total += change[QStringLiteral("change")].toInt();
+    }
+    QCOMPARE(bytes.value(QStringLiteral("change")).toInt(), int(total));
+
+    // The text for a pull request's comment opens with the same line.
+    const Result text = RunBare({ QStringLiteral("diff"), oldReport, newReport });
+    QCOMPARE(text.status, 0);
+    QCOMPARE(text.out.section(QLatin1Char('\n'), 0, 0), headline);
+}
+
+void TeamCiTest::diffRefusesWhatIsNoReport()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString sarif = dir.filePath(QStringLiteral("log.sarif"));
+    QVERIFY(RunApp({ QStringLiteral("--format"), QStringLiteral("sarif"), QStringLiteral("-o"),
+                       sarif, mainQml })
+                .status
+        >= 0);
+    const QString absent = dir.filePath(QStringLiteral("absent.json"));
+    for (const QStringList& files :
+        { QStringList { sarif, sarif }, QStringList { absent, sarif }, QStringList { sarif } }) {
+        const Result result = RunBare(QStringList { QStringLiteral("diff") } + files);
+        QCOMPARE(result.status, 2);
+        QVERIFY(!result.err.isEmpty());
+    }
 }
 
 QTEST_GUILESS_MAIN(TeamCiTest)

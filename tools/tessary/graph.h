@@ -83,6 +83,7 @@ struct Graph {
     qint64 bytes = 0;
     QSet<QString> possiblyUsed; // bundled resources that a computed reference may name
     QVector<Finding> checks; // what the checks after the gather found: duplicates, budgets
+    qint64 bundledBytes = -1; // everything that the inputs bundle, reached or not; -1 if unknown
 
     const Resource* Find(const QString& path) const;
 };

@@ -237,6 +237,7 @@ void WriteJson(const Graph& graph, const QStringList& orphans, bool withOrphans,
     QJsonObject summary { { QStringLiteral("roots"), graph.roots.size() },
         { QStringLiteral("resources"), graph.resources.size() },
         { QStringLiteral("bytes"), graph.bytes },
+        { QStringLiteral("bundledBytes"), graph.bundledBytes },
         { QStringLiteral("missing"), graph.missing.size() },
         { QStringLiteral("milliseconds"), milliseconds } };
     QJsonObject document { { QStringLiteral("roots"), roots },

@@ -151,7 +151,9 @@ void WriteDetailedJson(const Graph& graph, const QStringList& orphans, bool with
     const Counts counts = Count(graph);
     QJsonObject summary { { QStringLiteral("roots"), graph.roots.size() },
         { QStringLiteral("resources"), graph.resources.size() },
-        { QStringLiteral("bytes"), graph.bytes }, { QStringLiteral("missing"), counts.missing },
+        { QStringLiteral("bytes"), graph.bytes },
+        { QStringLiteral("bundledBytes"), graph.bundledBytes },
+        { QStringLiteral("missing"), counts.missing },
         { QStringLiteral("invalid"), counts.invalid },
         { QStringLiteral("unverified"), counts.unverified },
         { QStringLiteral("computed"), counts.computed },

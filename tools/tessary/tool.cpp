@@ -14,6 +14,7 @@
 #include "report.h"
 #include "team/baseline.h"
 #include "team/budgets.h"
+#include "team/diff.h"
 #include "team/duplicates.h"
 #include "team/why.h"
 
@@ -377,6 +378,8 @@ Tool::Tool(QTextStream& out, QTextStream& err)
 
 int Tool::Run(const QStringList& arguments)
 {
+    if (arguments.value(1) == QLatin1String("diff"))
+        return RunDiff(arguments, out, err);
     Options options;
     QString error;
     if (!ParseOptions(arguments, options, error) || !CheckOptions(options, error)) {

@@ -78,6 +78,28 @@ bool WriteBaseline(const QString& fileName, const QVector<Finding>& findings, QS
     return true;
 }
 
+bool FindingsFromJson(
+    const QJsonArray& array, const QString& fileName, QVector<Finding>& findings, QString& error)
+{
+    for (const QJsonValue& entry : array) {
+        const QJsonObject object = entry.toObject();
+        Finding finding;
+        finding.fingerprint = object.value(QStringLiteral("fingerprint")).toString();
+        finding.rule = object.value(QStringLiteral("rule")).toString();
+        finding.level = object.value(QStringLiteral("level")).toString();
+        finding.path = object.value(QStringLiteral("path")).toString();
+        finding.message = object.value(QStringLiteral("message")).toString();
+        finding.line = object.value(QStringLiteral("line")).toInt();
+        finding.column = object.value(QStringLiteral("column")).toInt();
+        if (finding.fingerprint.isEmpty()) {
+            error = QStringLiteral("'%1' holds a finding without a fingerprint").arg(fileName);
+            return false;
+        }
+        findings.append(finding);
+    }
+    return true;
+}
+
 bool ReadBaseline(const QString& fileName, QVector<Finding>& findings, QString& error)
 {
     QFile file(fileName);
@@ -94,21 +116,8 @@ bool ReadBaseline(const QString& fileName, QVector<Finding>& findings, QString& 
         error = QStringLiteral("'%1' is not a tessary baseline").arg(fileName);
         return false;
     }
-    for (const QJsonValue& entry : root.value(QStringLiteral("findings")).toArray()) {
-        const QJsonObject object = entry.toObject();
-        Finding finding;
-        finding.fingerprint = object.value(QStringLiteral("fingerprint")).toString();
-        finding.rule = object.value(QStringLiteral("rule")).toString();
-        finding.level = object.value(QStringLiteral("level")).toString();
-        finding.path = object.value(QStringLiteral("path")).toString();
-        finding.message = object.value(QStringLiteral("message")).toString();
-        if (finding.fingerprint.isEmpty()) {
-            error = QStringLiteral("'%1' holds a finding without a fingerprint").arg(fileName);
-            return false;
-        }
-        findings.append(finding);
-    }
-    return true;
+    return FindingsFromJson(
+        root.value(QStringLiteral("findings")).toArray(), fileName, findings, error);
 }
 
 BaselineComparison CompareWithBaseline(

@@ -4,6 +4,7 @@
 #include "graph.h"
 #include "teamoptions.h"
 
+#include <QJsonArray>
 #include <QTextStream>
 
 namespace Orvanta::Tessary::Tool {
@@ -20,6 +21,13 @@ QVector<Finding> BaselineFindings(const QVector<Finding>& findings);
 
 /** Writes @p findings to @p fileName as sorted JSON; false with @p error when it cannot. */
 bool WriteBaseline(const QString& fileName, const QVector<Finding>& findings, QString& error);
+
+/**
+ * The findings of a "findings" array, as a baseline or a JSON report holds them; false with
+ * @p error naming @p fileName when one has no fingerprint.
+ */
+bool FindingsFromJson(
+    const QJsonArray& array, const QString& fileName, QVector<Finding>& findings, QString& error);
 
 /** Reads a baseline that WriteBaseline() wrote; false with @p error when it cannot. */
 bool ReadBaseline(const QString& fileName, QVector<Finding>& findings, QString& error);

@@ -147,8 +147,11 @@ void CheckBudgets(
     CheckTotal(graph, QStringLiteral("--max-bytes"), QStringLiteral("what the roots reach"),
         options.maxBytes, reached, err);
     QVector<Offender> all;
-    for (const BundledFile& file : bundled)
+    graph.bundledBytes = 0;
+    for (const BundledFile& file : bundled) {
         all.append({ file.url, file.size });
+        graph.bundledBytes += file.size;
+    }
     CheckTotal(graph, QStringLiteral("--max-bundle-bytes"), QStringLiteral("everything bundled"),
         options.maxBundleBytes, all, err);
     for (const FileBudget& budget : options.fileBudgets)

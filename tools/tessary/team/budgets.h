@@ -32,8 +32,9 @@ void NoteStoredSizes(Graph& graph, const IStorage& storage);
 QVector<BundledFile> BundledFiles(const QStringList& files, const DiskResources& disk);
 
 /**
- * Adds a finding to graph.checks for each budget that @p options set and the graph or the bundled
- * files go past, and says so on @p err with the offenders largest first.
+ * Sets graph.bundledBytes, and adds a finding to graph.checks for each budget that @p options set
+ * and the graph or the bundled files go past, and says so on @p err with the offenders largest
+ * first.
  */
 void CheckBudgets(const TeamOptions& options, Graph& graph, const QVector<BundledFile>& bundled,
     QTextStream& err);
