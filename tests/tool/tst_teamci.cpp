@@ -89,6 +89,8 @@ private slots:
     void diffComparesTwoReports_data();
     void diffComparesTwoReports();
     void diffRefusesWhatIsNoReport();
+    void ignoreLeavesFindingsOut_data();
+    void ignoreLeavesFindingsOut();
 };
 
 void TeamCiTest::whyGivesTheShortestChain_data()
@@ -580,6 +582,65 @@ void TeamCiTest::diffRefusesWhatIsNoReport()
         QCOMPARE(result.status, 2);
         QVERIFY(!result.err.isEmpty());
     }
+}
+
+void TeamCiTest::ignoreLeavesFindingsOut_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QStringList>("rules"); // of the findings left, in the JSON report
+    QTest::addColumn<int>("status");
+
+    const QString qmlApp = QStringLiteral(QMLAPP_RCC);
+    const QStringList appRules { QStringLiteral("case"), QStringLiteral("computed"),
+        QStringLiteral("duplicate-bytes"), QStringLiteral("duplicate-bytes"),
+        QStringLiteral("invalid"), QStringLiteral("missing"), QStringLiteral("missing"),
+        QStringLiteral("missing"), QStringLiteral("unverified") };
+    QTest::newRow("nothing ignored")
+        << QStringList { QStringLiteral("--rcc"), qmlApp, mainQml } << appRules << 1;
+    QTest::newRow("missing images and a host URL")
+        << QStringList { QStringLiteral("--rcc"), qmlApp, QStringLiteral("--ignore"),
+               QStringLiteral("missing:qrc:/*.png"), QStringLiteral("--ignore"),
+               QStringLiteral("invalid:qrc://*"), mainQml }
+        << QStringList { QStringLiteral("computed"), QStringLiteral("duplicate-bytes"),
+               QStringLiteral("duplicate-bytes"), QStringLiteral("missing"),
+               QStringLiteral("unverified") }
+        << 1;
+    QTest::newRow("every fault, so that the check passes")
+        << QStringList { QStringLiteral("--rcc"), qmlApp, QStringLiteral("--ignore"),
+               QStringLiteral("missing:*"), QStringLiteral("--ignore"), QStringLiteral("invalid:*"),
+               QStringLiteral("--ignore"), QStringLiteral("unverified:*"),
+               QStringLiteral("--ignore"), QStringLiteral("duplicate-bytes:qrc:/*"), mainQml }
+        << QStringList { QStringLiteral("computed") } << 0;
+    QTest::newRow("a path given twice") << QStringList { QStringLiteral("--qrc"),
+        QStringLiteral(DUPES_DIR "/app.qrc"), QStringLiteral("--qrc"),
+        QStringLiteral(DUPES_DIR "/images.qrc"), QStringLiteral("--ignore"),
+        QStringLiteral("duplicate-path:qrc:/img/*"), QStringLiteral("qrc:/img/logo.png") }
+                                        << QStringList { QStringLiteral("duplicate-bytes") } << 0;
+    QTest::newRow("one file over its budget")
+        << QStringList { QStringLiteral("--rcc"), QStringLiteral(BUDGET_RCC),
+               QStringLiteral("--max-file-bytes"), QStringLiteral("1KiB"),
+               QStringLiteral("--ignore"), QStringLiteral("budget:*.bin"), mainQml }
+        << QStringList { QStringLiteral("budget"), QStringLiteral("budget") } << 1;
+    QTest::newRow("an unknown kind") << QStringList { QStringLiteral("--rcc"), qmlApp,
+        QStringLiteral("--ignore"), QStringLiteral("typo:*"), mainQml }
+                                     << QStringList() << 2;
+}
+
+void TeamCiTest::ignoreLeavesFindingsOut()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QStringList, rules);
+    QFETCH(int, status);
+
+    const Result result = RunBare(QStringList { QStringLiteral("--check"),
+                                      QStringLiteral("--format"), QStringLiteral("json") }
+        + arguments);
+    QCOMPARE(result.status, status);
+    QStringList found;
+    for (const QJsonValue& finding : JsonOf(result).value(QStringLiteral("findings")).toArray())
+        found.append(finding[QStringLiteral("rule")].toString());
+    found.sort();
+    QCOMPARE(found, rules);
 }
 
 QTEST_GUILESS_MAIN(TeamCiTest)

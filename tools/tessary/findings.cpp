@@ -109,7 +109,8 @@ QVector<Finding> FindingsOf(const Graph& graph)
         const QVector<Edge> edges
             = graph.detailed ? resource.edges : QuotedFindings(graph, resource);
         for (const Edge& edge : edges) {
-            if (edge.outcome == Outcome::Found || edge.outcome == Outcome::External)
+            if (edge.outcome == Outcome::Found || edge.outcome == Outcome::External
+                || edge.outcome == Outcome::Ignored)
                 continue;
             const QString hint = hints.value(edge.target);
             const Rule& rule = RuleFor(edge, hint);

@@ -19,6 +19,7 @@ enum class Outcome {
     Computed, // a path made at run time; its target is a pattern
     Invalid, // a URL that cannot be loaded at all, such as qrc://host/x
     NotBuilt, // listed in a .qrc, and made by a build step that has not run yet
+    Ignored, // a fault that the user asked to leave out
 };
 
 /** The word for an outcome in every format: "found", "missing"... */

@@ -16,6 +16,7 @@
 #include "team/budgets.h"
 #include "team/diff.h"
 #include "team/duplicates.h"
+#include "team/ignore.h"
 #include "team/why.h"
 
 #include <tessary/factory.h>
@@ -418,9 +419,10 @@ int Tool::Run(const QStringList& arguments)
     if (!options.team.why.isEmpty())
         return AnswerWhy(
             graph, bundleFiles, options.team.why, options.format == QLatin1String("json"), out);
+    ApplyIgnores(options.team.ignores, graph);
     NoteStoredSizes(graph, *storage);
     CheckBudgets(options.team, graph, BundledFiles(bundleFiles, inputs.disk), err);
-    CheckDuplicates(inputs.paths, bundleFiles, inputs.disk, graph, err);
+    CheckDuplicates(inputs.paths, bundleFiles, inputs.disk, options.team.ignores, graph, err);
     const QStringList orphans = options.orphans ? Orphans(graph, bundleFiles) : QStringList();
     ReportMissing(graph, bundleFiles, err);
     if (options.outputFile.isEmpty()) {

@@ -62,8 +62,10 @@ void ListOffenders(QVector<Offender> offenders, QTextStream& err)
 }
 
 void CheckTotal(Graph& graph, const QString& option, const QString& what, qint64 budget,
-    const QVector<Offender>& contributors, QTextStream& err)
+    const QVector<Offender>& contributors, const QVector<IgnoreRule>& ignores, QTextStream& err)
 {
+    if (Ignored(ignores, QStringLiteral("budget"), option))
+        return;
     qint64 total = 0;
     for (const Offender& contributor : contributors)
         total += contributor.size;
@@ -75,8 +77,8 @@ void CheckTotal(Graph& graph, const QString& option, const QString& what, qint64
     ListOffenders(contributors, err);
 }
 
-void CheckFiles(
-    Graph& graph, const FileBudget& budget, const QVector<BundledFile>& bundled, QTextStream& err)
+void CheckFiles(Graph& graph, const FileBudget& budget, const QVector<BundledFile>& bundled,
+    const QVector<IgnoreRule>& ignores, QTextStream& err)
 {
     QRegExp wildcard(budget.glob, Qt::CaseSensitive, QRegExp::WildcardUnix);
     QVector<Offender> offenders;
@@ -84,7 +86,8 @@ void CheckFiles(
         const QString name = file.url.mid(file.url.lastIndexOf(QLatin1Char('/')) + 1);
         const bool matches = budget.glob.isEmpty() || wildcard.exactMatch(name)
             || wildcard.exactMatch(file.url.mid(4)) || wildcard.exactMatch(file.url);
-        if (matches && file.size > budget.bytes)
+        if (matches && file.size > budget.bytes
+            && !Ignored(ignores, QStringLiteral("budget"), file.url))
             offenders.append({ file.url, file.size });
     }
     SortLargestFirst(offenders);
@@ -145,7 +148,7 @@ void CheckBudgets(
     for (const Resource& resource : graph.resources)
         reached.append({ resource.path, resource.size });
     CheckTotal(graph, QStringLiteral("--max-bytes"), QStringLiteral("what the roots reach"),
-        options.maxBytes, reached, err);
+        options.maxBytes, reached, options.ignores, err);
     QVector<Offender> all;
     graph.bundledBytes = 0;
     for (const BundledFile& file : bundled) {
@@ -153,9 +156,9 @@ void CheckBudgets(
         graph.bundledBytes += file.size;
     }
     CheckTotal(graph, QStringLiteral("--max-bundle-bytes"), QStringLiteral("everything bundled"),
-        options.maxBundleBytes, all, err);
+        options.maxBundleBytes, all, options.ignores, err);
     for (const FileBudget& budget : options.fileBudgets)
-        CheckFiles(graph, budget, bundled, err);
+        CheckFiles(graph, budget, bundled, options.ignores, err);
 }
 
 } // namespace Orvanta::Tessary::Tool

@@ -43,14 +43,14 @@ void PathProviders::Note(
     sites[{ url, lang }].append({ qrc, line, column });
 }
 
-QVector<Finding> PathProviders::Check(QTextStream& err) const
+QVector<Finding> PathProviders::Check(const QVector<IgnoreRule>& ignores, QTextStream& err) const
 {
     QVector<Finding> findings;
     for (auto it = sites.constBegin(); it != sites.constEnd(); ++it) {
         const QVector<Site>& where = it.value();
-        if (where.size() < 2)
-            continue;
         const QString& url = it.key().first;
+        if (where.size() < 2 || Ignored(ignores, QStringLiteral("duplicate-path"), url))
+            continue;
         const QString language = it.key().second.isEmpty()
             ? QString()
             : QStringLiteral(" for language '%1'").arg(it.key().second);
@@ -80,14 +80,15 @@ QVector<Finding> PathProviders::Check(QTextStream& err) const
     return findings;
 }
 
-QVector<Finding> IdenticalBytes(
-    const QStringList& files, const DiskResources& disk, QTextStream& err)
+QVector<Finding> IdenticalBytes(const QStringList& files, const DiskResources& disk,
+    const QVector<IgnoreRule>& ignores, QTextStream& err)
 {
     // Only files of the same size can hold the same bytes: the others are never read.
     QMap<qint64, QStringList> bySize;
     for (const QString& file : files) {
         const qint64 size = QFileInfo(Readable(file, disk)).size();
-        if (size > 0)
+        if (size > 0
+            && !Ignored(ignores, QStringLiteral("duplicate-bytes"), QStringLiteral("qrc") + file))
             bySize[size].append(file);
     }
     QVector<Finding> findings;
@@ -120,10 +121,10 @@ QVector<Finding> IdenticalBytes(
 }
 
 void CheckDuplicates(const PathProviders& providers, const QStringList& files,
-    const DiskResources& disk, Graph& graph, QTextStream& err)
+    const DiskResources& disk, const QVector<IgnoreRule>& ignores, Graph& graph, QTextStream& err)
 {
-    graph.checks += providers.Check(err);
-    graph.checks += IdenticalBytes(files, disk, err);
+    graph.checks += providers.Check(ignores, err);
+    graph.checks += IdenticalBytes(files, disk, ignores, err);
 }
 
 } // namespace Orvanta::Tessary::Tool

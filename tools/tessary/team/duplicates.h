@@ -2,6 +2,7 @@
 #define TESSARY_TOOL_DUPLICATES_H
 
 #include "graph.h"
+#include "ignore.h"
 
 #include <QMap>
 #include <QTextStream>
@@ -20,7 +21,7 @@ public:
      * An error for each path that more than one line provides in the same language, naming every
      * such line on @p err.
      */
-    QVector<Finding> Check(QTextStream& err) const;
+    QVector<Finding> Check(const QVector<IgnoreRule>& ignores, QTextStream& err) const;
 
 private:
     struct Site {
@@ -35,12 +36,12 @@ private:
  * A warning for each set of bundled files, of @p files with their disk files in @p disk, that hold
  * the same bytes, with the bytes that all but one of them waste. Empty files are left out.
  */
-QVector<Finding> IdenticalBytes(
-    const QStringList& files, const DiskResources& disk, QTextStream& err);
+QVector<Finding> IdenticalBytes(const QStringList& files, const DiskResources& disk,
+    const QVector<IgnoreRule>& ignores, QTextStream& err);
 
-/** Adds both kinds of duplicates to graph.checks. */
+/** Adds both kinds of duplicates to graph.checks, but those that @p ignores name. */
 void CheckDuplicates(const PathProviders& providers, const QStringList& files,
-    const DiskResources& disk, Graph& graph, QTextStream& err);
+    const DiskResources& disk, const QVector<IgnoreRule>& ignores, Graph& graph, QTextStream& err);
 
 } // namespace Orvanta::Tessary::Tool
 

@@ -42,12 +42,18 @@ TeamOptionParser::TeamOptionParser()
           QStringLiteral("A finding for each bundled file of more than N bytes whose path matches "
                          "GLOB (default: every file), such as 100KiB:*.png."),
           QStringLiteral("N[:GLOB]"))
+    , ignore(QStringLiteral("ignore"),
+          QStringLiteral(
+              "Leave out findings of KIND (missing, invalid, unverified, duplicate-path, "
+              "duplicate-bytes, budget) about what matches GLOB."),
+          QStringLiteral("KIND:GLOB"))
 {
 }
 
 void TeamOptionParser::AddTo(QCommandLineParser& parser) const
 {
-    parser.addOptions({ why, baseline, writeBaseline, maxBytes, maxBundleBytes, maxFileBytes });
+    parser.addOptions(
+        { why, baseline, writeBaseline, maxBytes, maxBundleBytes, maxFileBytes, ignore });
 }
 
 bool TeamOptionParser::Read(
@@ -70,6 +76,12 @@ bool TeamOptionParser::Read(
             return false;
         }
         options.fileBudgets.append(budget);
+    }
+    for (const QString& value : parser.values(ignore)) {
+        IgnoreRule rule;
+        if (!ParseIgnoreRule(value, rule, error))
+            return false;
+        options.ignores.append(rule);
     }
     return true;
 }

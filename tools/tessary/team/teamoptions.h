@@ -1,6 +1,8 @@
 #ifndef TESSARY_TOOL_TEAMOPTIONS_H
 #define TESSARY_TOOL_TEAMOPTIONS_H
 
+#include "ignore.h"
+
 #include <QCommandLineOption>
 #include <QStringList>
 #include <QVector>
@@ -23,6 +25,7 @@ struct TeamOptions {
     qint64 maxBytes = 0; // the closure's cap; 0 for none
     qint64 maxBundleBytes = 0; // the cap on everything bundled; 0 for none
     QVector<FileBudget> fileBudgets;
+    QVector<IgnoreRule> ignores;
 };
 
 /** The command-line options of TeamOptions, added to a parser and read back from it. */
@@ -42,6 +45,7 @@ private:
     QCommandLineOption maxBytes;
     QCommandLineOption maxBundleBytes;
     QCommandLineOption maxFileBytes;
+    QCommandLineOption ignore;
 };
 
 } // namespace Orvanta::Tessary::Tool
