@@ -91,6 +91,8 @@ private slots:
     void diffRefusesWhatIsNoReport();
     void ignoreLeavesFindingsOut_data();
     void ignoreLeavesFindingsOut();
+    void configFillsWhatTheCommandLineLeaves_data();
+    void configFillsWhatTheCommandLineLeaves();
 };
 
 void TeamCiTest::whyGivesTheShortestChain_data()
@@ -641,6 +643,117 @@ void TeamCiTest::ignoreLeavesFindingsOut()
         found.append(finding[QStringLiteral("rule")].toString());
     found.sort();
     QCOMPARE(found, rules);
+}
+
+void TeamCiTest::configFillsWhatTheCommandLineLeaves_data()
+{
+    QTest::addColumn<QByteArray>("config");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("said"); // a line on stderr
+    QTest::addColumn<bool>("valid"); // by the published schema
+
+    const QByteArray good = "{\n"
+                            "    \"$schema\": \"tessary.schema.json\",\n"
+                            "    \"rcc\": [\"budget-zlib.rcc\"],\n"
+                            "    \"roots\": [\"qrc:/main.qml\"],\n"
+                            "    \"budgets\": { \"maxBytes\": \"1MiB\", \"maxFileBytes\": "
+                            "[\"1KiB:*.png\"] },\n"
+                            "    \"ignore\": { \"unverified\": [\"*\"] }\n"
+                            "}\n";
+    const QString breach = QStringLiteral(
+        "tessary: error: qrc:/img/photo.png is 2.9 KiB (3000 B), over its budget of 1.0 KiB "
+        "(1024 B) (--max-file-bytes *.png)");
+    QTest::newRow("found upward") << good << QStringList() << 1 << breach << true;
+    QTest::newRow("the command line wins")
+        << good << QStringList { QStringLiteral("--max-file-bytes"), QStringLiteral("4KiB:*.png") }
+        << 0
+        << QStringLiteral(
+               "tessary: 1 root, 4 resources, 7.5 KiB, 0 missing, 0 unverified, 0 computed, ")
+        << true;
+    QTest::newRow("roots from the command line")
+        << good << QStringList { QStringLiteral("qrc:/notes.txt") } << 1
+        << QStringLiteral(
+               "tessary: 1 root, 1 resource, 4.1 KiB, 0 missing, 0 unverified, 0 computed, ")
+        << true;
+    QTest::newRow("an unknown key")
+        << QByteArray("{\n    \"roots\": [\"qrc:/main.qml\"],\n    \"rootz\": []\n}\n")
+        << QStringList() << 2
+        << QStringLiteral(
+               "tessary: tessary.json:3:5: unknown key 'rootz'; known keys are $schema, rcc, qrc, "
+               "dir, root, roots, importPaths, used, external, scan, ignore, budgets, baseline")
+        << false;
+    QTest::newRow("an unknown budget")
+        << QByteArray("{\n    \"roots\": [\"qrc:/main.qml\"],\n    \"budgets\": {\n        "
+                      "\"maxBytes\": 10,\n        \"maxByte\": 10\n    }\n}\n")
+        << QStringList() << 2
+        << QStringLiteral("tessary: tessary.json:5:9: unknown key 'maxByte'; known keys are "
+                          "maxBytes, maxBundleBytes, maxFileBytes")
+        << false;
+    QTest::newRow("a value of the wrong type")
+        << QByteArray("{\n  \"roots\": \"qrc:/main.qml\"\n}\n") << QStringList() << 2
+        << QStringLiteral("tessary: tessary.json:2:3: 'roots' must be an array of strings")
+        << false;
+    QTest::newRow("an unknown kind to ignore")
+        << QByteArray("{ \"ignore\": { \"typo\": [\"*\"] } }") << QStringList() << 2
+        << QStringLiteral(
+               "tessary: tessary.json:1:15: invalid ignore rule 'typo:*'; give KIND:GLOB, with "
+               "KIND one of missing, invalid, unverified, duplicate-path, duplicate-bytes, budget")
+        << false;
+    QTest::newRow("not JSON") << QByteArray("{\n  \"roots\": [\"a\",]\n}\n") << QStringList() << 2
+                              << QStringLiteral("tessary: tessary.json:2:18: ") << false;
+}
+
+void TeamCiTest::configFillsWhatTheCommandLineLeaves()
+{
+    QFETCH(QByteArray, config);
+    QFETCH(QStringList, arguments);
+    QFETCH(int, status);
+    QFETCH(QString, said);
+    QFETCH(bool, valid);
+
+    QTemporaryDir project;
+    QVERIFY(project.isValid());
+    const QString configFile = project.filePath(QStringLiteral("tessary.json"));
+    QVERIFY(WriteText(configFile, config));
+    QVERIFY(QFile::copy(
+        QStringLiteral(BUDGET_RCC), project.filePath(QStringLiteral("budget-zlib.rcc"))));
+    const QString below = project.filePath(QStringLiteral("src/deeper"));
+    QVERIFY(QDir().mkpath(below));
+
+    // From a folder below the project, and from anywhere with --config.
+    const QStringList common { QStringLiteral("--check") };
+    for (const auto& [folder, extra] : { std::pair { below, QStringList() },
+             std::pair {
+                 QDir::tempPath(), QStringList { QStringLiteral("--config"), configFile } } }) {
+        const Result result = RunBare(common + extra + arguments, folder);
+        QCOMPARE(result.status, status);
+        QString expected = said;
+        if (!extra.isEmpty())
+            expected.replace(QStringLiteral("tessary.json:"),
+                QDir(folder).relativeFilePath(configFile) + QLatin1Char(':'));
+        else
+            expected.replace(
+                QStringLiteral("tessary.json:"), QStringLiteral("../../tessary.json:"));
+        QVERIFY2(result.err.contains(expected), qPrintable(result.err));
+    }
+
+    // The published schema agrees, where Debian's validator is installed.
+    const QString python = QStringLiteral("/usr/bin/python3");
+    QProcess probe;
+    probe.start(python, { QStringLiteral("-c"), QStringLiteral("import jsonschema") });
+    if (!probe.waitForFinished(60000) || probe.exitCode() != 0)
+        QSKIP("python3-jsonschema is not installed");
+    QProcess validate;
+    validate.start(python,
+        { QStringLiteral("-c"),
+            QStringLiteral("import json, sys, jsonschema\n"
+                           "schema = json.load(open(sys.argv[1]))\n"
+                           "jsonschema.validators.validator_for(schema)(schema)"
+                           ".validate(json.load(open(sys.argv[2])))"),
+            QStringLiteral(CONFIG_SCHEMA), configFile });
+    QVERIFY(validate.waitForFinished(60000));
+    QCOMPARE(validate.exitCode() == 0, valid);
 }
 
 QTEST_GUILESS_MAIN(TeamCiTest)

@@ -14,6 +14,7 @@
 #include "report.h"
 #include "team/baseline.h"
 #include "team/budgets.h"
+#include "team/config.h"
 #include "team/diff.h"
 #include "team/duplicates.h"
 #include "team/ignore.h"
@@ -383,7 +384,8 @@ int Tool::Run(const QStringList& arguments)
         return RunDiff(arguments, out, err);
     Options options;
     QString error;
-    if (!ParseOptions(arguments, options, error) || !CheckOptions(options, error)) {
+    if (!ParseOptions(arguments, options, error) || !ApplyConfig(options, error)
+        || !CheckOptions(options, error)) {
         err << "tessary: " << error << '\n';
         return BadUsage;
     }

@@ -47,13 +47,17 @@ TeamOptionParser::TeamOptionParser()
               "Leave out findings of KIND (missing, invalid, unverified, duplicate-path, "
               "duplicate-bytes, budget) about what matches GLOB."),
           QStringLiteral("KIND:GLOB"))
+    , config(QStringLiteral("config"),
+          QStringLiteral("Read the project config from FILE (default: tessary.json, found upward "
+                         "from the working folder). The command line wins over it."),
+          QStringLiteral("FILE"))
 {
 }
 
 void TeamOptionParser::AddTo(QCommandLineParser& parser) const
 {
     parser.addOptions(
-        { why, baseline, writeBaseline, maxBytes, maxBundleBytes, maxFileBytes, ignore });
+        { why, baseline, writeBaseline, maxBytes, maxBundleBytes, maxFileBytes, ignore, config });
 }
 
 bool TeamOptionParser::Read(
@@ -62,6 +66,7 @@ bool TeamOptionParser::Read(
     options.why = parser.value(why);
     options.baselineFile = parser.value(baseline);
     options.writeBaselineFile = parser.value(writeBaseline);
+    options.configFile = parser.value(config);
     if (!ReadBytes(parser, maxBytes, options.maxBytes, error)
         || !ReadBytes(parser, maxBundleBytes, options.maxBundleBytes, error))
         return false;

@@ -26,6 +26,7 @@ struct TeamOptions {
     qint64 maxBundleBytes = 0; // the cap on everything bundled; 0 for none
     QVector<FileBudget> fileBudgets;
     QVector<IgnoreRule> ignores;
+    QString configFile; // the project config; empty: tessary.json, found upward
 };
 
 /** The command-line options of TeamOptions, added to a parser and read back from it. */
@@ -46,6 +47,7 @@ private:
     QCommandLineOption maxBundleBytes;
     QCommandLineOption maxFileBytes;
     QCommandLineOption ignore;
+    QCommandLineOption config;
 };
 
 } // namespace Orvanta::Tessary::Tool
