@@ -1,16 +1,23 @@
 # tessary_add_resource_check(TARGET app QRC app.qrc [more.qrc ...] ROOTS qrc:/qml/main.qml [...]
-#                            [IMPORT_PATHS dir ...] [USED glob ...] [SARIF out.sarif])
+#                            [IMPORT_PATHS dir ...] [USED glob ...] [SARIF out.sarif]
+#                            [CONFIG tessary.json] [BASELINE baseline.json])
 #
 # Adds the target <app>_tessary_check, which runs the tessary tool with --check over the given
 # .qrc files and fails the build on a missing reference, and adds it to all_tessary_check. The
 # tool's diagnostics reach the build log unchanged, so that IDEs jump to them.
+#
+# CONFIG names the project's tessary.json, which may give the .qrc files and the roots instead;
+# without it, a tessary.json above the current source folder applies. With BASELINE, only
+# findings that the baseline does not hold fail the build.
 function(tessary_add_resource_check)
-    cmake_parse_arguments(PARSE_ARGV 0 arg "" "TARGET;SARIF" "QRC;ROOTS;IMPORT_PATHS;USED")
+    cmake_parse_arguments(PARSE_ARGV 0 arg "" "TARGET;SARIF;CONFIG;BASELINE"
+        "QRC;ROOTS;IMPORT_PATHS;USED")
     if(NOT arg_TARGET)
         message(FATAL_ERROR "tessary_add_resource_check: TARGET is required")
     endif()
-    if(NOT arg_QRC OR NOT arg_ROOTS)
-        message(FATAL_ERROR "tessary_add_resource_check(${arg_TARGET}): QRC and ROOTS are required")
+    if((NOT arg_QRC OR NOT arg_ROOTS) AND NOT arg_CONFIG)
+        message(FATAL_ERROR
+            "tessary_add_resource_check(${arg_TARGET}): QRC and ROOTS are required without CONFIG")
     endif()
     if(NOT TARGET Tessary::tessary)
         message(FATAL_ERROR "tessary_add_resource_check: the tessary tool was not installed")
@@ -22,6 +29,15 @@ function(tessary_add_resource_check)
         get_filename_component(qrc "${qrc}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
         list(APPEND command --qrc "${qrc}")
         list(APPEND depends "${qrc}")
+    endforeach()
+    foreach(option CONFIG BASELINE)
+        if(arg_${option})
+            get_filename_component(file "${arg_${option}}" ABSOLUTE
+                BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
+            string(TOLOWER "${option}" name)
+            list(APPEND command --${name} "${file}")
+            list(APPEND depends "${file}")
+        endif()
     endforeach()
     foreach(path IN LISTS arg_IMPORT_PATHS)
         list(APPEND command --import-path "${path}")

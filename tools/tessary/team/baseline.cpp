@@ -48,6 +48,11 @@ QString Counted(int count, const char* what)
     return QString::number(count) + QLatin1Char(' ') + QLatin1String(what);
 }
 
+QString Findings(int count)
+{
+    return Counted(count, count == 1 ? "finding" : "findings");
+}
+
 } // namespace
 
 QVector<Finding> BaselineFindings(const QVector<Finding>& findings)
@@ -156,7 +161,7 @@ bool ApplyBaselines(const TeamOptions& options, const Graph& graph, bool& failin
             err << "tessary: " << Printable(error) << '\n';
             return false;
         }
-        err << "tessary: recorded " << Counted(findings.size(), "findings") << " in "
+        err << "tessary: recorded " << Findings(findings.size()) << " in "
             << Printable(options.writeBaselineFile) << '\n';
     }
     if (options.baselineFile.isEmpty())
