@@ -70,8 +70,12 @@ QVector<Finding> PathProviders::Check(const QVector<IgnoreRule>& ignores, QTextS
         for (const Site& site : where.mid(1))
             err << Located(site.qrc, site.line, site.column) << ": note: " << Printable(url)
                 << " is provided here too\n";
-        Finding finding { QStringLiteral("duplicate-path"), QStringLiteral("error"), message,
-            where.first().qrc, where.first().line, where.first().column,
+        // A disk path, so that code scanning finds the .qrc file under the checkout.
+        const QString qrc = QFileInfo::exists(where.first().qrc)
+            ? QFileInfo(where.first().qrc).absoluteFilePath()
+            : where.first().qrc;
+        Finding finding { QStringLiteral("duplicate-path"), QStringLiteral("error"), message, qrc,
+            where.first().line, where.first().column,
             FindingFingerprint(QStringLiteral("duplicate-path"), url, it.key().second,
                 qrcFiles.join(QLatin1Char('\n'))),
             related };
