@@ -7,8 +7,11 @@
 #include <QFileInfo>
 #include <QRegExp>
 #include <QResource>
+#include <QRunnable>
+#include <QThreadPool>
 
 #include <algorithm>
+#include <atomic>
 
 namespace Orvanta::Tessary::Tool {
 
@@ -115,9 +118,13 @@ qint64 EstimatedStoredSize(const QByteArray& bytes)
 
 void NoteStoredSizes(Graph& graph, const IStorage& storage)
 {
-    for (Resource& resource : graph.resources) {
+    // Compressing is what costs here, so files from disk are compressed on every core at once;
+    // the storage is read from this thread only, and its bytes are shared, not copied.
+    QVector<QByteArray> fromDisk(graph.resources.size());
+    for (int i = 0; i < graph.resources.size(); ++i) {
+        Resource& resource = graph.resources[i];
         if (!resource.file.isEmpty()) {
-            resource.storedSize = EstimatedStoredSize(storage.Value(resource.path));
+            fromDisk[i] = storage.Value(resource.path);
             continue;
         }
         const QString fileName = FileNameOf(resource.path);
@@ -127,6 +134,17 @@ void NoteStoredSizes(Graph& graph, const IStorage& storage)
         if (registered.isValid() && QFileInfo(fileName).isFile())
             resource.storedSize = registered.size();
     }
+    std::atomic<int> next { 0 };
+    QThreadPool pool;
+    for (int thread = 0; thread < pool.maxThreadCount(); ++thread) {
+        pool.start(QRunnable::create([&]() {
+            for (int i = next++; i < fromDisk.size(); i = next++) {
+                if (!graph.resources.at(i).file.isEmpty())
+                    graph.resources[i].storedSize = EstimatedStoredSize(fromDisk.at(i));
+            }
+        }));
+    }
+    pool.waitForDone();
 }
 
 QVector<BundledFile> BundledFiles(const QStringList& files, const DiskResources& disk)
