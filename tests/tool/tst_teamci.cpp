@@ -91,6 +91,7 @@ private slots:
     void diffRefusesWhatIsNoReport();
     void ignoreLeavesFindingsOut_data();
     void ignoreLeavesFindingsOut();
+    void refusedFilesAreFindings();
     void configFillsWhatTheCommandLineLeaves_data();
     void configFillsWhatTheCommandLineLeaves();
 };
@@ -643,6 +644,35 @@ void TeamCiTest::ignoreLeavesFindingsOut()
         found.append(finding[QStringLiteral("rule")].toString());
     found.sort();
     QCOMPARE(found, rules);
+}
+
+void TeamCiTest::refusedFilesAreFindings()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(WriteText(dir.filePath(QStringLiteral("secret.txt")), "secret"));
+    QVERIFY(
+        WriteText(dir.filePath(QStringLiteral("app/main.qml")), "import QtQuick 2.15\nItem {}\n"));
+    QVERIFY(WriteText(dir.filePath(QStringLiteral("app/app.qrc")),
+        "<RCC>\n    <qresource prefix=\"/\">\n        <file>main.qml</file>\n"
+        "        <file>../secret.txt</file>\n    </qresource>\n</RCC>\n"));
+    const QStringList arguments { QStringLiteral("--qrc"), QStringLiteral("app/app.qrc"),
+        QStringLiteral("--check"), QStringLiteral("--format"), QStringLiteral("json"),
+        QStringLiteral("--write-baseline"), QStringLiteral("baseline.json"), mainQml };
+    // A refused file is recorded, and as before fails no check by itself.
+    const Result result = RunBare(arguments, dir.path());
+    QCOMPARE(result.status, 0);
+    const QJsonArray findings = JsonOf(result).value(QStringLiteral("findings")).toArray();
+    QCOMPARE(findings.size(), 1);
+    QCOMPARE(findings.at(0)[QStringLiteral("rule")].toString(), QStringLiteral("outside"));
+    QCOMPARE(findings.at(0)[QStringLiteral("line")].toInt(), 4);
+    QCOMPARE(
+        findings.at(0)[QStringLiteral("related")][0].toString(), QStringLiteral("qrc:/secret.txt"));
+    QVERIFY(result.err.contains(QStringLiteral("recorded 1 finding in")));
+    const Result ignored = RunBare(arguments
+            + QStringList { QStringLiteral("--ignore"), QStringLiteral("outside:qrc:/secret*") },
+        dir.path());
+    QCOMPARE(JsonOf(ignored).value(QStringLiteral("findings")).toArray().size(), 0);
 }
 
 void TeamCiTest::configFillsWhatTheCommandLineLeaves_data()

@@ -2,6 +2,7 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFileInfo>
 #include <QJsonObject>
 
 #include <algorithm>
@@ -77,6 +78,7 @@ const QVector<Rule>& Rules()
         { "duplicate-path", "error",
             "A resource path that several .qrc entries provide; rcc keeps one of them." },
         { "duplicate-bytes", "warning", "The same bytes are bundled under several paths." },
+        { "outside", "warning", "An input file lies outside the project root, and was not read." },
         { "budget", "error",
             "A file, or all that is gathered or bundled, is over its size budget." },
     };
@@ -123,6 +125,16 @@ QVector<Finding> FindingsOf(const Graph& graph)
         }
     }
     return findings + graph.checks;
+}
+
+Finding OutsideFinding(const QString& where, int line, int column, const QString& url)
+{
+    const QString rule = QStringLiteral("outside");
+    const QString what = url.isEmpty() ? PortablePath(where) : url;
+    return { rule, QStringLiteral("warning"),
+        QStringLiteral("%1 lies outside the project root; refused").arg(what),
+        QFileInfo(where).absoluteFilePath(), line, column,
+        FindingFingerprint(rule, PortablePath(where), url, QString()), { what } };
 }
 
 bool HasErrors(const QVector<Finding>& findings)

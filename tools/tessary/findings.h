@@ -40,6 +40,13 @@ QVector<Finding> FindingsOf(const Graph& graph);
 /** @p findings as a JSON array, each with its rule, level, message, place and fingerprint. */
 QJsonArray FindingsJson(const QVector<Finding>& findings);
 
+/**
+ * The finding for an input file that lies outside the project root and was refused: @p url, listed
+ * at @p line and @p column of @p where (a .qrc file), or a folder's link @p where itself. Its one
+ * related place is what was refused.
+ */
+Finding OutsideFinding(const QString& where, int line, int column, const QString& url);
+
 /** Whether any of @p findings is an error. */
 bool HasErrors(const QVector<Finding>& findings);
 

@@ -85,6 +85,7 @@ struct Inputs {
     DiskResources disk;
     QStringList notBuilt; // listed in a .qrc, but a build step has not made them yet
     PathProviders paths; // which .qrc lines provide each path
+    QVector<Finding> refused; // files outside the project root, which were not read
 
     // The ":/" names of every resource, each once: the first input to name one provides it.
     QStringList Files() const
@@ -112,9 +113,11 @@ bool ServeFolders(const Options& options, Inputs& inputs, QString& error, QTextS
         QStringList refused;
         served.AddFolder(folder, prefixed ? argument.mid(equals + 1) : QString(), options.root,
             options.allowOutside, refused);
-        for (const QString& path : std::as_const(refused))
+        for (const QString& path : std::as_const(refused)) {
             err << Printable(path)
                 << ": error: a link that leads out of the project root; not read\n";
+            inputs.refused.append(OutsideFinding(path, 0, 0, QString()));
+        }
         for (const QString& file : served.ResourceFiles()) {
             const QString url = QStringLiteral("qrc") + file;
             if (std::binary_search(bundled.cbegin(), bundled.cend(), file)
@@ -169,6 +172,8 @@ bool ReadQrcFiles(const Options& options, Inputs& inputs, QString& error, QTextS
                 << note.severity << ": " << Printable(note.message) << '\n';
         for (const QrcEntry& entry : std::as_const(contents.entries)) {
             inputs.paths.Note(entry.url, entry.lang, qrc, entry.line, entry.column);
+            if (entry.state == QrcEntry::State::Outside)
+                inputs.refused.append(OutsideFinding(qrc, entry.line, entry.column, entry.url));
             if (entry.state == QrcEntry::State::NotBuilt) {
                 inputs.notBuilt.append(entry.url);
                 continue;
@@ -421,6 +426,10 @@ int Tool::Run(const QStringList& arguments)
     if (!options.team.why.isEmpty())
         return AnswerWhy(
             graph, bundleFiles, options.team.why, options.format == QLatin1String("json"), out);
+    for (const Finding& finding : std::as_const(inputs.refused)) {
+        if (!Ignored(options.team.ignores, finding.rule, finding.related.value(0)))
+            graph.checks.append(finding);
+    }
     ApplyIgnores(options.team.ignores, graph);
     NoteStoredSizes(graph, *storage);
     CheckBudgets(options.team, graph, BundledFiles(bundleFiles, inputs.disk), err);

@@ -12,7 +12,7 @@ const QStringList& Kinds()
 {
     static const QStringList kinds { QStringLiteral("missing"), QStringLiteral("invalid"),
         QStringLiteral("unverified"), QStringLiteral("duplicate-path"),
-        QStringLiteral("duplicate-bytes"), QStringLiteral("budget") };
+        QStringLiteral("duplicate-bytes"), QStringLiteral("budget"), QStringLiteral("outside") };
     return kinds;
 }
 

@@ -45,7 +45,7 @@ TeamOptionParser::TeamOptionParser()
     , ignore(QStringLiteral("ignore"),
           QStringLiteral(
               "Leave out findings of KIND (missing, invalid, unverified, duplicate-path, "
-              "duplicate-bytes, budget) about what matches GLOB."),
+              "duplicate-bytes, budget, outside) about what matches GLOB."),
           QStringLiteral("KIND:GLOB"))
     , config(QStringLiteral("config"),
           QStringLiteral("Read the project config from FILE (default: tessary.json, found upward "
