@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QRegExp>
 #include <QRegularExpression>
+#include <QResource>
 #include <QSet>
 
 #include <benchmark/benchmark.h>
@@ -32,6 +33,23 @@ qint64 ReadAndKeep(const QStringList& fileNames, QVector<QByteArray>& kept)
         if (!file.open(QIODevice::ReadOnly))
             continue;
         kept.append(file.readAll());
+        bytes += kept.last().size();
+    }
+    return bytes;
+}
+
+qint64 ReadResourcesAndKeep(const QStringList& fileNames, QVector<QByteArray>& kept)
+{
+    qint64 bytes = 0;
+    for (const QString& fileName : fileNames) {
+        const QResource resource(fileName);
+        if (!resource.isValid())
+            continue;
+        if (resource.compressionAlgorithm() != QResource::NoCompression)
+            kept.append(resource.uncompressedData());
+        else
+            kept.append(
+                QByteArray(reinterpret_cast<const char*>(resource.data()), int(resource.size())));
         bytes += kept.last().size();
     }
     return bytes;

@@ -24,6 +24,13 @@ qint64 ReadAndDecode(const QStringList& fileNames, QVector<QByteArray>& kept);
 qint64 ReadAndKeep(const QStringList& fileNames, QVector<QByteArray>& kept);
 
 /**
+ * The floor that the library cannot go below: reads each resource through QResource, as the
+ * library does for ":/" names, decompressing what rcc compressed, and keeps a copy of its bytes
+ * that outlives the bundle. Answers the bytes read.
+ */
+qint64 ReadResourcesAndKeep(const QStringList& fileNames, QVector<QByteArray>& kept);
+
+/**
  * The peer: a breadth-first gather as a Qt developer would write it by hand, with
  * QRegularExpression and the lazy patterns equivalent to the library's defaults.
  */

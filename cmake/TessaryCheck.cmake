@@ -6,6 +6,9 @@
 # .qrc files and fails the build on a missing reference, and adds it to all_tessary_check. The
 # tool's diagnostics reach the build log unchanged, so that IDEs jump to them.
 #
+# A TARGET made with qt_add_qml_module, or given resources with qt_add_resources, brings the .qrc
+# files that Qt generates for it in the build folder; QRC then adds to them, and may be left out.
+#
 # CONFIG names the project's tessary.json, which may give the .qrc files and the roots instead;
 # without it, a tessary.json above the current source folder applies. With BASELINE, only
 # findings that the baseline does not hold fail the build.
@@ -15,7 +18,14 @@ function(tessary_add_resource_check)
     if(NOT arg_TARGET)
         message(FATAL_ERROR "tessary_add_resource_check: TARGET is required")
     endif()
-    if((NOT arg_QRC OR NOT arg_ROOTS) AND NOT arg_CONFIG)
+    set(qmlModule FALSE)
+    if(TARGET ${arg_TARGET})
+        get_target_property(uri ${arg_TARGET} QT_QML_MODULE_URI)
+        if(uri)
+            set(qmlModule TRUE)
+        endif()
+    endif()
+    if(((NOT arg_QRC AND NOT qmlModule) OR NOT arg_ROOTS) AND NOT arg_CONFIG)
         message(FATAL_ERROR
             "tessary_add_resource_check(${arg_TARGET}): QRC and ROOTS are required without CONFIG")
     endif()
@@ -39,6 +49,13 @@ function(tessary_add_resource_check)
             list(APPEND depends "${file}")
         endif()
     endforeach()
+    if(TARGET ${arg_TARGET})
+        # Known once the build is generated, so that resources added after this call count too.
+        # Each is read with the build's source folder and the build folder as its root.
+        set(generated "$<TARGET_PROPERTY:${arg_TARGET},_qt_generated_qrc_files>")
+        set(each "$<SEMICOLON>--build-dir$<SEMICOLON>")
+        list(APPEND command "$<$<BOOL:${generated}>:--build-dir$<SEMICOLON>$<JOIN:${generated},${each}>>")
+    endif()
     foreach(path IN LISTS arg_IMPORT_PATHS)
         list(APPEND command --import-path "${path}")
     endforeach()
@@ -59,6 +76,7 @@ function(tessary_add_resource_check)
         DEPENDS ${depends}
         WORKING_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}"
         COMMENT "Checking the resources of ${arg_TARGET}"
+        COMMAND_EXPAND_LISTS
         VERBATIM)
     if(NOT TARGET all_tessary_check)
         add_custom_target(all_tessary_check)

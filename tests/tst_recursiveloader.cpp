@@ -43,6 +43,7 @@ private slots:
     void storedRootIsSearchedNotRead();
     void secondLoadStoresOnlyTheRoot();
     void loadsWholeGenerationBeforeSearchingIt();
+    void callerStorageSeesTheDescribedCallsWithTheDefaultFinder();
     void emptyFinderFindsNothing();
     void exceptionsLeaveLoadAndKeepWhatWasStored_data();
     void exceptionsLeaveLoadAndKeepWhatWasStored();
@@ -50,6 +51,8 @@ private slots:
     void readsOnlyRegularFilesOnDisk();
     void followsALongChainOnASmallStack();
     void gathersAHundredMegabyteResource();
+    void searchesBytesAsItsTextIsSearched_data();
+    void searchesBytesAsItsTextIsSearched();
 };
 
 void RecursiveLoaderTest::gathersWhatIsReachable_data()
@@ -181,6 +184,37 @@ void RecursiveLoaderTest::loadsWholeGenerationBeforeSearchingIt()
         QStringLiteral("Contains absent"),
         QStringLiteral("Value absent"),
         QStringLiteral("Find "),
+        QStringLiteral("Contains r"),
+    };
+    QCOMPARE(storage.calls, expected);
+}
+
+// The default finder searches bytes, but a caller's storage is still loaded a generation at a time
+// and asked for each path's bytes once, after the whole generation is loaded.
+void RecursiveLoaderTest::callerStorageSeesTheDescribedCallsWithTheDefaultFinder()
+{
+    RecordingStorage storage;
+    storage.inner->Insert(QStringLiteral("r"), "\"qrc:/x\" 'qrc:/y'");
+    storage.inner->Insert(QStringLiteral("qrc:/x"), "X");
+    storage.inner->Insert(QStringLiteral("qrc:/y"), "Y");
+
+    QVERIFY(Factory()
+                .CreateRecurisveLoader(Factory().CreateFinder())
+                ->Load(QStringLiteral("r"), storage));
+
+    // The finder's result comes in the hash set's order, so the second generation's order is
+    // taken from the storage's first call about it.
+    QCOMPARE(storage.calls.size(), 7);
+    const bool xFirst = storage.calls.at(2) == QStringLiteral("Contains qrc:/x");
+    const QString first = xFirst ? QStringLiteral("qrc:/x") : QStringLiteral("qrc:/y");
+    const QString second = xFirst ? QStringLiteral("qrc:/y") : QStringLiteral("qrc:/x");
+    const QStringList expected {
+        QStringLiteral("Contains r"),
+        QStringLiteral("Value r"),
+        QStringLiteral("Contains ") + first,
+        QStringLiteral("Contains ") + second,
+        QStringLiteral("Value ") + first,
+        QStringLiteral("Value ") + second,
         QStringLiteral("Contains r"),
     };
     QCOMPARE(storage.calls, expected);
@@ -326,3 +360,42 @@ void RecursiveLoaderTest::gathersAHundredMegabyteResource()
 
 QTEST_GUILESS_MAIN(RecursiveLoaderTest)
 #include "tst_recursiveloader.moc"
+
+void RecursiveLoaderTest::searchesBytesAsItsTextIsSearched_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("found");
+    const QByteArray url("qrc:/plain/hello.txt");
+    const QByteArray quoted = '\'' + url + '\'';
+    QTest::newRow("ASCII") << quoted << true;
+    QTest::newRow("byte-order mark first") << "\xef\xbb\xbf" + quoted << true;
+    QTest::newRow("byte-order mark after the quote") << "'\xef\xbb\xbf" + url + '\'' << false;
+    QTest::newRow("noncharacters around") << "\xef\xbf\xbf" + quoted + "\xef\xbf\xbe" << true;
+    QTest::newRow("ill-formed before") << "\xff\xc3" + quoted << true;
+    QTest::newRow("ill-formed between quote and scheme") << "'\xc3" + url + '\'' << false;
+    QTest::newRow("truncated sequence before the closing quote")
+        << "'" + url + "\xe2\x82'" << false;
+    QTest::newRow("surrogate encoded") << "\xed\xa0\x80" + quoted << true;
+    QTest::newRow("zero byte before") << QByteArray("x\0", 2) + quoted << false;
+    QTest::newRow("zero byte after") << quoted + QByteArray("\0", 1) << true;
+    QTest::newRow("image with no reference")
+        << QByteArray("\x89PNG\r\n\x1a\n\xff\xfe'qrc:") << false;
+}
+
+// The default finder searches the library's own storage's bytes as they are; a finder of the
+// caller's own is given their decoded text. Both must follow the same references.
+void RecursiveLoaderTest::searchesBytesAsItsTextIsSearched()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, found);
+    const QString root = QStringLiteral("root");
+    const auto gather = [&](std::shared_ptr<IFinder> finder) {
+        const auto storage = Factory().CreateStorage();
+        storage->Insert(root, bytes);
+        Factory().CreateRecurisveLoader(std::move(finder))->Load(root, *storage);
+        return storage->Keys();
+    };
+    const QStringList own = gather(Factory().CreateFinder());
+    QCOMPARE(own, gather(std::make_shared<CountingFinder>()));
+    QCOMPARE(own.contains(QStringLiteral("qrc:/plain/hello.txt")), found);
+}

@@ -69,13 +69,21 @@ qsizetype FindQuotedScheme(const Char* data, qsizetype from, qsizetype size)
         else
             return _mm_packus_epi16(_mm_loadu_si128(units), _mm_loadu_si128(units + 1));
     };
-    for (; size - at >= 16 + schemeLength; at += 16) {
-        const __m128i here = load(at);
+    // Where a quote stands before a 'q', one bit per position of the sixteen from position on.
+    const auto pairsAt = [&load](qsizetype position) {
+        const __m128i here = load(position);
         const __m128i quotes = _mm_or_si128(
             _mm_cmpeq_epi8(here, _mm_set1_epi8('"')), _mm_cmpeq_epi8(here, _mm_set1_epi8('\'')));
-        const __m128i pairs
-            = _mm_and_si128(quotes, _mm_cmpeq_epi8(load(at + 1), _mm_set1_epi8('q')));
-        for (uint mask = uint(_mm_movemask_epi8(pairs)); mask != 0; mask &= mask - 1) {
+        return _mm_and_si128(quotes, _mm_cmpeq_epi8(load(position + 1), _mm_set1_epi8('q')));
+    };
+    // Thirty-two positions a turn, tested together: nearly every turn finds no pair at all.
+    for (; size - at >= 32 + schemeLength; at += 32) {
+        const __m128i low = pairsAt(at);
+        const __m128i high = pairsAt(at + 16);
+        if (_mm_movemask_epi8(_mm_or_si128(low, high)) == 0)
+            continue;
+        const uint both = uint(_mm_movemask_epi8(low)) | uint(_mm_movemask_epi8(high)) << 16;
+        for (uint mask = both; mask != 0; mask &= mask - 1) {
             const qsizetype quote = at + qsizetype(qCountTrailingZeroBits(mask));
             if (IsScheme(data + quote + 1))
                 return quote;
@@ -147,8 +155,16 @@ bool IsWellFormedUtf8(const char* data, qsizetype size)
     const auto* const end = at + size;
     while (at != end) {
 #if defined(__SSE2__)
-        while (end - at >= 16
-            && _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at))) == 0)
+        // ASCII is nearly all there is in a resource's text: sixty-four bytes are tested a turn.
+        const auto block = [](const uchar* position) {
+            return _mm_loadu_si128(reinterpret_cast<const __m128i*>(position));
+        };
+        while (end - at >= 64
+            && _mm_movemask_epi8(_mm_or_si128(_mm_or_si128(block(at), block(at + 16)),
+                   _mm_or_si128(block(at + 32), block(at + 48))))
+                == 0)
+            at += 64;
+        while (end - at >= 16 && _mm_movemask_epi8(block(at)) == 0)
             at += 16;
         if (at == end)
             break;
@@ -224,9 +240,16 @@ QStringList Finder::FindInUtf8(const QByteArray& bytes) const
 {
     const char* data = bytes.constData();
     const qsizetype size = TextLength(bytes);
-    if (!defaultPatternsOnly || !IsWellFormedUtf8(data, size))
+    if (!defaultPatternsOnly)
         return Find(QString::fromUtf8(data, size));
+    // Decoding turns no byte that is not ASCII into an ASCII character, so bytes without a quote
+    // before "qrc:/" have no match in their text either, however ill-formed they are: an image
+    // costs one scan, not a decode.
     const Openings schemes = FindQuotedSchemes(data, size);
+    if (schemes.isEmpty())
+        return {};
+    if (!IsWellFormedUtf8(data, size))
+        return Find(QString::fromUtf8(data, size));
     QSet<QString> found;
     const auto decode
         = [data](qsizetype at, qsizetype length) { return QString::fromUtf8(data + at, length); };

@@ -104,7 +104,17 @@ bool Loader::ReadResource(const QString& path, QByteArray& bytes)
     if (!file.open(QIODevice::ReadOnly) || file.size() > maxResourceSize)
         return false;
     const qint64 size = file.size();
-    QByteArray read = file.readAll();
+    // readAll() would grow its array to the next power of two, which the storage then keeps; an
+    // array of the file's own size holds it exactly. A file whose size is unknown, such as one of
+    // /proc, is read to its end.
+    QByteArray read;
+    if (size > 0) {
+        read = QByteArray(ByteCount(size), Qt::Uninitialized);
+        const qint64 got = file.read(read.data(), size);
+        read.resize(ByteCount(qMax<qint64>(got, 0)));
+    } else {
+        read = file.readAll();
+    }
     // A read that fails part-way, or gives less than the file held when it was opened, would
     // store a resource cut short; that is a failed load, not a short resource.
     if (file.error() != QFileDevice::NoError || read.size() < size)

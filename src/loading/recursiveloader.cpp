@@ -30,14 +30,29 @@ void RecursiveLoader::LoadBatch(const QStringList& paths, IStorage& storage)
     // long enough to exhaust the stack.
     QStringList generation = paths;
     Generation pending;
+    // With its own storage and finder and no scan filter, nothing outside the loader can tell
+    // when each resource is searched, so each is searched as soon as it is loaded, while its bytes
+    // are still in the cache. The references come in the same order either way.
+    auto* const own = dynamic_cast<Storage*>(&storage);
+    const bool searchWhileHot = own && ownFinder && !scanFilter;
     while (!generation.isEmpty()) {
-        LoadEach(generation, storage, pending);
         QStringList next;
-        for (const QString& reference : CollectReferences(generation, storage, pending)) {
-            const int before = followed.size();
-            followed.insert(reference);
-            if (followed.size() != before)
-                next.append(reference);
+        const auto follow = [this, &next](const QStringList& references) {
+            for (const QString& reference : references) {
+                const int before = followed.size();
+                followed.insert(reference);
+                if (followed.size() != before)
+                    next.append(reference);
+            }
+        };
+        if (searchWhileHot) {
+            for (const QString& path : std::as_const(generation)) {
+                if (const QByteArray* bytes = own->Load(path, &ReadResource))
+                    follow(ownFinder->FindInUtf8(*bytes));
+            }
+        } else {
+            LoadEach(generation, storage, pending);
+            follow(CollectReferences(generation, storage, pending));
         }
         generation.swap(next);
     }

@@ -666,11 +666,11 @@ void TeamCiTest::refusedFilesAreFindings()
     QCOMPARE(findings.size(), 1);
     QCOMPARE(findings.at(0)[QStringLiteral("rule")].toString(), QStringLiteral("outside"));
     QCOMPARE(findings.at(0)[QStringLiteral("line")].toInt(), 4);
-    QCOMPARE(
-        findings.at(0)[QStringLiteral("related")][0].toString(), QStringLiteral("qrc:/secret.txt"));
+    QCOMPARE(findings.at(0)[QStringLiteral("message")].toString(),
+        QStringLiteral("'secret.txt' lies outside the project root; refused"));
     QVERIFY(result.err.contains(QStringLiteral("recorded 1 finding in")));
     const Result ignored = RunBare(arguments
-            + QStringList { QStringLiteral("--ignore"), QStringLiteral("outside:qrc:/secret*") },
+            + QStringList { QStringLiteral("--ignore"), QStringLiteral("outside:*/secret.txt") },
         dir.path());
     QCOMPARE(JsonOf(ignored).value(QStringLiteral("findings")).toArray().size(), 0);
 }

@@ -78,7 +78,7 @@ const QVector<Rule>& Rules()
         { "duplicate-path", "error",
             "A resource path that several .qrc entries provide; rcc keeps one of them." },
         { "duplicate-bytes", "warning", "The same bytes are bundled under several paths." },
-        { "outside", "warning", "An input file lies outside the project root, and was not read." },
+        { "outside", "error", "An input names a file outside the project root; it was not read." },
         { "budget", "error",
             "A file, or all that is gathered or bundled, is over its size budget." },
     };
@@ -124,23 +124,37 @@ QVector<Finding> FindingsOf(const Graph& graph)
                 {} });
         }
     }
+    for (const Resource& source : graph.sources) {
+        for (const Edge& edge : source.edges) {
+            if (edge.outcome != Outcome::Missing)
+                continue;
+            const QString id = QLatin1String(RuleFor(edge, QString()).id);
+            findings.append({ id, QStringLiteral("error"), Message(edge, QString()), source.path,
+                edge.line, edge.column,
+                FindingFingerprint(
+                    id, PortablePath(source.path), PortablePath(edge.target), edge.text),
+                {} });
+        }
+    }
+    // A refused entry is located in the input that names it; a folder's has no line.
+    for (const Refusal& refusal : graph.refused) {
+        const QString id = QStringLiteral("outside");
+        findings.append({ id, QStringLiteral("error"),
+            QStringLiteral("'%1' lies outside the project root; refused")
+                .arg(PortablePath(refusal.entry)),
+            QFileInfo(refusal.input).absoluteFilePath(), refusal.line, refusal.column,
+            FindingFingerprint(id, PortablePath(refusal.input), PortablePath(refusal.entry),
+                PortablePath(refusal.entry)),
+            { refusal.entry } });
+    }
     return findings + graph.checks;
-}
-
-Finding OutsideFinding(const QString& where, int line, int column, const QString& url)
-{
-    const QString rule = QStringLiteral("outside");
-    const QString what = url.isEmpty() ? PortablePath(where) : url;
-    return { rule, QStringLiteral("warning"),
-        QStringLiteral("%1 lies outside the project root; refused").arg(what),
-        QFileInfo(where).absoluteFilePath(), line, column,
-        FindingFingerprint(rule, PortablePath(where), url, QString()), { what } };
 }
 
 bool HasErrors(const QVector<Finding>& findings)
 {
-    return std::any_of(findings.cbegin(), findings.cend(),
-        [](const Finding& finding) { return finding.level == QLatin1String("error"); });
+    return std::any_of(findings.cbegin(), findings.cend(), [](const Finding& finding) {
+        return finding.level == QLatin1String("error") && finding.rule != QLatin1String("outside");
+    });
 }
 
 QJsonArray FindingsJson(const QVector<Finding>& findings)

@@ -33,7 +33,7 @@ QString PortablePath(const QString& path);
 
 /**
  * Every finding that the graph holds: each problem reference, in the order of the resources and
- * their text, then graph.checks.
+ * their text, then those of a project's code, the refused entries, and graph.checks.
  */
 QVector<Finding> FindingsOf(const Graph& graph);
 
@@ -41,13 +41,9 @@ QVector<Finding> FindingsOf(const Graph& graph);
 QJsonArray FindingsJson(const QVector<Finding>& findings);
 
 /**
- * The finding for an input file that lies outside the project root and was refused: @p url, listed
- * at @p line and @p column of @p where (a .qrc file), or a folder's link @p where itself. Its one
- * related place is what was refused.
+ * Whether any of @p findings fails a check: an error, but a refused file, which is reported and
+ * fails no check by itself.
  */
-Finding OutsideFinding(const QString& where, int line, int column, const QString& url);
-
-/** Whether any of @p findings is an error. */
 bool HasErrors(const QVector<Finding>& findings);
 
 } // namespace Orvanta::Tessary::Tool

@@ -71,6 +71,14 @@ struct Finding {
     QStringList related; // the other places it stands: every .qrc line, or every path
 };
 
+/** An entry of an input that was not read, because it lies outside the project root. */
+struct Refusal {
+    QString input; // the .qrc, build script or folder that names it
+    int line = 0; // 0 when the input has no lines, as a folder has none
+    int column = 0;
+    QString entry; // the file, as the input names it
+};
+
 /** What one gather stored, who refers to whom, and what could not be loaded. */
 struct Graph {
     bool detailed = false; // edges carry kinds and outcomes: the QML-aware gather
@@ -83,6 +91,8 @@ struct Graph {
     int unlocatedMissing = 0; // missing references beyond maxDiagnostics
     qint64 bytes = 0;
     QSet<QString> possiblyUsed; // bundled resources that a computed reference may name
+    QVector<Resource> sources; // a project's C++, Python and .ui files, and what they name
+    QVector<Refusal> refused; // entries outside the project root, never read
     QVector<Finding> checks; // what the checks after the gather found: duplicates, budgets
     qint64 bundledBytes = -1; // everything that the inputs bundle, reached or not; -1 if unknown
 

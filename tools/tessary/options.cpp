@@ -61,6 +61,16 @@ bool ParseOptions(const QStringList& arguments, Options& options, QString& error
         QStringLiteral("The project root: files outside it are not read (default: each input's "
                        "own folder)."),
         QStringLiteral("DIR"));
+    const QCommandLineOption project(QStringLiteral("project"),
+        QStringLiteral("Find the resources of the qmake or CMake project in DIR, and what its code "
+                       "uses."),
+        QStringLiteral("DIR"));
+    const QCommandLineOption buildDir(QStringLiteral("build-dir"),
+        QStringLiteral("Read the .qrc files that the configured CMake build in DIR generated (or "
+                       "one of them, given as DIR)."),
+        QStringLiteral("DIR"));
+    const QCommandLineOption verbose(
+        QStringLiteral("verbose"), QStringLiteral("Say what --project and --build-dir found."));
     const QCommandLineOption allowOutside(QStringLiteral("allow-outside"),
         QStringLiteral("Read files outside the project root too, for trusted builds."));
     const QCommandLineOption qrcUrlsOnly(QStringLiteral("qrc-urls-only"),
@@ -104,9 +114,9 @@ bool ParseOptions(const QStringList& arguments, Options& options, QString& error
         QStringLiteral("DIR"));
     const QCommandLineOption force(
         QStringLiteral("force"), QStringLiteral("With --extract, overwrite existing files."));
-    parser.addOptions({ rcc, maxEntryBytes, maxTotalBytes, qrc, dir, root, allowOutside,
-        qrcUrlsOnly, pattern, scan, used, importPath, external, format, output, null, check, strict,
-        orphans, cluster, extract, force });
+    parser.addOptions({ rcc, maxEntryBytes, maxTotalBytes, qrc, dir, project, buildDir, verbose,
+        root, allowOutside, qrcUrlsOnly, pattern, scan, used, importPath, external, format, output,
+        null, check, strict, orphans, cluster, extract, force });
     const TeamOptionParser teamOptions;
     teamOptions.AddTo(parser);
     parser.addPositionalArgument(QStringLiteral("ROOT"),
@@ -133,6 +143,9 @@ bool ParseOptions(const QStringList& arguments, Options& options, QString& error
     options.qrcFiles = parser.values(qrc);
     options.dirs = parser.values(dir);
     options.root = parser.value(root);
+    options.projects = parser.values(project);
+    options.buildDirs = parser.values(buildDir);
+    options.verbose = parser.isSet(verbose);
     options.allowOutside = parser.isSet(allowOutside);
     options.patterns = parser.values(pattern);
     options.qrcUrlsOnly = parser.isSet(qrcUrlsOnly) || !options.patterns.isEmpty();
@@ -168,7 +181,9 @@ bool CheckOptions(const Options& options, QString& error)
         error = QStringLiteral("--null goes with --format list only");
         return false;
     }
-    if (options.roots.isEmpty() && options.usedGlobs.isEmpty()) {
+    // A project names its roots itself.
+    if (options.roots.isEmpty() && options.usedGlobs.isEmpty() && options.projects.isEmpty()
+        && options.buildDirs.isEmpty()) {
         error = QStringLiteral("no ROOT given; try 'tessary --help'");
         return false;
     }

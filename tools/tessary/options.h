@@ -15,6 +15,10 @@ struct Options {
     QStringList qrcFiles;
     QStringList dirs; // FOLDER or FOLDER=PREFIX
     QString root; // the project root that disk inputs must stay under; empty: each input's own
+    QStringList projects; // source trees of qmake or CMake projects
+    QStringList buildDirs; // configured CMake builds
+    QStringList alsoInside; // folders that a project's inputs may read under besides the root
+    bool verbose = false;
     bool allowOutside = false;
     bool qrcUrlsOnly = false; // the library's own gather of quoted "qrc:/" URLs
     QStringList patterns;

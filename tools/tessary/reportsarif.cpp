@@ -32,6 +32,11 @@ QJsonObject ArtifactLocation(const Graph& graph, const QString& path)
     Resource unknown;
     unknown.path = path;
     const Resource* found = graph.Find(path);
+    // A project's code is no resource, and keeps its disk file.
+    for (const Resource& source : graph.sources) {
+        if (!found && source.path == path)
+            found = &source;
+    }
     const Resource& resource = found ? *found : unknown;
     const QString file = resource.file.isEmpty() && QDir::isAbsolutePath(resource.path)
         ? resource.path

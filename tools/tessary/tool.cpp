@@ -9,6 +9,7 @@
 #include "gather/resolver.h"
 #include "graph.h"
 #include "inputs/diskresources.h"
+#include "inputs/projectinput.h"
 #include "inputs/qrcreader.h"
 #include "options.h"
 #include "report.h"
@@ -85,7 +86,7 @@ struct Inputs {
     DiskResources disk;
     QStringList notBuilt; // listed in a .qrc, but a build step has not made them yet
     PathProviders paths; // which .qrc lines provide each path
-    QVector<Finding> refused; // files outside the project root, which were not read
+    QVector<Refusal> refused; // entries outside the project root
 
     // The ":/" names of every resource, each once: the first input to name one provides it.
     QStringList Files() const
@@ -116,7 +117,7 @@ bool ServeFolders(const Options& options, Inputs& inputs, QString& error, QTextS
         for (const QString& path : std::as_const(refused)) {
             err << Printable(path)
                 << ": error: a link that leads out of the project root; not read\n";
-            inputs.refused.append(OutsideFinding(path, 0, 0, QString()));
+            inputs.refused.append({ folder, 0, 0, path });
         }
         for (const QString& file : served.ResourceFiles()) {
             const QString url = QStringLiteral("qrc") + file;
@@ -165,19 +166,20 @@ bool ReadQrcFiles(const Options& options, Inputs& inputs, QString& error, QTextS
     const QStringList bundled = inputs.bundles.Files();
     for (const QString& qrc : options.qrcFiles) {
         QrcContents contents;
-        if (!ReadOneQrc(qrc, { options.root, options.allowOutside }, contents, error))
+        if (!ReadOneQrc(
+                qrc, { options.root, options.alsoInside, options.allowOutside }, contents, error))
             return false;
         for (const QrcNote& note : std::as_const(contents.notes))
             err << Printable(note.file) << ':' << note.line << ':' << note.column << ": "
                 << note.severity << ": " << Printable(note.message) << '\n';
         for (const QrcEntry& entry : std::as_const(contents.entries)) {
             inputs.paths.Note(entry.url, entry.lang, qrc, entry.line, entry.column);
-            if (entry.state == QrcEntry::State::Outside)
-                inputs.refused.append(OutsideFinding(qrc, entry.line, entry.column, entry.url));
             if (entry.state == QrcEntry::State::NotBuilt) {
                 inputs.notBuilt.append(entry.url);
                 continue;
             }
+            if (entry.state == QrcEntry::State::Outside)
+                inputs.refused.append({ qrc, entry.line, entry.column, entry.file });
             // What is absent or refused is not served, so that a reference to it is missing.
             if (entry.state != QrcEntry::State::Present)
                 continue;
@@ -190,6 +192,30 @@ bool ReadQrcFiles(const Options& options, Inputs& inputs, QString& error, QTextS
         inputs.bundles.NoteUserInput();
     }
     return true;
+}
+
+// The files that a project's CMakeLists.txt lists, served as rcc would build them.
+void ServeListed(const ProjectFindings& project, Inputs& inputs, QTextStream& err)
+{
+    // A project is the user's input even when it lists nothing.
+    if (!project.insideRoots.isEmpty())
+        inputs.bundles.NoteUserInput();
+    const QStringList bundled = inputs.bundles.Files();
+    for (const ListedResource& listed : project.listed) {
+        const QrcEntry& entry = listed.entry;
+        if (entry.state == QrcEntry::State::NotBuilt)
+            inputs.notBuilt.append(entry.url);
+        if (entry.state == QrcEntry::State::Outside)
+            inputs.refused.append({ listed.script, entry.line, entry.column, entry.file });
+        if (entry.state != QrcEntry::State::Present)
+            continue;
+        if (std::binary_search(bundled.cbegin(), bundled.cend(), entry.url.mid(3))
+            || !inputs.disk.Add(entry.url, entry.file))
+            err << Printable(QDir::current().relativeFilePath(listed.script)) << ':' << entry.line
+                << ':' << entry.column << ": warning: " << Printable(entry.url)
+                << " is given twice; the first is used\n";
+        inputs.bundles.NoteUserInput();
+    }
 }
 
 // The library's own gather: every root through one recursive loader, then each stored resource
@@ -259,9 +285,11 @@ QString Written(const Diagnostic& diagnostic)
 QString Where(const Graph& graph, const QString& path, int line, int column)
 {
     const Resource* resource = graph.Find(path);
+    // A project's source file is named by its own path.
     const QString file = resource && !resource->file.isEmpty()
         ? QDir::current().relativeFilePath(resource->file)
-        : path;
+        : QDir::isAbsolutePath(path) ? QDir::current().relativeFilePath(path)
+                                     : path;
     return QStringLiteral("%1:%2:%3").arg(Printable(file)).arg(line).arg(column);
 }
 
@@ -402,6 +430,11 @@ int Tool::Run(const QStringList& arguments)
         out << "tessary " << QCoreApplication::applicationVersion() << '\n';
         return Success;
     }
+    ProjectFindings project;
+    if (!ApplyProjects(options, project, error, err)) {
+        err << "tessary: " << error << '\n';
+        return BadUsage;
+    }
     Inputs inputs;
     if (!RegisterBundles(options, inputs.bundles, error)
         || !ReadQrcFiles(options, inputs, error, err)
@@ -409,6 +442,7 @@ int Tool::Run(const QStringList& arguments)
         err << "tessary: " << error << '\n';
         return BadUsage;
     }
+    ServeListed(project, inputs, err);
     if (inputs.disk.IsEmpty())
         inputs.bundles.AddBuiltInUnlessUserBundles();
 
@@ -423,13 +457,12 @@ int Tool::Run(const QStringList& arguments)
         : GatherQml(options, CatalogOf(inputs, bundleFiles), *storage);
     for (Resource& resource : graph.resources)
         resource.file = inputs.disk.FileOf(Resolver::Canonical(resource.path));
+    AddCodeReferences(
+        graph, project, bundleFiles, inputs.notBuilt, options.externals, maxDiagnostics);
+    graph.refused = inputs.refused;
     if (!options.team.why.isEmpty())
         return AnswerWhy(
             graph, bundleFiles, options.team.why, options.format == QLatin1String("json"), out);
-    for (const Finding& finding : std::as_const(inputs.refused)) {
-        if (!Ignored(options.team.ignores, finding.rule, finding.related.value(0)))
-            graph.checks.append(finding);
-    }
     ApplyIgnores(options.team.ignores, graph);
     NoteStoredSizes(graph, *storage);
     CheckBudgets(options.team, graph, BundledFiles(bundleFiles, inputs.disk), err);

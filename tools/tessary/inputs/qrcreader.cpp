@@ -100,6 +100,7 @@ private:
     QString folder; // of the .qrc, with a trailing slash
     QString root;
     QString rootWithSlash;
+    QStringList alsoInside; // canonical, each with a trailing slash
 
     QString prefix;
     QString lang;
@@ -131,6 +132,11 @@ Reader::Reader(
     if (root.isEmpty())
         root = QDir::cleanPath(rootInfo.absoluteFilePath());
     rootWithSlash = root.endsWith(slash) ? root : root + slash;
+    for (const QString& inside : options.alsoInside) {
+        const QString canonical = QFileInfo(inside).canonicalFilePath();
+        if (!canonical.isEmpty())
+            alsoInside.append(canonical.endsWith(slash) ? canonical : canonical + slash);
+    }
 }
 
 QString Reader::Located(Position at, const QString& message) const
@@ -511,7 +517,10 @@ QString Reader::FileOf(const QString& path) const
 
 bool Reader::IsInside(const QString& canonical) const
 {
-    return canonical == root || canonical.startsWith(rootWithSlash);
+    return canonical == root || canonical.startsWith(rootWithSlash)
+        || std::any_of(alsoInside.cbegin(), alsoInside.cend(), [&](const QString& inside) {
+               return canonical.startsWith(inside) || canonical + slash == inside;
+           });
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 
 #include <QIODevice>
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 namespace Orvanta::Tessary::Tool {
@@ -48,6 +49,8 @@ struct QrcContents {
 struct QrcOptions {
     /** Files outside it are refused; the folder of the .qrc when empty. */
     QString root;
+    /** More folders whose files are let in, such as a build's source folder for its .qrc files. */
+    QStringList alsoInside;
     bool allowOutside = false;
 };
 

@@ -85,6 +85,11 @@ void ApplyIgnores(const QVector<IgnoreRule>& rules, Graph& graph)
         else
             ++it;
     }
+    graph.refused.erase(std::remove_if(graph.refused.begin(), graph.refused.end(),
+                            [&](const Refusal& refusal) {
+                                return Ignored(rules, QStringLiteral("outside"), refusal.entry);
+                            }),
+        graph.refused.end());
     graph.diagnostics.erase(
         std::remove_if(graph.diagnostics.begin(), graph.diagnostics.end(),
             [&](const Diagnostic& diagnostic) {

@@ -81,6 +81,9 @@ public:
     explicit Lexer(QStringView text)
         : text(text)
     {
+        // Real code has a token for every five or six characters; growing the list from empty
+        // would copy it a dozen times over.
+        tokens.reserve(text.size() / 6);
     }
 
     Tokens Run()
@@ -363,7 +366,8 @@ private:
     {
         int length = 1;
         for (const QLatin1String& punctuator : Punctuators) {
-            if (text.size() - at < punctuator.size())
+            // Most punctuators are one character, so the first one rules out nearly all the table.
+            if (QLatin1Char(punctuator.at(0)) != c || text.size() - at < punctuator.size())
                 continue;
             if (Equals(text.mid(at, punctuator.size()), punctuator)) {
                 length = int(punctuator.size());
@@ -408,17 +412,6 @@ bool IsIdentifierPart(QChar c)
 {
     return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$')
         || c.isSurrogate();
-}
-
-bool Equals(QStringView view, QLatin1String literal)
-{
-    if (view.size() != literal.size())
-        return false;
-    for (qsizetype i = 0; i < view.size(); ++i) {
-        if (view.at(i) != QLatin1Char(literal.at(int(i))))
-            return false;
-    }
-    return true;
 }
 
 bool EndsWith(QStringView view, QLatin1String literal)

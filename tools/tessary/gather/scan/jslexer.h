@@ -45,8 +45,17 @@ void AppendCooked(QStringView raw, QString& out);
 bool IsIdentifierStart(QChar c);
 bool IsIdentifierPart(QChar c);
 
-/** Compares @p view with an ASCII literal. */
-bool Equals(QStringView view, QLatin1String literal);
+/** Compares @p view with an ASCII literal; inline, since the scanners ask it for every token. */
+inline bool Equals(QStringView view, QLatin1String literal)
+{
+    if (view.size() != literal.size())
+        return false;
+    for (qsizetype i = 0; i < view.size(); ++i) {
+        if (view.at(i) != QLatin1Char(literal.at(int(i))))
+            return false;
+    }
+    return true;
+}
 
 bool EndsWith(QStringView view, QLatin1String literal);
 

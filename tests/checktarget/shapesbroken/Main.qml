@@ -1,0 +1,5 @@
+import QtQuick
+
+Square {
+    Image { source: "logo.png" }
+}

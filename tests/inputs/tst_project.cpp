@@ -1,0 +1,404 @@
+#include "buildscripts.h"
+#include "project.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace Orvanta::Tessary::Tool;
+
+namespace {
+
+// Commands as "name(arg|arg)", each argument with its line and column when asked.
+QStringList Describe(const QVector<CMakeCommand>& commands, bool positions)
+{
+    QStringList described;
+    for (const CMakeCommand& command : commands) {
+        QStringList arguments;
+        for (const ScriptWord& word : command.arguments)
+            arguments.append(positions
+                    ? QStringLiteral("%1@%2:%3").arg(word.text).arg(word.line).arg(word.column)
+                    : word.text);
+        described.append(
+            command.name + QLatin1Char('(') + arguments.join(QLatin1Char('|')) + QLatin1Char(')'));
+    }
+    return described;
+}
+
+QStringList Describe(const QVector<QmakeStatement>& statements)
+{
+    QStringList described;
+    for (const QmakeStatement& statement : statements) {
+        QStringList values;
+        for (const ScriptWord& word : statement.values)
+            values.append(
+                QStringLiteral("%1@%2:%3").arg(word.text).arg(word.line).arg(word.column));
+        described.append(statement.variable + QLatin1Char(' ') + statement.op + QLatin1Char(' ')
+            + values.join(QLatin1Char('|')));
+    }
+    return described;
+}
+
+QStringList Describe(const QVector<CodeReference>& references)
+{
+    QStringList described;
+    for (const CodeReference& reference : references)
+        described.append(QStringLiteral("%1@%2:%3%4")
+                             .arg(reference.url)
+                             .arg(reference.line)
+                             .arg(reference.column)
+                             .arg(reference.loaded ? QStringLiteral(" loaded") : QString()));
+    return described;
+}
+
+void Write(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), qint64(bytes.size()));
+}
+
+QString Canonical(const QString& path)
+{
+    return QFileInfo(path).canonicalFilePath();
+}
+
+} // namespace
+
+class ProjectTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void cmakeIsSplitAsCMakeSplitsIt_data();
+    void cmakeIsSplitAsCMakeSplitsIt();
+    void qmakeStatementsAreReadThroughScopes_data();
+    void qmakeStatementsAreReadThroughScopes();
+    void sourcesNameResourcesInLiterals_data();
+    void sourcesNameResourcesInLiterals();
+    void formsNameIconsAndPixmaps();
+    void namesMadeAtRunTimeBecomeWildcards();
+    void qmakeProjectGivesItsQrcFilesThroughIncludes();
+    void qmakeFollowsItsOwnVariablesWithinTheRoot();
+    void cmakeListingsBecomeResources_data();
+    void cmakeListingsBecomeResources();
+    void cmakeListingOutsideTheProjectIsRefused();
+    void configuredBuildGivesItsGeneratedQrcFiles();
+};
+
+void ProjectTest::cmakeIsSplitAsCMakeSplitsIt_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("commands");
+    QTest::newRow("unquoted, quoted and bracket")
+        << QStringLiteral("qt_add_resources(app \"my name\" [[raw ${x}]] FILES a.png)")
+        << QStringList { QStringLiteral("qt_add_resources(app|my name|raw ${x}|FILES|a.png)") };
+    QTest::newRow("names are case-blind, escapes unescaped") << QStringLiteral(
+        "SET(X \"a\\\"b\\n\" c\\ d)") << QStringList { QStringLiteral("set(X|a\"b\n|c d)") };
+    QTest::newRow("comments of both kinds")
+        << QStringLiteral("# qt_add_resources(x)\n#[[ set(Y) ]]\nset(Z a # b)\n c)")
+        << QStringList { QStringLiteral("set(Z|a|c)") };
+    QTest::newRow("bracket with equals holds ]]") << QStringLiteral(
+        "set(X [==[a]]b]==] y)") << QStringList { QStringLiteral("set(X|a]]b|y)") };
+    QTest::newRow("nested parentheses stay in the command")
+        << QStringLiteral("if((A AND B) OR C)\nendif()")
+        << QStringList { QStringLiteral("if(A|AND|B|OR|C)"), QStringLiteral("endif()") };
+    QTest::newRow("cut short by the end")
+        << QStringLiteral("set(X \"open") << QStringList { QStringLiteral("set(X|open)") };
+    QTest::newRow("a stray quote holds no command")
+        << QStringLiteral("\"set(X)\" set(Y)") << QStringList { QStringLiteral("set(Y)") };
+    QTest::newRow("a word without parentheses is none")
+        << QStringLiteral("set\nfoo bar") << QStringList();
+}
+
+void ProjectTest::cmakeIsSplitAsCMakeSplitsIt()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, commands);
+    QCOMPARE(Describe(ParseCMake(text), false), commands);
+}
+
+void ProjectTest::qmakeStatementsAreReadThroughScopes_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("statements");
+    QTest::newRow("continued over lines")
+        << QStringLiteral("RESOURCES += a.qrc \\\n    b.qrc\n")
+        << QStringList { QStringLiteral("RESOURCES += a.qrc@1:14|b.qrc@2:5") };
+    QTest::newRow("comment ends the line") << QStringLiteral(
+        "RESOURCES = a.qrc # b.qrc\n") << QStringList { QStringLiteral("RESOURCES = a.qrc@1:13") };
+    QTest::newRow("brace scope on one line and over several")
+        << QStringLiteral("win32 { RESOURCES += w.qrc }\nunix {\n  RESOURCES *= u.qrc\n}\n")
+        << QStringList { QStringLiteral("RESOURCES += w.qrc@1:22"),
+               QStringLiteral("RESOURCES *= u.qrc@3:16") };
+    QTest::newRow("colon scope with a call in it")
+        << QStringLiteral("contains(QT, quick): RESOURCES += \"q s.qrc\"\n")
+        << QStringList { QStringLiteral("RESOURCES += q s.qrc@1:36") };
+    QTest::newRow("calls, one after a condition")
+        << QStringLiteral("include($$PWD/a.pri)\nexists(b.pri): include(b.pri)\n")
+        << QStringList { QStringLiteral("include () $$PWD/a.pri@1:9"),
+               QStringLiteral("exists () b.pri@2:8"), QStringLiteral("include () b.pri@2:24") };
+}
+
+void ProjectTest::qmakeStatementsAreReadThroughScopes()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, statements);
+    QCOMPARE(Describe(ParseQmake(text)), statements);
+}
+
+void ProjectTest::sourcesNameResourcesInLiterals_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("python");
+    QTest::addColumn<QStringList>("references");
+    QTest::newRow("C++ literals, one loaded")
+        << QStringLiteral("QIcon icon(\":/icons/open.png\");\n"
+                          "  engine.load(QUrl(QStringLiteral(\"qrc:/main.qml\")));\n")
+        << false
+        << QStringList { QStringLiteral("qrc:/icons/open.png@1:13"),
+               QStringLiteral("qrc:/main.qml@2:36 loaded") };
+    QTest::newRow("C++ comments and char literals hide nothing else")
+        << QStringLiteral("// \":/a.png\"\n/* \":/b.png\" */ char q = '\"'; f(\":/c.png\");")
+        << false << QStringList { QStringLiteral("qrc:/c.png@2:34") };
+    QTest::newRow("C++ raw string and digit separator")
+        << QStringLiteral("int n = 1'000; auto s = R\"x(:/raw.png)x\";") << false
+        << QStringList { QStringLiteral("qrc:/raw.png@1:29") };
+    QTest::newRow("a folder or a pattern is no resource")
+        << QStringLiteral("f(\":/icons/\" + name); g(\":/img/%1.png\"); h(\":/a/*.png\");") << false
+        << QStringList();
+    QTest::newRow("a rootless resource path, and a text that is none")
+        << QStringLiteral("QPixmap(\":images/star.png\"); db(\":memory:\"); f(\"://x\");") << false
+        << QStringList { QStringLiteral("qrc:/images/star.png@1:10") };
+    QTest::newRow("a QML document given to a view is loaded")
+        << QStringLiteral("QQuickView view(QUrl(\"qrc:/View.qml\"));") << false
+        << QStringList { QStringLiteral("qrc:/View.qml@1:23 loaded") };
+    QTest::newRow("Python quotes, comments and a load")
+        << QStringLiteral("# engine.load(':/no.qml')\nicon = QIcon(':/a.png')\n"
+                          "engine.load(QUrl(\"qrc:/main.qml\"))\ndoc = '''\n:/c.png'''\n")
+        << true
+        << QStringList { QStringLiteral("qrc:/a.png@2:15"),
+               QStringLiteral("qrc:/main.qml@3:19 loaded") };
+}
+
+void ProjectTest::sourcesNameResourcesInLiterals()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, python);
+    QFETCH(QStringList, references);
+    QCOMPARE(Describe(ScanSource(QStringLiteral("/src/a"), text, python)), references);
+}
+
+void ProjectTest::formsNameIconsAndPixmaps()
+{
+    const QByteArray form
+        = "<ui version=\"4.0\">\n"
+          " <property name=\"windowIcon\">\n"
+          "  <iconset resource=\"a.qrc\">\n"
+          "   <normaloff>:/icons/open.png</normaloff>:/icons/old.png</iconset>\n"
+          " </property>\n"
+          " <property name=\"text\"><string>:/not/an/icon.png</string></property>\n"
+          " <pixmap>\n   qrc:/images/banner.png\n </pixmap>\n"
+          " <pixmap>images/on-disk.png</pixmap>\n"
+          "</ui>\n";
+    QCOMPARE(Describe(ScanForm(QStringLiteral("/src/main.ui"), form)),
+        (QStringList { QStringLiteral("qrc:/icons/open.png@4:15"),
+            QStringLiteral("qrc:/icons/old.png@4:43"),
+            QStringLiteral("qrc:/images/banner.png@8:4") }));
+    // A form cut short still gives what came before the fault.
+    QCOMPARE(
+        ScanForm(QStringLiteral("/src/main.ui"), form.left(form.indexOf("</iconset>"))).size(), 1);
+}
+
+void ProjectTest::namesMadeAtRunTimeBecomeWildcards()
+{
+    QTemporaryDir dir;
+    const QString root = Canonical(dir.path());
+    Write(root + QStringLiteral("/main.cpp"),
+        "QIcon a(QLatin1String(\":/icons/\") + name);\n"
+        "QImage b(QString(\":/img/side%1.png\").arg(i));\n"
+        "QFile c(\":/\" + name);\n"
+        "engine.loadFromModule(\"Example.Shapes\", \"Main\");\n");
+    Write(root + QStringLiteral("/app.py"), "icon = QIcon(':/py/' + name)\n");
+    ProjectFindings findings;
+    QString error;
+    QVERIFY(DiscoverProject(root, findings, error));
+    QVERIFY(findings.references.isEmpty());
+    // ":/" alone would take every resource for used, so it gives nothing.
+    QCOMPARE(findings.usedGlobs,
+        (QStringList { QStringLiteral("qrc:/py/*"), QStringLiteral("qrc:/icons/*"),
+            QStringLiteral("qrc:/img/side*"), QStringLiteral("qrc:*/Example/Shapes/Main.qml"),
+            QStringLiteral("qrc:*/Example/Shapes/*/Main.qml") }));
+}
+
+void ProjectTest::qmakeProjectGivesItsQrcFilesThroughIncludes()
+{
+    QTemporaryDir dir;
+    const QString root = Canonical(dir.path());
+    Write(root + QStringLiteral("/app.pro"),
+        "RESOURCES += app.qrc\ninclude(lib/lib.pri)\ninclude(lib/lib.pri)\n"
+        "win32: RESOURCES += win.qrc\nRESOURCES += $$OTHER/x.qrc\n");
+    Write(root + QStringLiteral("/lib/lib.pri"),
+        "RESOURCES += $$PWD/lib.qrc\ninclude($${PWD}/../app.pro)\n");
+    Write(root + QStringLiteral("/app.qrc"), "<RCC/>");
+    Write(root + QStringLiteral("/lib/lib.qrc"), "<RCC/>");
+    ProjectFindings findings;
+    QString error;
+    QVERIFY(DiscoverProject(root, findings, error));
+    // Each file once, though it is included twice and includes its includer.
+    QCOMPARE(findings.qrcFiles,
+        (QStringList { root + QStringLiteral("/app.qrc"), root + QStringLiteral("/lib/lib.qrc") }));
+    QCOMPARE(findings.scripts,
+        (QStringList { root + QStringLiteral("/app.pro"), root + QStringLiteral("/lib/lib.pri") }));
+    QStringList notes;
+    for (const QrcNote& note : std::as_const(findings.notes))
+        notes.append(QStringLiteral("%1 %2: %3").arg(note.line).arg(note.severity, note.message));
+    QCOMPARE(notes,
+        (QStringList { QStringLiteral("4 warning: 'win.qrc' is not there; left out"),
+            QStringLiteral("5 note: '$$OTHER/x.qrc' names a variable; not followed") }));
+    QVERIFY(!DiscoverProject(root + QStringLiteral("/absent"), findings, error));
+    QVERIFY(error.contains(QLatin1String("absent")));
+}
+
+void ProjectTest::qmakeFollowsItsOwnVariablesWithinTheRoot()
+{
+    QTemporaryDir dir;
+    const QString base = Canonical(dir.path());
+    Write(base + QStringLiteral("/shared/shared.pri"), "RESOURCES += $$PWD/shared.qrc\n");
+    Write(base + QStringLiteral("/shared/shared.qrc"), "<RCC/>");
+    Write(base + QStringLiteral("/app/app.pro"),
+        "SHARED_FOLDER = ../shared\ninclude($$SHARED_FOLDER/shared.pri)\n");
+    // The shared folder lies outside the project, so it is read only under a wider root.
+    ProjectFindings alone;
+    QString error;
+    QVERIFY(DiscoverProject(base + QStringLiteral("/app"), alone, error));
+    QVERIFY(alone.qrcFiles.isEmpty());
+    ProjectFindings wider;
+    QVERIFY(DiscoverProject(base + QStringLiteral("/app"), wider, error, false, base));
+    QCOMPARE(wider.qrcFiles, QStringList { base + QStringLiteral("/shared/shared.qrc") });
+}
+
+void ProjectTest::cmakeListingsBecomeResources_data()
+{
+    QTest::addColumn<QByteArray>("script");
+    QTest::addColumn<QStringList>("urls");
+    QTest::newRow("module, URI as path, with its qmldir")
+        << QByteArray("qt_add_qml_module(app URI My.Shapes VERSION 1.0 QML_FILES Main.qml "
+                      "qml/Sub.qml RESOURCES img/a.png SOURCES x.cpp)")
+        << QStringList { QStringLiteral("qrc:/My/Shapes/Main.qml"),
+               QStringLiteral("qrc:/My/Shapes/qml/Sub.qml"),
+               QStringLiteral("qrc:/My/Shapes/img/a.png"),
+               QStringLiteral("qrc:/My/Shapes/qmldir") };
+    QTest::newRow("Qt 6.5 behaviour puts modules under /qt/qml")
+        << QByteArray("qt_standard_project_setup(REQUIRES 6.5)\n"
+                      "qt_add_qml_module(app URI My VERSION 1.0 QML_FILES Main.qml)")
+        << QStringList { QStringLiteral("qrc:/qt/qml/My/Main.qml"),
+               QStringLiteral("qrc:/qt/qml/My/qmldir") };
+    QTest::newRow("own prefix, no target path, and more sources later")
+        << QByteArray("qt_add_qml_module(app URI My VERSION 1.0 RESOURCE_PREFIX /ui "
+                      "NO_RESOURCE_TARGET_PATH QML_FILES Main.qml)\n"
+                      "qt_target_qml_sources(app QML_FILES Later.qml)")
+        << QStringList { QStringLiteral("qrc:/ui/Main.qml"), QStringLiteral("qrc:/ui/qmldir"),
+               QStringLiteral("qrc:/ui/Later.qml") };
+    QTest::newRow("file listing with prefix, base and a variable")
+        << QByteArray("set(files data/a.txt;data/b.txt)\n"
+                      "qt6_add_resources(app \"extras\" PREFIX \"/x\" BASE data FILES ${files})")
+        << QStringList { QStringLiteral("qrc:/x/a.txt"), QStringLiteral("qrc:/x/b.txt") };
+    QTest::newRow("an unknown variable leaves its file out")
+        << QByteArray("qt_add_resources(app r FILES ${unknown} data/a.txt)")
+        << QStringList { QStringLiteral("qrc:/data/a.txt") };
+}
+
+void ProjectTest::cmakeListingsBecomeResources()
+{
+    QFETCH(QByteArray, script);
+    QFETCH(QStringList, urls);
+    QTemporaryDir dir;
+    const QString root = Canonical(dir.path());
+    Write(root + QStringLiteral("/CMakeLists.txt"), script);
+    ProjectFindings findings;
+    QString error;
+    QVERIFY(DiscoverProject(root, findings, error));
+    QStringList listed;
+    for (const ListedResource& resource : std::as_const(findings.listed))
+        listed.append(resource.entry.url);
+    QCOMPARE(listed, urls);
+    // Nothing here exists, and only the qmldir is made by configuring.
+    for (const ListedResource& resource : std::as_const(findings.listed))
+        QCOMPARE(resource.entry.state,
+            resource.entry.url.endsWith(QLatin1String("/qmldir")) ? QrcEntry::State::NotBuilt
+                                                                  : QrcEntry::State::Absent);
+}
+
+void ProjectTest::cmakeListingOutsideTheProjectIsRefused()
+{
+    QTemporaryDir dir;
+    const QString base = Canonical(dir.path());
+    Write(base + QStringLiteral("/secret.txt"), "secret");
+    Write(base + QStringLiteral("/app/inside.txt"), "inside");
+    Write(base + QStringLiteral("/app/CMakeLists.txt"),
+        "qt_add_resources(app r FILES inside.txt ../secret.txt link.txt)\n"
+        "add_executable(app main.cpp ../other.qrc)\n");
+    Write(base + QStringLiteral("/other.qrc"), "<RCC/>");
+    QVERIFY(
+        QFile::link(base + QStringLiteral("/secret.txt"), base + QStringLiteral("/app/link.txt")));
+    ProjectFindings findings;
+    QString error;
+    QVERIFY(DiscoverProject(base + QStringLiteral("/app"), findings, error));
+    QCOMPARE(findings.listed.size(), 3);
+    QCOMPARE(findings.listed.at(0).entry.state, QrcEntry::State::Present);
+    QCOMPARE(findings.listed.at(1).entry.state, QrcEntry::State::Outside);
+    // A link is judged by where it leads.
+    QCOMPARE(findings.listed.at(2).entry.state, QrcEntry::State::Outside);
+    // A .qrc outside is handed on: its reader refuses what lies outside, and says so.
+    QCOMPARE(findings.qrcFiles, QStringList { base + QStringLiteral("/other.qrc") });
+}
+
+void ProjectTest::configuredBuildGivesItsGeneratedQrcFiles()
+{
+    QTemporaryDir dir;
+    const QString base = Canonical(dir.path());
+    const QString source = base + QStringLiteral("/src");
+    const QString build = base + QStringLiteral("/build");
+    Write(source + QStringLiteral("/CMakeLists.txt"),
+        "qt_add_qml_module(app URI My VERSION 1.0 QML_FILES Main.qml)\n");
+    Write(source + QStringLiteral("/Main.qml"), "import QtQuick\nItem {}\n");
+    Write(build + QStringLiteral("/CMakeCache.txt"),
+        "CMAKE_HOME_DIRECTORY:INTERNAL=" + source.toUtf8() + "\n");
+    Write(build + QStringLiteral("/My/qmldir"),
+        "module My\ntypeinfo app.qmltypes\nMain 1.0 Main.qml\n");
+    Write(build + QStringLiteral("/.rcc/qmake_My.qrc"),
+        "<RCC><qresource prefix=\"/My\"><file alias=\"qmldir\">" + build.toUtf8()
+            + "/My/qmldir</file></qresource></RCC>");
+    Write(build + QStringLiteral("/.rcc/app_raw_qml_0.qrc"),
+        "<RCC><qresource prefix=\"/My/\"><file alias=\"Main.qml\">" + source.toUtf8()
+            + "/Main.qml</file></qresource></RCC>");
+    Write(build + QStringLiteral("/sub/.qt/rcc/later.qrc"), "<RCC/>");
+    Write(build + QStringLiteral("/CMakeFiles/x/.rcc/internal.qrc"), "<RCC/>");
+
+    // Found beside the sources: the build's files replace the CMake listings.
+    ProjectFindings findings;
+    QString error;
+    QVERIFY(DiscoverProject(source, findings, error));
+    QCOMPARE(findings.buildDirs, QStringList { build });
+    QCOMPARE(findings.generatedQrcFiles,
+        (QStringList { build + QStringLiteral("/.rcc/app_raw_qml_0.qrc"),
+            build + QStringLiteral("/.rcc/qmake_My.qrc"),
+            build + QStringLiteral("/sub/.qt/rcc/later.qrc") }));
+    QVERIFY(findings.listed.isEmpty());
+    QCOMPARE(findings.insideRoots, (QStringList { source, source, build }));
+    QCOMPARE(findings.externals, QStringList { QStringLiteral("qrc:/My/app.qmltypes") });
+
+    // Given on its own, a folder of one target finds the cache above it.
+    ProjectFindings one;
+    QVERIFY(DiscoverBuild(build + QStringLiteral("/sub"), one, error));
+    QCOMPARE(
+        one.generatedQrcFiles, QStringList { build + QStringLiteral("/sub/.qt/rcc/later.qrc") });
+    QCOMPARE(one.insideRoots, (QStringList { source, build }));
+    QVERIFY(!DiscoverBuild(base + QStringLiteral("/none"), one, error));
+}
+
+QTEST_GUILESS_MAIN(ProjectTest)
+
+#include "tst_project.moc"

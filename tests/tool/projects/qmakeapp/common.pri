@@ -1,0 +1,1 @@
+RESOURCES += $$PWD/shared/shared.qrc

@@ -1,0 +1,5 @@
+import QtQuick 2.15
+
+Image {
+    source: "images/logo.png"
+}

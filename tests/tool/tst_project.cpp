@@ -1,0 +1,306 @@
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+struct Result {
+    int status = -1;
+    QString out;
+    QString err;
+};
+
+// The tool, run from @p folder so that what it names is relative to it.
+Result Run(const QStringList& arguments, const QString& folder = QStringLiteral(PROJECTS_DIR))
+{
+    QProcess process;
+    process.setWorkingDirectory(folder);
+    process.start(QStringLiteral(TESSARY_TOOL), arguments);
+    Result result;
+    if (!process.waitForFinished(300000) || process.exitStatus() != QProcess::NormalExit)
+        return result;
+    result.status = process.exitCode();
+    result.out = QString::fromUtf8(process.readAllStandardOutput());
+    result.err = QString::fromUtf8(process.readAllStandardError());
+    return result;
+}
+
+QStringList Lines(const QString& text)
+{
+    return text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+// The first column of --format list: the resources reached.
+QStringList Reached(const QString& list)
+{
+    QStringList paths;
+    for (const QString& line : Lines(list))
+        paths.append(line.section(QLatin1Char('\t'), 0, 0));
+    paths.sort();
+    return paths;
+}
+
+QStringList Unused(const QString& err)
+{
+    QStringList unused;
+    for (const QString& line : Lines(err)) {
+        if (line.startsWith(QLatin1String("tessary: unused resource '")))
+            unused.append(line.section(QLatin1Char('\''), 1, 1));
+    }
+    return unused;
+}
+
+void Write(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), qint64(bytes.size()));
+}
+
+const QString projects = QStringLiteral(PROJECTS_DIR);
+
+} // namespace
+
+class ProjectToolTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void projectGivesBundleRootsAndWhatCodeUses_data();
+    void projectGivesBundleRootsAndWhatCodeUses();
+    void projectWithoutResourcesBundlesNothing();
+    void buildFolderGivesTheExactBundle();
+    void configuredQtBuildGivesTheExactBundle();
+    void sarifNamesCodeFindingsAndRefusedEntries();
+};
+
+void ProjectToolTest::projectGivesBundleRootsAndWhatCodeUses_data()
+{
+    QTest::addColumn<QString>("project");
+    QTest::addColumn<QStringList>("reached");
+    QTest::addColumn<QStringList>("unused");
+    QTest::addColumn<QStringList>("diagnostics");
+    QTest::newRow("qmake, with an included .pri and a form")
+        << QStringLiteral("qmakeapp")
+        << QStringList { QStringLiteral("qrc:/icons/open.png"),
+               QStringLiteral("qrc:/images/logo.png"), QStringLiteral("qrc:/main.qml") }
+        << QStringList { QStringLiteral("qrc:/images/spare.png") }
+        << QStringList {
+               QStringLiteral(
+                   "qmakeapp/app.pro:10:18: warning: 'windows.qrc' is not there; left out"),
+               QStringLiteral("qmakeapp/src/main.cpp:10:38: error: missing 'qrc:/images/gone.png' "
+                              "(code \":/images/gone.png\")"),
+               QStringLiteral("qmakeapp/src/mainwindow.ui:11:13: error: missing "
+                              "'qrc:/images/absent.png' (ui \":/images/absent.png\")"),
+           };
+    QTest::newRow("qmake, files listed directly and in a group")
+        << QStringLiteral("plainqmake")
+        << QStringList { QStringLiteral("qrc:/main.qml"), QStringLiteral("qrc:/x/notes.txt") }
+        << QStringList { QStringLiteral("qrc:/x/spare.txt") }
+        << QStringList { QStringLiteral(
+               "plainqmake/main.cpp:5:17: error: missing 'qrc:/x/gone.txt' "
+               "(code \":/x/gone.txt\")") };
+    QTest::newRow("CMake, with a QML module and a file listing")
+        << QStringLiteral("cmakeqml")
+        << QStringList { QStringLiteral("qrc:/Example/Shapes/Main.qml"),
+               QStringLiteral("qrc:/Example/Shapes/Square.qml"),
+               QStringLiteral("qrc:/Example/Shapes/images/logo.png"),
+               QStringLiteral("qrc:/extras/data/notes.txt") }
+        << QStringList()
+        << QStringList {
+               QStringLiteral("cmakeqml: note: no configured CMake build inside or beside the "
+                              "project; its CMake file listings are read instead (--build-dir "
+                              "gives the exact bundle)"),
+               QStringLiteral("cmakeqml/main.cpp:11:32: error: missing 'qrc:/extras/data/gone.txt' "
+                              "(code \":/extras/data/gone.txt\")"),
+           };
+}
+
+void ProjectToolTest::projectGivesBundleRootsAndWhatCodeUses()
+{
+    QFETCH(QString, project);
+    QFETCH(QStringList, reached);
+    QFETCH(QStringList, unused);
+    QFETCH(QStringList, diagnostics);
+    const Result result = Run({ QStringLiteral("--project"), project, QStringLiteral("--check"),
+        QStringLiteral("--orphans"), QStringLiteral("--format"), QStringLiteral("list") });
+    // Code names a resource that is not bundled, so the check fails.
+    QCOMPARE(result.status, 1);
+    QCOMPARE(Reached(result.out), reached);
+    QCOMPARE(Unused(result.err), unused);
+    for (const QString& diagnostic : diagnostics)
+        QVERIFY2(Lines(result.err).contains(diagnostic), qPrintable(result.err));
+    // And no other missing: a folder that code names, or an image named without its suffix,
+    // is there.
+    QCOMPARE(Lines(result.err).filter(QLatin1String(": error: missing")).size(),
+        diagnostics.filter(QLatin1String(": error: missing")).size());
+    // A literal in a comment is no use.
+    QVERIFY(!result.err.contains(QLatin1String("commented.png")));
+
+    // An explicit root adds to what the project gives.
+    const Result more = Run({ QStringLiteral("--project"), project, QStringLiteral("--format"),
+        QStringLiteral("list"), QStringLiteral("qrc:/nowhere.qml") });
+    QCOMPARE(more.status, 1);
+    QVERIFY(more.err.contains(QLatin1String("cannot load root 'qrc:/nowhere.qml'")));
+    QCOMPARE(Reached(more.out), reached);
+}
+
+// The tool's own example bundle, served when no input is given, is not there for a project.
+void ProjectToolTest::projectWithoutResourcesBundlesNothing()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    Write(dir.filePath(QStringLiteral("main.cpp")), "QIcon icon(\":/a.png\");\n");
+    const Result result = Run({ QStringLiteral("--project"), dir.path(),
+        QStringLiteral("--orphans"), QStringLiteral("--format"), QStringLiteral("list") });
+    QCOMPARE(result.status, 0);
+    QCOMPARE(result.out, QString());
+    QCOMPARE(Unused(result.err), QStringList());
+    QVERIFY(result.err.contains(QLatin1String("main.cpp:1:13: error: missing 'qrc:/a.png'")));
+}
+
+// What qt_add_qml_module and qt_add_resources write when a build is configured, made by hand.
+void ProjectToolTest::buildFolderGivesTheExactBundle()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString build = QFileInfo(dir.path()).canonicalFilePath();
+    const QByteArray source
+        = QFileInfo(projects + QStringLiteral("/cmakeqml")).canonicalFilePath().toUtf8();
+    Write(build + QStringLiteral("/CMakeCache.txt"),
+        "CMAKE_HOME_DIRECTORY:INTERNAL=" + source + '\n');
+    Write(build + QStringLiteral("/Example/Shapes/qmldir"),
+        "module Example.Shapes\ntypeinfo cmakeqml.qmltypes\nprefer :/Example/Shapes/\n"
+        "Main 1.0 Main.qml\nSquare 1.0 Square.qml\n");
+    Write(build + QStringLiteral("/.rcc/qmake_Example_Shapes.qrc"),
+        "<RCC><qresource prefix=\"/Example/Shapes\"><file alias=\"qmldir\">" + build.toUtf8()
+            + "/Example/Shapes/qmldir</file></qresource></RCC>\n");
+    Write(build + QStringLiteral("/.rcc/cmakeqml_raw_qml_0.qrc"),
+        "<RCC><qresource prefix=\"/Example/Shapes/\">\n<file alias=\"Main.qml\">" + source
+            + "/Main.qml</file>\n<file alias=\"Square.qml\">" + source
+            + "/Square.qml</file>\n<file alias=\"images/logo.png\">" + source
+            + "/images/logo.png</file>\n<file alias=\"stolen\">/etc/hostname</file>\n"
+              "</qresource></RCC>\n");
+    Write(build + QStringLiteral("/.rcc/extras.qrc"),
+        "<RCC><qresource prefix=\"/extras\"><file alias=\"data/notes.txt\">" + source
+            + "/data/notes.txt</file></qresource></RCC>\n");
+
+    const Result result = Run({ QStringLiteral("--project"), QStringLiteral("cmakeqml"),
+        QStringLiteral("--build-dir"), build, QStringLiteral("--check"),
+        QStringLiteral("--orphans"), QStringLiteral("--format"), QStringLiteral("list") });
+    QCOMPARE(result.status, 1);
+    QCOMPARE(Reached(result.out),
+        (QStringList { QStringLiteral("qrc:/Example/Shapes/Main.qml"),
+            QStringLiteral("qrc:/Example/Shapes/Square.qml"),
+            QStringLiteral("qrc:/Example/Shapes/images/logo.png"),
+            QStringLiteral("qrc:/Example/Shapes/qmldir"),
+            QStringLiteral("qrc:/extras/data/notes.txt") }));
+    // The build's own files and the sources are read; nothing else is, and the listings in
+    // CMakeLists.txt give way to the build's.
+    QVERIFY2(result.err.contains(QLatin1String("'/etc/hostname' lies outside the project root")),
+        qPrintable(result.err));
+    QVERIFY(!result.err.contains(QLatin1String("given twice")));
+    QVERIFY(!result.err.contains(QLatin1String("no configured CMake build")));
+    // The .qmltypes that the qmldir names is the build's, not the bundle's.
+    QVERIFY(!result.err.contains(QLatin1String("qmltypes")));
+    QCOMPARE(Lines(result.err).filter(QLatin1String(": error: missing")),
+        QStringList {
+            QStringLiteral("cmakeqml/main.cpp:11:32: error: missing "
+                           "'qrc:/extras/data/gone.txt' (code \":/extras/data/gone.txt\")") });
+}
+
+// The same with a build that Qt's own CMake functions configured, where Qt 6's QML is installed.
+void ProjectToolTest::configuredQtBuildGivesTheExactBundle()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QProcess cmake;
+    cmake.start(QStringLiteral("cmake"),
+        { QStringLiteral("-S"), projects + QStringLiteral("/cmakeqml"), QStringLiteral("-B"),
+            dir.path() });
+    QVERIFY(cmake.waitForFinished(240000));
+    if (cmake.exitCode() != 0)
+        QSKIP("Qt 6's QML CMake package (qt6-declarative-dev) is not installed");
+    const Result result = Run({ QStringLiteral("--build-dir"), dir.path(),
+        QStringLiteral("--check"), QStringLiteral("--format"), QStringLiteral("list"),
+        QStringLiteral("qrc:/Example/Shapes/Main.qml"),
+        QStringLiteral("qrc:/extras/data/notes.txt") });
+    QVERIFY2(result.status == 0, qPrintable(result.err));
+    QCOMPARE(Reached(result.out),
+        (QStringList { QStringLiteral("qrc:/Example/Shapes/Main.qml"),
+            QStringLiteral("qrc:/Example/Shapes/Square.qml"),
+            QStringLiteral("qrc:/Example/Shapes/images/logo.png"),
+            QStringLiteral("qrc:/Example/Shapes/qmldir"),
+            QStringLiteral("qrc:/extras/data/notes.txt") }));
+}
+
+void ProjectToolTest::sarifNamesCodeFindingsAndRefusedEntries()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString base = QFileInfo(dir.path()).canonicalFilePath();
+    Write(base + QStringLiteral("/secret.txt"), "secret");
+    Write(base + QStringLiteral("/app/app.pro"), "RESOURCES += app.qrc\n");
+    Write(base + QStringLiteral("/app/app.qrc"),
+        "<RCC>\n  <qresource>\n    <file>main.qml</file>\n    <file>../secret.txt</file>\n"
+        "  </qresource>\n</RCC>\n");
+    Write(base + QStringLiteral("/app/main.qml"), "import QtQuick 2.15\nItem {}\n");
+    Write(base + QStringLiteral("/app/main.cpp"),
+        "int main()\n{\n    engine.load(QUrl(\"qrc:/main.qml\"));\n    "
+        "QIcon(\":/gone.png\");\n}\n");
+    const QString log = base + QStringLiteral("/out.sarif");
+    const Result result
+        = Run({ QStringLiteral("--project"), QStringLiteral("app"), QStringLiteral("--format"),
+                  QStringLiteral("sarif"), QStringLiteral("-o"), log },
+            base);
+    QCOMPARE(result.status, 0);
+    QFile file(log);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QJsonObject document = QJsonDocument::fromJson(file.readAll()).object();
+    const QJsonObject run = document.value(QStringLiteral("runs"))[0].toObject();
+    QStringList rules;
+    for (const QJsonValue& rule :
+        run.value(QStringLiteral("tool"))[QStringLiteral("driver")][QStringLiteral("rules")]
+            .toArray())
+        rules.append(rule[QStringLiteral("id")].toString());
+    QVERIFY(rules.contains(QStringLiteral("outside")));
+    QStringList found;
+    for (const QJsonValue& sarifResult : run.value(QStringLiteral("results")).toArray()) {
+        const QJsonValue physical
+            = sarifResult[QStringLiteral("locations")][0][QStringLiteral("physicalLocation")];
+        found.append(
+            QStringLiteral("%1 %2:%3:%4")
+                .arg(sarifResult[QStringLiteral("ruleId")].toString(),
+                    physical[QStringLiteral("artifactLocation")][QStringLiteral("uri")].toString())
+                .arg(physical[QStringLiteral("region")][QStringLiteral("startLine")].toInt())
+                .arg(physical[QStringLiteral("region")][QStringLiteral("startColumn")].toInt()));
+    }
+    found.sort();
+    QCOMPARE(found,
+        (QStringList { QStringLiteral("missing app/main.cpp:4:12"),
+            QStringLiteral("outside app/app.qrc:4:11") }));
+
+    // Debian's own Python with its packaged validator, which CI installs.
+    QProcess validate;
+    validate.start(QStringLiteral("/usr/bin/python3"),
+        { QStringLiteral("-c"),
+            QStringLiteral("import json, sys, jsonschema\n"
+                           "schema = json.load(open(sys.argv[1]))\n"
+                           "jsonschema.validators.validator_for(schema)(schema)"
+                           ".validate(json.load(open(sys.argv[2])))"),
+            QStringLiteral(SARIF_SCHEMA), log });
+    QVERIFY(validate.waitForFinished(60000));
+    if (validate.exitCode() != 0
+        && validate.readAllStandardError().contains("No module named 'jsonschema'"))
+        QSKIP("python3-jsonschema is not installed");
+    QVERIFY2(validate.exitCode() == 0, validate.readAllStandardError().constData());
+}
+
+QTEST_GUILESS_MAIN(ProjectToolTest)
+
+#include "tst_project.moc"

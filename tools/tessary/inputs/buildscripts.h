@@ -1,0 +1,50 @@
+#ifndef TESSARY_TOOL_BUILDSCRIPTS_H
+#define TESSARY_TOOL_BUILDSCRIPTS_H
+
+#include <QString>
+#include <QVector>
+
+namespace Orvanta::Tessary::Tool {
+
+/** A word of a build script, where it begins (both 1-based). */
+struct ScriptWord {
+    QString text;
+    int line = 0;
+    int column = 0;
+    bool quoted = false; // a CMake quoted or bracket argument, which is never split on ';'
+};
+
+/** One command of a CMakeLists.txt: its name in lower case, and its arguments unquoted. */
+struct CMakeCommand {
+    QString name;
+    int line = 0;
+    int column = 0;
+    QVector<ScriptWord> arguments;
+};
+
+/**
+ * Splits @p text into CMake commands as CMake's own grammar does: quoted, bracket and unquoted
+ * arguments, line and bracket comments, escapes. Variables are left as written. A command cut
+ * short by the end of the text ends there; text that is no command is gone past. The work grows
+ * with the text alone.
+ */
+QVector<CMakeCommand> ParseCMake(const QString& text);
+
+/** One statement of a qmake .pro or .pri file: an assignment, or a call such as include(). */
+struct QmakeStatement {
+    QString variable; // the assigned variable, or the called function for a call
+    QString op; // "=", "+=", "*=", "-=", "~=", or "()" for a call
+    int line = 0;
+    QVector<ScriptWord> values; // the values, or the call's arguments split on ','
+};
+
+/**
+ * Reads the statements of a qmake project file: lines continued with '\', comments, scopes
+ * ("win32 { ... }", "unix: ..."), which are all taken as if they held, and quoted values. The
+ * work grows with the text alone.
+ */
+QVector<QmakeStatement> ParseQmake(const QString& text);
+
+} // namespace Orvanta::Tessary::Tool
+
+#endif // TESSARY_TOOL_BUILDSCRIPTS_H

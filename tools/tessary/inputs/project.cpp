@@ -1,0 +1,1096 @@
+#include "project.h"
+
+#include "buildscripts.h"
+#include "gather/resolver.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QRegularExpression>
+#include <QSet>
+#include <QXmlStreamReader>
+
+namespace Orvanta::Tessary::Tool {
+
+namespace {
+
+const QLatin1Char slash('/');
+
+// How far a project is looked into: a source tree this large is no project, and a script or a
+// source file this large is generated.
+constexpr int maxDepth = 32;
+constexpr int maxFiles = 100000;
+constexpr qint64 maxScriptBytes = 4 << 20;
+constexpr qint64 maxSourceBytes = 8 << 20;
+constexpr int maxIncludeDepth = 16;
+constexpr int maxExpandedChars = 1 << 16;
+
+bool Inside(const QString& canonical, const QStringList& roots)
+{
+    return std::any_of(roots.cbegin(), roots.cend(), [&](const QString& root) {
+        return canonical == root
+            || canonical.startsWith(root.endsWith(slash) ? root : root + slash);
+    });
+}
+
+bool ReadText(const QString& file, qint64 limit, QString& text)
+{
+    QFile in(file);
+    const QFileInfo info(file);
+    if (!info.isFile() || info.size() > limit || !in.open(QIODevice::ReadOnly))
+        return false;
+    text = QString::fromUtf8(in.readAll());
+    return true;
+}
+
+QString CanonicalOf(const QString& path)
+{
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    return canonical.isEmpty() ? QDir::cleanPath(QFileInfo(path).absoluteFilePath()) : canonical;
+}
+
+// The resource that a ":/" or "qrc:" literal names, or an empty string for other text and for a
+// folder, which code only joins names to.
+QString ResourceUrl(const QString& input)
+{
+    // Qt reads ":images/a.png" as ":/images/a.png"; a text such as ":memory:" is no file name.
+    static const QRegularExpression rootless(QStringLiteral("^:[A-Za-z_][^:\\s]*\\.[A-Za-z0-9]+$"));
+    const QString text
+        = rootless.match(input).hasMatch() ? QStringLiteral(":/") + input.mid(1) : input;
+    if (!(text.startsWith(QLatin1String(":/")) || text.startsWith(QLatin1String("qrc:/")))
+        || text.endsWith(slash) || text.size() > 4096)
+        return QString();
+    if (text.contains(QLatin1Char('%')) || text.contains(QLatin1Char('*')))
+        return QString();
+    // What does not name one resource, such as "://" or a URL with a host, is left alone.
+    const QString url = Resolver::Canonical(text);
+    return url.startsWith(QLatin1String("qrc:/")) && url.size() > 5 && !url.endsWith(slash)
+        ? url
+        : QString();
+}
+
+QVector<CodeReference> SourceScannerResults(
+    const QString& file, const QString& text, bool python, QStringList& usedGlobs);
+QString AliasOf(const QString& file, const QString& base);
+
+// Where the text that the tool reads lives, and what it may read.
+class Discovery {
+public:
+    Discovery(const QString& root, ProjectFindings& findings)
+        : root(root)
+        , findings(findings)
+    {
+    }
+
+    void Walk(const QString& folder, int depth);
+    void ReadCMakeFiles();
+    void FindBuildsBeside();
+
+    QStringList cmakeFiles;
+    QStringList builds;
+    bool listFiles = true; // read CMake's file listings, for want of a configured build
+
+private:
+    void ReadQmake(const QString& file, int depth);
+    void ReadCMake(const QString& file, const QVector<CMakeCommand>& commands);
+    void ReadSource(const QString& file, bool python);
+    void ReadForm(const QString& file);
+    void List(const QString& script, const ScriptWord& word, const QString& file,
+        const QString& alias, const QString& prefix);
+    void Note(
+        const QString& file, int line, int column, const char* severity, const QString& message);
+    void AddQrc(const QString& script, const ScriptWord& word, const QString& path);
+    struct QmakeGroup {
+        QVector<ScriptWord> files;
+        QString prefix;
+        QString base;
+        QString script;
+    };
+    void ListGroup(const QmakeGroup& group);
+    bool IsBuildOfRoot(const QString& folder) const;
+
+    const QString root;
+    ProjectFindings& findings;
+    int files = 0;
+    QSet<QString> qmakeRead;
+    QSet<QString> qrcSeen;
+    QString moduleDefaultPrefix;
+    QString proFolder; // of the .pro file being read, whose includes are being followed
+    QHash<QString, QmakeGroup> groups;
+    QHash<QString, QString> qmakeVariables; // given one value in the .pro file or its includes
+    QHash<QString, QString> modulePrefixes; // by target
+};
+
+void Discovery::Note(
+    const QString& file, int line, int column, const char* severity, const QString& message)
+{
+    findings.notes.append({ file, line, column, QLatin1String(severity), message });
+}
+
+// A .qrc that a script names under a condition that does not hold here, such as one for Windows
+// only, may well be absent: that is said, and the rest goes on.
+void Discovery::AddQrc(const QString& script, const ScriptWord& word, const QString& path)
+{
+    if (qrcSeen.contains(path))
+        return;
+    qrcSeen.insert(path);
+    if (QFileInfo(path).isFile())
+        findings.qrcFiles.append(path);
+    else
+        Note(script, word.line, word.column, "warning",
+            QStringLiteral("'%1' is not there; left out").arg(word.text));
+}
+
+// A configured CMake build, whose sources are this project.
+bool Discovery::IsBuildOfRoot(const QString& folder) const
+{
+    QString cache;
+    if (!ReadText(folder + QStringLiteral("/CMakeCache.txt"), maxScriptBytes, cache))
+        return false;
+    static const QRegularExpression home(QStringLiteral("^CMAKE_HOME_DIRECTORY:INTERNAL=(.*)$"),
+        QRegularExpression::MultilineOption);
+    const QRegularExpressionMatch match = home.match(cache);
+    return match.hasMatch() && CanonicalOf(match.captured(1).trimmed()) == root;
+}
+
+void Discovery::Walk(const QString& folder, int depth)
+{
+    if (depth > maxDepth)
+        return;
+    // A build tree holds generated copies of the sources, and is read as a build instead.
+    if (QFileInfo::exists(folder + QStringLiteral("/CMakeCache.txt"))) {
+        if (IsBuildOfRoot(folder))
+            builds.append(folder);
+        return;
+    }
+    const QFileInfoList entries = QDir(folder).entryInfoList(
+        QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::DirsLast);
+    for (const QFileInfo& info : entries) {
+        if (++files > maxFiles)
+            return;
+        // Links are not followed: a link to a folder could make a cycle, or lead out.
+        if (info.isSymLink())
+            continue;
+        const QString path = info.absoluteFilePath();
+        if (info.isDir()) {
+            Walk(path, depth + 1);
+            continue;
+        }
+        const QString name = info.fileName();
+        const QString suffix = info.suffix().toLower();
+        if (suffix == QLatin1String("pro"))
+            ReadQmake(path, 0);
+        else if (name == QLatin1String("CMakeLists.txt"))
+            cmakeFiles.append(path);
+        else if (suffix == QLatin1String("ui"))
+            ReadForm(path);
+        else if (suffix == QLatin1String("py"))
+            ReadSource(path, true);
+        else if (QStringList { QStringLiteral("cpp"), QStringLiteral("cc"), QStringLiteral("cxx"),
+                     QStringLiteral("h"), QStringLiteral("hpp"), QStringLiteral("hh"),
+                     QStringLiteral("mm") }
+                     .contains(suffix))
+            ReadSource(path, false);
+    }
+}
+
+// qmake's own variables that a path may begin with, and the project's own that were given one
+// value; other variables are not followed.
+QString ExpandQmake(const QString& value, const QString& folder, const QString& projectFolder,
+    const QHash<QString, QString>& variables)
+{
+    static const QRegularExpression reference(
+        QStringLiteral("\\$\\$(\\{)?([A-Za-z_][A-Za-z0-9_]*)(?(1)\\})"));
+    if (!value.contains(QLatin1String("$$")))
+        return value;
+    QString expanded;
+    qsizetype last = 0;
+    QRegularExpressionMatchIterator it = reference.globalMatch(value);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch match = it.next();
+        const QString name = match.captured(2);
+        QString replacement;
+        if (name == QLatin1String("PWD") || name == QLatin1String("IN_PWD"))
+            replacement = folder;
+        else if (name == QLatin1String("_PRO_FILE_PWD_"))
+            replacement = projectFolder;
+        else if (variables.contains(name))
+            replacement = variables.value(name);
+        else
+            continue;
+        expanded += value.mid(last, match.capturedStart() - last) + replacement;
+        last = match.capturedEnd();
+    }
+    return expanded + value.mid(last);
+}
+
+void Discovery::ReadQmake(const QString& file, int depth)
+{
+    const QString canonical = CanonicalOf(file);
+    if (depth > maxIncludeDepth || qmakeRead.contains(canonical))
+        return;
+    QString text;
+    if (!Inside(canonical, findings.insideRoots) || !ReadText(canonical, maxScriptBytes, text))
+        return;
+    qmakeRead.insert(canonical);
+    findings.scripts.append(canonical);
+    const QString folder = QFileInfo(canonical).absolutePath();
+    if (depth == 0) {
+        proFolder = folder;
+        groups.clear();
+        qmakeVariables.clear();
+    }
+    for (const QmakeStatement& statement : ParseQmake(text)) {
+        const bool include
+            = statement.op == QLatin1String("()") && statement.variable == QLatin1String("include");
+        const bool resources = statement.variable == QLatin1String("RESOURCES")
+            && statement.op != QLatin1String("-=") && statement.op != QLatin1String("~=");
+        // A group of files for RESOURCES: "name.files", "name.prefix" and "name.base".
+        const qsizetype dot = statement.variable.lastIndexOf(QLatin1Char('.'));
+        if (dot > 0 && statement.op != QLatin1String("()")) {
+            QmakeGroup& group = groups[statement.variable.left(dot)];
+            const QString field = statement.variable.mid(dot + 1);
+            if (field == QLatin1String("files")) {
+                if (statement.op == QLatin1String("="))
+                    group.files.clear();
+                for (const ScriptWord& word : statement.values)
+                    group.files.append({ ExpandQmake(word.text, folder, proFolder, qmakeVariables),
+                        word.line, word.column, word.quoted });
+                group.script = canonical;
+            } else if (field == QLatin1String("prefix") && !statement.values.isEmpty()) {
+                group.prefix = statement.values.constFirst().text;
+            } else if (field == QLatin1String("base") && !statement.values.isEmpty()) {
+                group.base = ExpandQmake(
+                    statement.values.constFirst().text, folder, proFolder, qmakeVariables);
+            }
+            continue;
+        }
+        if (statement.op == QLatin1String("=") && statement.values.size() == 1 && dot < 0) {
+            const QString value = ExpandQmake(
+                statement.values.constFirst().text, folder, proFolder, qmakeVariables);
+            if (value.size() <= maxExpandedChars)
+                qmakeVariables.insert(statement.variable, value);
+        }
+        for (const ScriptWord& word : statement.values) {
+            const QString value = ExpandQmake(word.text, folder, proFolder, qmakeVariables);
+            if (value.contains(QLatin1Char('$'))) {
+                if (resources || include)
+                    Note(canonical, word.line, word.column, "note",
+                        QStringLiteral("'%1' names a variable; not followed").arg(word.text));
+                continue;
+            }
+            const QString path = QDir::cleanPath(QDir(folder).absoluteFilePath(value));
+            if (include) {
+                if (QFileInfo(path).isFile())
+                    ReadQmake(path, depth + 1);
+                break;
+            }
+            if (!resources)
+                continue;
+            if (value.endsWith(QLatin1String(".qrc"), Qt::CaseInsensitive))
+                AddQrc(canonical, word, path);
+            else if (groups.contains(value))
+                ListGroup(groups.value(value));
+            else
+                // A file named directly lands under "/", by its path below the .pro file.
+                List(canonical, word, path, QDir(proFolder).relativeFilePath(path),
+                    QStringLiteral("/"));
+        }
+    }
+}
+
+void Discovery::ListGroup(const QmakeGroup& group)
+{
+    const QString base = QDir::cleanPath(QDir(proFolder).absoluteFilePath(group.base));
+    for (const ScriptWord& word : group.files) {
+        if (word.text.contains(QLatin1Char('$')))
+            continue;
+        const QString path = QDir::cleanPath(QDir(proFolder).absoluteFilePath(word.text));
+        List(group.script, word, path, AliasOf(path, base),
+            group.prefix.isEmpty() ? QStringLiteral("/") : group.prefix);
+    }
+}
+
+// A CMake variable's value as a list, split on the ';' that no backslash escapes.
+QStringList SplitList(const QString& value)
+{
+    QStringList items;
+    QString item;
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        if (value.at(i) == QLatin1Char('\\') && i + 1 < value.size()
+            && value.at(i + 1) == QLatin1Char(';')) {
+            item += QLatin1Char(';');
+            ++i;
+        } else if (value.at(i) == QLatin1Char(';')) {
+            if (!item.isEmpty())
+                items.append(item);
+            item.clear();
+        } else {
+            item += value.at(i);
+        }
+    }
+    if (!item.isEmpty())
+        items.append(item);
+    return items;
+}
+
+// "${NAME}" replaced from @p variables, innermost first; false when one is not known.
+bool ExpandCMake(QString& text, const QHash<QString, QString>& variables)
+{
+    static const QRegularExpression reference(QStringLiteral("\\$\\{([A-Za-z0-9_.+-]*)\\}"));
+    for (int round = 0; round < 8 && text.contains(QLatin1String("${")); ++round) {
+        QString expanded;
+        qsizetype last = 0;
+        QRegularExpressionMatchIterator it = reference.globalMatch(text);
+        while (it.hasNext()) {
+            const QRegularExpressionMatch match = it.next();
+            const auto value = variables.constFind(match.captured(1));
+            if (value == variables.constEnd())
+                return false;
+            expanded += text.mid(last, match.capturedStart() - last) + *value;
+            last = match.capturedEnd();
+            if (expanded.size() > maxExpandedChars)
+                return false;
+        }
+        expanded += text.mid(last);
+        if (expanded == text)
+            return false;
+        text = expanded;
+    }
+    return !text.contains(QLatin1String("${"));
+}
+
+struct Words {
+    QVector<ScriptWord> words;
+    bool complete = true; // no variable was left unknown
+};
+
+Words Expand(const QVector<ScriptWord>& arguments, const QHash<QString, QString>& variables)
+{
+    Words result;
+    for (const ScriptWord& argument : arguments) {
+        QString text = argument.text;
+        if (!ExpandCMake(text, variables)) {
+            result.complete = false;
+            continue;
+        }
+        if (argument.quoted) {
+            result.words.append({ text, argument.line, argument.column, true });
+            continue;
+        }
+        for (const QString& item : SplitList(text))
+            result.words.append({ item, argument.line, argument.column, false });
+    }
+    return result;
+}
+
+// The arguments that follow @p keyword up to the next of @p keywords.
+QVector<ScriptWord> Section(
+    const QVector<ScriptWord>& words, const QString& keyword, const QStringList& keywords)
+{
+    QVector<ScriptWord> section;
+    bool in = false;
+    for (const ScriptWord& word : words) {
+        if (!word.quoted && keywords.contains(word.text)) {
+            in = word.text == keyword;
+            continue;
+        }
+        if (in)
+            section.append(word);
+    }
+    return section;
+}
+
+QString Value(const QVector<ScriptWord>& words, const QString& keyword)
+{
+    for (qsizetype i = 0; i + 1 < words.size(); ++i) {
+        if (!words.at(i).quoted && words.at(i).text == keyword)
+            return words.at(i + 1).text;
+    }
+    return QString();
+}
+
+bool Has(const QVector<ScriptWord>& words, const QString& keyword)
+{
+    return std::any_of(words.cbegin(), words.cend(),
+        [&](const ScriptWord& word) { return !word.quoted && word.text == keyword; });
+}
+
+QString JoinPrefix(const QString& prefix, const QString& alias)
+{
+    return QStringLiteral("qrc:") + QDir::cleanPath(QLatin1Char('/') + prefix + slash + alias);
+}
+
+void Discovery::List(const QString& script, const ScriptWord& word, const QString& file,
+    const QString& alias, const QString& prefix)
+{
+    QrcEntry entry;
+    entry.url = JoinPrefix(prefix, alias);
+    entry.file = QDir::cleanPath(file);
+    entry.line = word.line;
+    entry.column = word.column;
+    const QFileInfo info(file);
+    const QString canonical = info.canonicalFilePath();
+    if (!canonical.isEmpty() && !Inside(canonical, findings.insideRoots)) {
+        entry.state = QrcEntry::State::Outside;
+        Note(script, word.line, word.column, "error",
+            QStringLiteral("'%1' lies outside the project root %2; refused").arg(word.text, root));
+    } else if (info.isFile()) {
+        entry.state = QrcEntry::State::Present;
+        entry.file = canonical;
+    } else if (info.exists()) {
+        entry.state = QrcEntry::State::NotRegular;
+        Note(script, word.line, word.column, "error",
+            QStringLiteral("'%1' is not a regular file; not read").arg(word.text));
+    } else if (file.endsWith(QLatin1String(".qm"))
+        || QFileInfo::exists(file + QLatin1String(".in"))) {
+        entry.state = QrcEntry::State::NotBuilt;
+        Note(script, word.line, word.column, "note",
+            QStringLiteral("'%1' is made by a build step; not built yet").arg(word.text));
+    } else {
+        entry.state = QrcEntry::State::Absent;
+        Note(script, word.line, word.column, "error",
+            QStringLiteral("'%1' is listed but not there").arg(word.text));
+    }
+    findings.listed.append({ entry, script });
+}
+
+// The resource prefix that qt_add_qml_module gives a module whose own RESOURCE_PREFIX is not set:
+// "/qt/qml" once the project asks for the behaviour of Qt 6.5 (policy QTP0001), "/" before.
+QString DefaultModulePrefix(const QVector<QVector<CMakeCommand>>& scripts)
+{
+    for (const QVector<CMakeCommand>& commands : scripts) {
+        for (const CMakeCommand& command : commands) {
+            QStringList words;
+            for (const ScriptWord& word : command.arguments)
+                words.append(word.text);
+            if (command.name == QLatin1String("qt_policy")
+                && words.join(QLatin1Char(' ')).contains(QLatin1String("QTP0001 NEW")))
+                return QStringLiteral("/qt/qml");
+            if ((command.name == QLatin1String("qt_standard_project_setup")
+                    || command.name == QLatin1String("qt6_standard_project_setup"))
+                && words.size() >= 2 && words.at(0) == QLatin1String("REQUIRES")) {
+                const QStringList version = words.at(1).split(QLatin1Char('.'));
+                const int major = version.value(0).toInt();
+                const int minor = version.value(1).toInt();
+                if (major > 6 || (major == 6 && minor >= 5))
+                    return QStringLiteral("/qt/qml");
+            }
+        }
+    }
+    return QStringLiteral("/");
+}
+
+void Discovery::ReadCMakeFiles()
+{
+    QVector<QVector<CMakeCommand>> parsed;
+    QStringList read;
+    for (const QString& file : std::as_const(cmakeFiles)) {
+        QString text;
+        if (!ReadText(file, maxScriptBytes, text))
+            continue;
+        parsed.append(ParseCMake(text));
+        read.append(file);
+        findings.scripts.append(file);
+    }
+    moduleDefaultPrefix = DefaultModulePrefix(parsed);
+    for (qsizetype i = 0; i < read.size(); ++i)
+        ReadCMake(read.at(i), parsed.at(i));
+}
+
+const QStringList resourceKeywords { QStringLiteral("PREFIX"), QStringLiteral("BASE"),
+    QStringLiteral("FILES"), QStringLiteral("LANG"), QStringLiteral("BIG_RESOURCES"),
+    QStringLiteral("OUTPUT_TARGETS"), QStringLiteral("OPTIONS") };
+
+const QStringList moduleKeywords { QStringLiteral("URI"), QStringLiteral("VERSION"),
+    QStringLiteral("PAST_MAJOR_VERSIONS"), QStringLiteral("STATIC"), QStringLiteral("SHARED"),
+    QStringLiteral("PLUGIN_TARGET"), QStringLiteral("OUTPUT_DIRECTORY"),
+    QStringLiteral("RESOURCE_PREFIX"), QStringLiteral("CLASS_NAME"), QStringLiteral("TYPEINFO"),
+    QStringLiteral("IMPORTS"), QStringLiteral("OPTIONAL_IMPORTS"),
+    QStringLiteral("DEFAULT_IMPORTS"), QStringLiteral("DEPENDENCIES"),
+    QStringLiteral("IMPORT_PATH"), QStringLiteral("SOURCES"), QStringLiteral("QML_FILES"),
+    QStringLiteral("RESOURCES"), QStringLiteral("OUTPUT_TARGETS"), QStringLiteral("NAMESPACE"),
+    QStringLiteral("PREFIX"), QStringLiteral("FILES"), QStringLiteral("DESIGNER_SUPPORTED"),
+    QStringLiteral("FOLLOW_FOREIGN_VERSIONING"), QStringLiteral("NO_PLUGIN"),
+    QStringLiteral("NO_PLUGIN_OPTIONAL"), QStringLiteral("NO_CREATE_PLUGIN_TARGET"),
+    QStringLiteral("NO_GENERATE_PLUGIN_SOURCE"), QStringLiteral("NO_GENERATE_QMLTYPES"),
+    QStringLiteral("NO_GENERATE_QMLDIR"), QStringLiteral("NO_LINT"), QStringLiteral("NO_CACHEGEN"),
+    QStringLiteral("NO_RESOURCE_TARGET_PATH"), QStringLiteral("NO_IMPORT_SCAN"),
+    QStringLiteral("ENABLE_TYPE_COMPILER"), QStringLiteral("TYPE_COMPILER_NAMESPACE"),
+    QStringLiteral("QMLTC_EXPORT_DIRECTIVE"), QStringLiteral("QMLTC_EXPORT_FILE_NAME"),
+    QStringLiteral("AUTO_RESOURCE_PREFIX") };
+
+// The name under which rcc files a listed file: its path below @p base, or its file name when it
+// lies elsewhere.
+QString AliasOf(const QString& file, const QString& base)
+{
+    const QString relative = QDir(base).relativeFilePath(file);
+    return relative.startsWith(QLatin1String("../")) ? QFileInfo(file).fileName() : relative;
+}
+
+void Discovery::ReadCMake(const QString& file, const QVector<CMakeCommand>& commands)
+{
+    const QString folder = QFileInfo(file).absolutePath();
+    QHash<QString, QString> variables {
+        { QStringLiteral("CMAKE_CURRENT_SOURCE_DIR"), folder },
+        { QStringLiteral("CMAKE_CURRENT_LIST_DIR"), folder },
+        { QStringLiteral("CMAKE_SOURCE_DIR"), root },
+        { QStringLiteral("PROJECT_SOURCE_DIR"), root },
+    };
+    const auto pathOf = [&](const QString& value) {
+        return QDir::cleanPath(QDir(folder).absoluteFilePath(value));
+    };
+    for (const CMakeCommand& command : commands) {
+        const Words expanded = Expand(command.arguments, variables);
+        const QVector<ScriptWord>& words = expanded.words;
+        const QString& name = command.name;
+        if ((name == QLatin1String("set") || name == QLatin1String("list")) && !words.isEmpty()) {
+            const bool append = name == QLatin1String("list");
+            if (append && (words.size() < 2 || words.at(0).text != QLatin1String("APPEND")))
+                continue;
+            QStringList values;
+            for (qsizetype i = append ? 2 : 1; i < words.size(); ++i) {
+                if (words.at(i).text == QLatin1String("CACHE")
+                    || words.at(i).text == QLatin1String("PARENT_SCOPE"))
+                    break;
+                values.append(words.at(i).text);
+            }
+            const QString variable = words.at(append ? 1 : 0).text;
+            QString& value = variables[variable];
+            value = append && !value.isEmpty()
+                ? value + QLatin1Char(';') + values.join(QLatin1Char(';'))
+                : values.join(QLatin1Char(';'));
+            if (value.size() > maxExpandedChars)
+                variables.remove(variable);
+        }
+        const bool resources = name == QLatin1String("qt_add_resources")
+            || name == QLatin1String("qt5_add_resources")
+            || name == QLatin1String("qt6_add_resources");
+        const bool module = name == QLatin1String("qt_add_qml_module")
+            || name == QLatin1String("qt6_add_qml_module");
+        const bool moduleSources = name == QLatin1String("qt_target_qml_sources")
+            || name == QLatin1String("qt6_target_qml_sources");
+        if (resources && Has(words, QStringLiteral("FILES"))) {
+            if (!listFiles)
+                continue;
+            const QString prefix = Value(words, QStringLiteral("PREFIX"));
+            const QString base = Value(words, QStringLiteral("BASE"));
+            const QString baseFolder = base.isEmpty() ? folder : pathOf(base);
+            for (const ScriptWord& word :
+                Section(words, QStringLiteral("FILES"), resourceKeywords)) {
+                const QString path = pathOf(word.text);
+                List(file, word, path, AliasOf(path, baseFolder),
+                    prefix.isEmpty() ? QStringLiteral("/") : prefix);
+            }
+        } else if ((module || moduleSources) && !words.isEmpty()) {
+            QString prefix;
+            if (module) {
+                const QString uri = Value(words, QStringLiteral("URI"));
+                const QString own = Value(words, QStringLiteral("RESOURCE_PREFIX"));
+                prefix = own.isEmpty() ? moduleDefaultPrefix : own;
+                if (!Has(words, QStringLiteral("NO_RESOURCE_TARGET_PATH")))
+                    prefix += slash + QString(uri).replace(QLatin1Char('.'), slash);
+                modulePrefixes.insert(words.at(0).text, prefix);
+                findings.modules.append({ uri, JoinPrefix(prefix, QString()) + slash });
+            } else {
+                prefix = Value(words, QStringLiteral("PREFIX"));
+                if (prefix.isEmpty())
+                    prefix = modulePrefixes.value(words.at(0).text);
+                if (prefix.isEmpty())
+                    continue;
+            }
+            if (!listFiles)
+                continue;
+            for (const QString& section :
+                { QStringLiteral("QML_FILES"), QStringLiteral("RESOURCES") }) {
+                for (const ScriptWord& word : Section(words, section, moduleKeywords)) {
+                    const QString path = pathOf(word.text);
+                    List(file, word, path, AliasOf(path, folder), prefix);
+                }
+            }
+            // The module's qmldir is made when the build is configured.
+            if (module) {
+                ListedResource qmldir;
+                qmldir.entry.url = JoinPrefix(prefix, QStringLiteral("qmldir"));
+                qmldir.entry.line = command.line;
+                qmldir.entry.column = command.column;
+                qmldir.entry.state = QrcEntry::State::NotBuilt;
+                qmldir.script = file;
+                findings.listed.append(qmldir);
+            }
+        } else {
+            // A .qrc named anywhere else, such as in add_executable() or qt5_add_resources(VAR
+            // app.qrc), is compiled in as it stands.
+            for (const ScriptWord& word : words) {
+                if (word.text.endsWith(QLatin1String(".qrc"), Qt::CaseInsensitive)
+                    && !word.text.contains(QLatin1Char('<')))
+                    AddQrc(file, word, pathOf(word.text));
+            }
+        }
+        if (!expanded.complete && (resources || module))
+            Note(file, command.line, command.column, "note",
+                QStringLiteral("%1() uses a variable whose value is not known here; what it "
+                               "names is left out")
+                    .arg(name));
+    }
+}
+
+// The start of a name that code completes at run time, as a wildcard over the resources that it
+// may name; empty when it names no resource.
+QString PrefixGlob(QString text)
+{
+    // What arg() fills in is made at run time too.
+    static const QRegularExpression placeholder(QStringLiteral("%[0-9]+"));
+    const qsizetype filled = text.indexOf(placeholder);
+    if (filled >= 0)
+        text.truncate(filled);
+    if (text.startsWith(QLatin1String("qrc:/")))
+        text = text.mid(4);
+    else if (text.startsWith(QLatin1String(":/")))
+        text = text.mid(1);
+    else
+        return QString();
+    QString glob = QStringLiteral("qrc:");
+    for (const QChar c : std::as_const(text)) {
+        if (c == QLatin1Char('*') || c == QLatin1Char('?') || c == QLatin1Char('[')
+            || c == QLatin1Char(']') || c == QLatin1Char('\\'))
+            glob += QLatin1Char('\\');
+        glob += c;
+    }
+    // Nothing but "qrc:/" would take every resource for used.
+    return glob.size() > 5 ? glob + QLatin1Char('*') : QString();
+}
+
+// Reads the string literals of C++ or Python text, with what precedes each in its statement.
+class SourceScanner {
+public:
+    SourceScanner(const QString& file, const QString& text, bool python, QStringList& usedGlobs)
+        : file(file)
+        , text(text)
+        , python(python)
+        , usedGlobs(usedGlobs)
+    {
+    }
+
+    QVector<CodeReference> Run();
+
+private:
+    QChar At(qsizetype i) const { return i < text.size() ? text.at(i) : QChar(); }
+    void Advance(qsizetype count);
+    QString ReadLiteral(QChar quote, bool triple, bool raw, const QString* delimiter);
+    void EndStatement();
+    bool JoinedOnto() const;
+    void Literal(const QString& content, int line, int column);
+
+    const QString& file;
+    const QString& text;
+    const bool python;
+    qsizetype at = 0;
+    int line = 1;
+    qsizetype lineStart = 0;
+    QString statement;
+    QStringList literals; // of the statement, for loadFromModule()
+    QVector<CodeReference> references;
+    QStringList& usedGlobs; // what the text names only in part
+};
+
+void SourceScanner::Advance(qsizetype count)
+{
+    for (; count > 0 && at < text.size(); --count, ++at) {
+        if (text.at(at) == QLatin1Char('\n')) {
+            ++line;
+            lineStart = at + 1;
+        }
+    }
+}
+
+QString SourceScanner::ReadLiteral(QChar quote, bool triple, bool raw, const QString* delimiter)
+{
+    QString content;
+    if (delimiter) {
+        // A C++ raw string: R"delim( ... )delim".
+        const QString closing = QLatin1Char(')') + *delimiter + quote;
+        const qsizetype end = text.indexOf(closing, at);
+        const qsizetype stop = end < 0 ? text.size() : end;
+        content = text.mid(at, stop - at);
+        Advance(stop - at + closing.size());
+        return content;
+    }
+    while (at < text.size()) {
+        const QChar c = text.at(at);
+        if (c == QLatin1Char('\\') && at + 1 < text.size()) {
+            if (raw)
+                content += c;
+            content += text.at(at + 1);
+            Advance(2);
+            continue;
+        }
+        if (c == quote && (!triple || (At(at + 1) == quote && At(at + 2) == quote))) {
+            Advance(triple ? 3 : 1);
+            return content;
+        }
+        // A plain literal never spans lines; an unclosed one ends with its line.
+        if (c == QLatin1Char('\n') && !triple)
+            return content;
+        content += c;
+        Advance(1);
+    }
+    return content;
+}
+
+// Whether the literal just read is the start of a name made at run time, as in
+// QLatin1String(":/logo-") + name, ":/img/" % name or QString(":/%1.png").arg(name).
+bool SourceScanner::JoinedOnto() const
+{
+    qsizetype i = at;
+    const auto skipSpace = [&] {
+        while (i < text.size() && text.at(i).isSpace())
+            ++i;
+    };
+    skipSpace();
+    // The literal may be wrapped once, as in QStringLiteral("...").
+    if (At(i) == QLatin1Char(')')) {
+        ++i;
+        skipSpace();
+    }
+    const QChar next = At(i);
+    return next == QLatin1Char('+') || next == QLatin1Char('%')
+        || QStringView(text).mid(i, 5) == QLatin1String(".arg(");
+}
+
+void SourceScanner::Literal(const QString& content, int literalLine, int literalColumn)
+{
+    literals.append(content);
+    // A name with %1 in it is completed by arg(), whether the call follows or comes later.
+    static const QRegularExpression placeholder(QStringLiteral("%[0-9]+"));
+    if (content.contains(placeholder)) {
+        const QString glob = PrefixGlob(content);
+        if (!glob.isEmpty())
+            usedGlobs.append(glob);
+        return;
+    }
+    const QString url = ResourceUrl(content);
+    if (url.isEmpty())
+        return;
+    static const QRegularExpression loads(QStringLiteral(
+        "\\b(load|setSource|loadUrl)\\s*\\(|\\b(QQmlComponent|QQuickView|QQuickWidget)\\b"));
+    const bool loaded = url.endsWith(QLatin1String(".qml")) && loads.match(statement).hasMatch();
+    references.append(
+        { url, content, QStringLiteral("code"), file, literalLine, literalColumn, loaded });
+}
+
+void SourceScanner::EndStatement()
+{
+    // loadFromModule("Example.Shapes", "Main") loads the module's type Main from its folder.
+    if (literals.size() >= 2 && statement.contains(QLatin1String("loadFromModule"))) {
+        static const QRegularExpression uri(
+            QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*(\\.[A-Za-z_][A-Za-z0-9_]*)*$"));
+        static const QRegularExpression type(QStringLiteral("^[A-Z][A-Za-z0-9_]*$"));
+        const QString& module = literals.at(literals.size() - 2);
+        const QString& name = literals.last();
+        if (uri.match(module).hasMatch() && type.match(name).hasMatch()) {
+            const QString folder = QString(module).replace(QLatin1Char('.'), slash);
+            usedGlobs.append(
+                QStringLiteral("qrc:*/") + folder + slash + name + QStringLiteral(".qml"));
+            usedGlobs.append(QStringLiteral("qrc:*/") + folder + QStringLiteral("/*/") + name
+                + QStringLiteral(".qml"));
+        }
+    }
+    statement.clear();
+    literals.clear();
+}
+
+QVector<CodeReference> SourceScanner::Run()
+{
+    int depth = 0; // of brackets, for where a Python statement ends
+    while (at < text.size()) {
+        const QChar c = text.at(at);
+        const QChar next = At(at + 1);
+        if (!python && c == QLatin1Char('/') && next == QLatin1Char('/')) {
+            const qsizetype end = text.indexOf(QLatin1Char('\n'), at);
+            Advance((end < 0 ? text.size() : end) - at);
+            continue;
+        }
+        if (!python && c == QLatin1Char('/') && next == QLatin1Char('*')) {
+            const qsizetype end = text.indexOf(QLatin1String("*/"), at + 2);
+            Advance((end < 0 ? text.size() : end + 2) - at);
+            continue;
+        }
+        if (python && c == QLatin1Char('#')) {
+            const qsizetype end = text.indexOf(QLatin1Char('\n'), at);
+            Advance((end < 0 ? text.size() : end) - at);
+            continue;
+        }
+        const bool quote = c == QLatin1Char('"') || (python && c == QLatin1Char('\''));
+        if (quote) {
+            // What stands right before the quote: a C++ raw-string R, or Python's r prefix.
+            const QChar before = at > 0 ? text.at(at - 1) : QChar();
+            const bool rawPrefix = before == QLatin1Char('R') || before == QLatin1Char('r');
+            QString delimiter;
+            bool rawString = false;
+            if (!python && before == QLatin1Char('R')) {
+                const qsizetype open = text.indexOf(QLatin1Char('('), at + 1);
+                rawString = open > 0 && open - at - 1 <= 16;
+                if (rawString)
+                    delimiter = text.mid(at + 1, open - at - 1);
+            }
+            const bool triple = python && next == c && At(at + 2) == c;
+            const int literalLine = line;
+            Advance(triple ? 3 : 1);
+            if (rawString)
+                Advance(delimiter.size() + 1);
+            const int literalColumn = int(at - lineStart) + 1;
+            const QString content
+                = ReadLiteral(c, triple, python && rawPrefix, rawString ? &delimiter : nullptr);
+            if (!JoinedOnto()) {
+                Literal(content, literalLine, literalColumn);
+            } else {
+                const QString glob = PrefixGlob(content);
+                if (!glob.isEmpty())
+                    usedGlobs.append(glob);
+            }
+            statement += QStringLiteral("\"\"");
+            continue;
+        }
+        if (!python && c == QLatin1Char('\'')) {
+            // A character literal, or a digit separator: either way no string starts here.
+            if (at > 0 && text.at(at - 1).isLetterOrNumber()) {
+                Advance(1);
+                continue;
+            }
+            Advance(1);
+            ReadLiteral(QLatin1Char('\''), false, false, nullptr);
+            continue;
+        }
+        if (c == QLatin1Char('(') || c == QLatin1Char('['))
+            ++depth;
+        else if ((c == QLatin1Char(')') || c == QLatin1Char(']')) && depth > 0)
+            --depth;
+        const bool ends = c == QLatin1Char(';')
+            || (!python && (c == QLatin1Char('{') || c == QLatin1Char('}')))
+            || (python && c == QLatin1Char('\n') && depth == 0);
+        if (ends)
+            EndStatement();
+        else if (statement.size() < 1024)
+            statement += c;
+        Advance(1);
+    }
+    EndStatement();
+    return references;
+}
+
+void Discovery::ReadSource(const QString& file, bool python)
+{
+    QString text;
+    if (ReadText(file, maxSourceBytes, text))
+        findings.references += SourceScannerResults(file, text, python, findings.usedGlobs);
+}
+
+void Discovery::ReadForm(const QString& file)
+{
+    QFile in(file);
+    if (QFileInfo(file).size() > maxSourceBytes || !in.open(QIODevice::ReadOnly))
+        return;
+    findings.references += ScanForm(file, in.readAll());
+}
+
+// A build beside the sources, such as ../build or ../project-build, configured from them.
+void Discovery::FindBuildsBeside()
+{
+    const QDir parent = QFileInfo(root).dir();
+    if (parent.absolutePath() == root)
+        return;
+    for (const QFileInfo& sibling : parent.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const QString path = sibling.absoluteFilePath();
+        if (path != root && IsBuildOfRoot(path))
+            builds.append(path);
+    }
+}
+
+QVector<CodeReference> SourceScannerResults(
+    const QString& file, const QString& text, bool python, QStringList& usedGlobs)
+{
+    return SourceScanner(file, text, python, usedGlobs).Run();
+}
+
+} // namespace
+
+QVector<CodeReference> ScanSource(const QString& file, const QString& text, bool python)
+{
+    QStringList usedGlobs;
+    return SourceScannerResults(file, text, python, usedGlobs);
+}
+
+QVector<CodeReference> ScanForm(const QString& file, const QByteArray& xml)
+{
+    static const QStringList images { QStringLiteral("iconset"), QStringLiteral("pixmap"),
+        QStringLiteral("normaloff"), QStringLiteral("normalon"), QStringLiteral("disabledoff"),
+        QStringLiteral("disabledon"), QStringLiteral("activeoff"), QStringLiteral("activeon"),
+        QStringLiteral("selectedoff"), QStringLiteral("selectedon") };
+    QVector<CodeReference> references;
+    QXmlStreamReader reader(xml);
+    QStringList open;
+    // Where the last token ended, which is where text that follows it begins.
+    int line = 1;
+    int column = 1;
+    const auto endOfToken = [&] {
+        line = int(reader.lineNumber());
+        column = int(reader.columnNumber()) + 1;
+    };
+    while (!reader.atEnd()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::StartElement) {
+            open.append(reader.name().toString());
+            endOfToken();
+        } else if (token == QXmlStreamReader::EndElement) {
+            endOfToken();
+            if (!open.isEmpty())
+                open.removeLast();
+        } else if (token == QXmlStreamReader::Characters && !reader.isWhitespace()
+            && !open.isEmpty() && images.contains(open.last())) {
+            const QString written = reader.text().toString();
+            const QString trimmed = written.trimmed();
+            const QString url = ResourceUrl(trimmed);
+            if (url.isEmpty())
+                continue;
+            // The text may begin on a later line than its element, after leading white space.
+            const qsizetype lead = written.indexOf(trimmed);
+            const QString leading = written.left(lead);
+            const qsizetype lastBreak = leading.lastIndexOf(QLatin1Char('\n'));
+            const int textLine = line + int(leading.count(QLatin1Char('\n')));
+            const int textColumn = lastBreak < 0 ? column + int(lead) : int(lead - lastBreak);
+            references.append(
+                { url, trimmed, QStringLiteral("ui"), file, textLine, textColumn, false });
+        } else {
+            endOfToken();
+        }
+    }
+    // A form that is not well formed gives what was read before the fault.
+    return references;
+}
+
+bool DiscoverBuild(const QString& buildDir, ProjectFindings& findings, QString& error)
+{
+    // One generated .qrc of a build may be given, rather than the whole build.
+    const QFileInfo info(buildDir);
+    const bool oneQrc = info.isFile() && info.suffix() == QLatin1String("qrc");
+    if (!info.isDir() && !oneQrc) {
+        error = QStringLiteral("cannot read build folder '%1'").arg(buildDir);
+        return false;
+    }
+    const QString folder = oneQrc ? info.canonicalPath() : info.canonicalFilePath();
+    // The cache lies in the build's top folder, which may be above a folder of one target.
+    QString top = folder;
+    for (QDir up(folder);;) {
+        if (QFileInfo::exists(up.filePath(QStringLiteral("CMakeCache.txt")))) {
+            top = up.absolutePath();
+            break;
+        }
+        if (!up.cdUp())
+            break;
+    }
+    QString cache;
+    static const QRegularExpression home(QStringLiteral("^CMAKE_HOME_DIRECTORY:INTERNAL=(.*)$"),
+        QRegularExpression::MultilineOption);
+    if (ReadText(top + QStringLiteral("/CMakeCache.txt"), maxScriptBytes, cache)) {
+        const QRegularExpressionMatch match = home.match(cache);
+        if (match.hasMatch())
+            findings.insideRoots.append(CanonicalOf(match.captured(1).trimmed()));
+    } else {
+        findings.notes.append({ buildDir, 0, 0, QStringLiteral("warning"),
+            QStringLiteral("no CMakeCache.txt here or above: not a configured CMake build") });
+    }
+    findings.insideRoots.append(top);
+    findings.buildDirs.append(folder);
+    // qt_add_qml_module and qt_add_resources write their .qrc files into .rcc/ (Qt 6.4 and
+    // earlier) or .qt/rcc/ of the folder of each target.
+    QStringList generated;
+    QVector<QPair<QString, int>> pending;
+    if (oneQrc)
+        generated.append(info.canonicalFilePath());
+    else
+        pending.append({ folder, 0 });
+    int visited = 0;
+    while (!pending.isEmpty() && visited++ < maxFiles) {
+        const auto [current, depth] = pending.takeLast();
+        const QString name = QFileInfo(current).fileName();
+        const bool rcc = name == QLatin1String(".rcc")
+            || (name == QLatin1String("rcc") && current.endsWith(QLatin1String("/.qt/rcc")));
+        const QDir dir(current);
+        if (rcc) {
+            for (const QFileInfo& qrc :
+                dir.entryInfoList({ QStringLiteral("*.qrc") }, QDir::Files, QDir::Name))
+                generated.append(qrc.absoluteFilePath());
+        }
+        if (depth >= maxDepth)
+            continue;
+        for (const QFileInfo& sub : dir.entryInfoList(
+                 QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name | QDir::Reversed)) {
+            if (!sub.isSymLink() && sub.fileName() != QLatin1String("CMakeFiles"))
+                pending.append({ sub.absoluteFilePath(), depth + 1 });
+        }
+    }
+    std::sort(generated.begin(), generated.end());
+    // The .qmltypes file that a generated qmldir names as its typeinfo is made beside it for
+    // tooling, and is no part of the bundle: the engine never loads it.
+    for (const QString& qrc : std::as_const(generated)) {
+        QrcContents contents;
+        QString ignored;
+        if (!ReadQrc(qrc, { top, findings.insideRoots, false }, contents, ignored))
+            continue;
+        for (const QrcEntry& entry : std::as_const(contents.entries)) {
+            QString qmldir;
+            if (!entry.url.endsWith(QLatin1String("/qmldir"))
+                || entry.state != QrcEntry::State::Present
+                || !ReadText(entry.file, maxScriptBytes, qmldir))
+                continue;
+            const QString folder = entry.url.left(entry.url.size() - 6);
+            for (const QString& line : qmldir.split(QLatin1Char('\n'))) {
+                const QStringList words = line.simplified().split(QLatin1Char(' '));
+                if (words.size() == 2 && words.at(0) == QLatin1String("typeinfo"))
+                    findings.externals.append(folder + words.at(1));
+            }
+        }
+    }
+    if (generated.isEmpty())
+        findings.notes.append({ buildDir, 0, 0, QStringLiteral("note"),
+            QStringLiteral("the build generated no .qrc files") });
+    findings.generatedQrcFiles += generated;
+    return true;
+}
+
+bool DiscoverProject(const QString& folder, ProjectFindings& findings, QString& error,
+    bool buildGiven, const QString& containment)
+{
+    const QFileInfo info(folder);
+    if (!info.isDir()) {
+        error = QStringLiteral("cannot read project folder '%1'").arg(folder);
+        return false;
+    }
+    const QString root = info.canonicalFilePath();
+    findings.insideRoots.append(root);
+    // A wider root lets the project read what it shares with others, such as ../shared.
+    if (!containment.isEmpty() && QFileInfo(containment).isDir())
+        findings.insideRoots.append(CanonicalOf(containment));
+    Discovery discovery(root, findings);
+    discovery.Walk(root, 0);
+    discovery.FindBuildsBeside();
+    discovery.builds.removeDuplicates();
+    for (const QString& build : std::as_const(discovery.builds)) {
+        if (!DiscoverBuild(build, findings, error))
+            return false;
+    }
+    // A configured build names the exact files; without one, CMake's listings are read as rcc
+    // would build them.
+    discovery.listFiles = discovery.builds.isEmpty() && !buildGiven;
+    if (!discovery.cmakeFiles.isEmpty() && discovery.listFiles)
+        findings.notes.append({ root, 0, 0, QStringLiteral("note"),
+            QStringLiteral(
+                "no configured CMake build inside or beside the project; its CMake "
+                "file listings are read instead (--build-dir gives the exact bundle)") });
+    discovery.ReadCMakeFiles();
+    return true;
+}
+
+} // namespace Orvanta::Tessary::Tool

@@ -1,0 +1,78 @@
+#ifndef TESSARY_TOOL_PROJECT_H
+#define TESSARY_TOOL_PROJECT_H
+
+#include "qrcreader.h"
+
+#include <QStringList>
+#include <QVector>
+
+namespace Orvanta::Tessary::Tool {
+
+/** A resource that a project's C++, Python or Designer source names directly. */
+struct CodeReference {
+    QString url; ///< the resource, as a canonical "qrc:/" URL
+    QString text; ///< as the source writes it
+    QString kind; ///< "code" for a C++ or Python literal, "ui" for a Designer form
+    QString file; ///< the source file, absolute
+    int line = 0;
+    int column = 0;
+    bool loaded = false; ///< handed to a QML engine or view as the document to load
+};
+
+/** A file that a build script lists as a resource, as rcc would build it. */
+struct ListedResource {
+    QrcEntry entry;
+    QString script; ///< the CMakeLists.txt that lists it
+};
+
+/** A QML module that a CMakeLists.txt makes with qt_add_qml_module. */
+struct QmlModule {
+    QString uri;
+    QString url; ///< the folder of its resources, as a "qrc:/" URL ending with '/'
+};
+
+/** What a project's sources and build say about its resources. */
+struct ProjectFindings {
+    QStringList scripts; ///< the .pro, .pri and CMakeLists.txt files read
+    QStringList qrcFiles; ///< the .qrc files that the scripts name, absolute
+    QVector<ListedResource> listed; ///< files listed in CMake without a .qrc of their own
+    QStringList buildDirs; ///< configured CMake builds whose generated .qrc files are read
+    QStringList generatedQrcFiles; ///< the .qrc files that those builds generated
+    QStringList insideRoots; ///< the folders that every input of the project may read under
+    QVector<CodeReference> references; ///< in the order of the files, then of their text
+    /** What code uses but names only in part, as wildcards over resource URLs: the types of
+     * loadFromModule(), and names completed at run time (":/img/" + name, ":/side%1.png"). */
+    QStringList usedGlobs;
+    QVector<QmlModule> modules;
+    QStringList externals; ///< resources that the bundle names but the build keeps beside it
+    QVector<QrcNote> notes; ///< what is worth saying, located in the file it is about
+};
+
+/**
+ * Finds the resources of the qmake or CMake project in @p folder: the .qrc files that its .pro and
+ * .pri files list in RESOURCES (through include() and $$PWD), the .qrc files and file listings of
+ * its CMakeLists.txt files (qt_add_resources, qt_add_qml_module), and the resources that its C++,
+ * Python and .ui sources name. A configured CMake build inside or beside the folder is used too,
+ * and a note says when there is none and @p buildGiven does not say that one is given. Nothing
+ * outside @p folder (or @p containment, when given) is read. False with @p error only
+ * when @p folder cannot be read.
+ */
+bool DiscoverProject(const QString& folder, ProjectFindings& findings, QString& error,
+    bool buildGiven = false, const QString& containment = QString());
+
+/**
+ * Adds the .qrc files that the configured CMake build in @p buildDir generated, and the build's
+ * source folder to the folders that may be read. @p buildDir may name one generated .qrc of the
+ * build instead. False with @p error when @p buildDir is neither a folder nor a .qrc.
+ */
+bool DiscoverBuild(const QString& buildDir, ProjectFindings& findings, QString& error);
+
+/** Scans C++ or Python source text, from @p file, for the resources that it names. */
+QVector<CodeReference> ScanSource(const QString& file, const QString& text, bool python);
+
+/** Scans a Designer form, from @p file, for the icons and pixmaps that it takes from resources. */
+QVector<CodeReference> ScanForm(const QString& file, const QByteArray& xml);
+
+} // namespace Orvanta::Tessary::Tool
+
+#endif // TESSARY_TOOL_PROJECT_H
