@@ -1,5 +1,6 @@
 # tessary_add_resource_check(TARGET app QRC app.qrc [more.qrc ...] ROOTS qrc:/qml/main.qml [...]
-#                            [IMPORT_PATHS dir ...] [USED glob ...] [SARIF out.sarif])
+#                            [IMPORT_PATHS dir ...] [USED glob ...] [SARIF out.sarif]
+#                            [CONFIG tessary.json] [BASELINE baseline.json])
 #
 # Adds the target <app>_tessary_check, which runs the tessary tool with --check over the given
 # .qrc files and fails the build on a missing reference, and adds it to all_tessary_check. The
@@ -7,8 +8,13 @@
 #
 # A TARGET made with qt_add_qml_module, or given resources with qt_add_resources, brings the .qrc
 # files that Qt generates for it in the build folder; QRC then adds to them, and may be left out.
+#
+# CONFIG names the project's tessary.json, which may give the .qrc files and the roots instead;
+# without it, a tessary.json above the current source folder applies. With BASELINE, only
+# findings that the baseline does not hold fail the build.
 function(tessary_add_resource_check)
-    cmake_parse_arguments(PARSE_ARGV 0 arg "" "TARGET;SARIF" "QRC;ROOTS;IMPORT_PATHS;USED")
+    cmake_parse_arguments(PARSE_ARGV 0 arg "" "TARGET;SARIF;CONFIG;BASELINE"
+        "QRC;ROOTS;IMPORT_PATHS;USED")
     if(NOT arg_TARGET)
         message(FATAL_ERROR "tessary_add_resource_check: TARGET is required")
     endif()
@@ -19,8 +25,9 @@ function(tessary_add_resource_check)
             set(qmlModule TRUE)
         endif()
     endif()
-    if((NOT arg_QRC AND NOT qmlModule) OR NOT arg_ROOTS)
-        message(FATAL_ERROR "tessary_add_resource_check(${arg_TARGET}): QRC and ROOTS are required")
+    if(((NOT arg_QRC AND NOT qmlModule) OR NOT arg_ROOTS) AND NOT arg_CONFIG)
+        message(FATAL_ERROR
+            "tessary_add_resource_check(${arg_TARGET}): QRC and ROOTS are required without CONFIG")
     endif()
     if(NOT TARGET Tessary::tessary)
         message(FATAL_ERROR "tessary_add_resource_check: the tessary tool was not installed")
@@ -32,6 +39,15 @@ function(tessary_add_resource_check)
         get_filename_component(qrc "${qrc}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
         list(APPEND command --qrc "${qrc}")
         list(APPEND depends "${qrc}")
+    endforeach()
+    foreach(option CONFIG BASELINE)
+        if(arg_${option})
+            get_filename_component(file "${arg_${option}}" ABSOLUTE
+                BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
+            string(TOLOWER "${option}" name)
+            list(APPEND command --${name} "${file}")
+            list(APPEND depends "${file}")
+        endif()
     endforeach()
     if(TARGET ${arg_TARGET})
         # Known once the build is generated, so that resources added after this call count too.

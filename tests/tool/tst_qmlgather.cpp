@@ -380,9 +380,11 @@ void QmlGatherTest::sarifFollowsTheSchema_data()
     QTest::addColumn<QStringList>("rules");
     QTest::newRow("QML-aware") << QStringList()
                                << QStringList { QStringLiteral("case"), QStringLiteral("computed"),
-                                      QStringLiteral("invalid"), QStringLiteral("missing"),
+                                      QStringLiteral("duplicate-bytes"),
+                                      QStringLiteral("duplicate-bytes"), QStringLiteral("invalid"),
                                       QStringLiteral("missing"), QStringLiteral("missing"),
-                                      QStringLiteral("unverified"), QStringLiteral("unverified") };
+                                      QStringLiteral("missing"), QStringLiteral("unverified"),
+                                      QStringLiteral("unverified") };
     QTest::newRow("quoted qrc: URLs")
         << QStringList { QStringLiteral("--qrc-urls-only") } << QStringList();
 }
@@ -442,7 +444,10 @@ void QmlGatherTest::sarifFingerprintsSurviveMovedLines()
         const Result result
             = RunTool({ QStringLiteral("--format"), QStringLiteral("sarif"), root });
         QStringList found;
-        for (const QJsonValue& sarifResult : SarifResults(result.out.toUtf8()))
+        for (const QJsonValue& sarifResult : SarifResults(result.out.toUtf8())) {
+            // The fixture bundle's own findings, such as its duplicates, stay out.
+            if (sarifResult[QStringLiteral("ruleId")].toString() != QLatin1String("missing"))
+                continue;
             found.append(sarifResult[QStringLiteral("partialFingerprints")]
                                     [QStringLiteral("tessaryFinding/v1")]
                                         .toString()
@@ -450,6 +455,7 @@ void QmlGatherTest::sarifFingerprintsSurviveMovedLines()
                 + QString::number(sarifResult[QStringLiteral("locations")][0][QStringLiteral(
                     "physicalLocation")][QStringLiteral("region")][QStringLiteral("startLine")]
                                       .toInt()));
+        }
         return found;
     };
     const QStringList before = fingerprintsAndLines("Image { source: \"gone.png\" }\n");

@@ -431,14 +431,28 @@ void ToolTest::readsCompressedBundles()
     const Result compressed
         = RunQuoted(QStringList { QStringLiteral("--rcc"), bundle } + arguments);
     QCOMPARE(compressed.status, plain.status);
-    const auto withoutTime = [](const QString& json) {
+    // What the bundles store differs; what they hold does not.
+    QHash<QString, qint64> stored;
+    const auto withoutTime = [&stored](const QString& json) {
         QJsonObject document = QJsonDocument::fromJson(json.toUtf8()).object();
         QJsonObject summary = document.value(QStringLiteral("summary")).toObject();
         summary.remove(QStringLiteral("milliseconds"));
         document.insert(QStringLiteral("summary"), summary);
+        QJsonArray resources;
+        for (const QJsonValue& value : document.value(QStringLiteral("resources")).toArray()) {
+            QJsonObject resource = value.toObject();
+            stored.insert(resource.value(QStringLiteral("path")).toString(),
+                qint64(resource.take(QStringLiteral("storedSize")).toDouble(-1)));
+            resources.append(resource);
+        }
+        document.insert(QStringLiteral("resources"), resources);
         return document;
     };
-    QCOMPARE(withoutTime(compressed.out), withoutTime(plain.out));
+    const QJsonObject compressedJson = withoutTime(compressed.out);
+    QVERIFY(stored.value(QStringLiteral("qrc:/main.qml")) > 0);
+    QVERIFY(stored.value(QStringLiteral("qrc:/main.qml")) < 156);
+    QCOMPARE(compressedJson, withoutTime(plain.out));
+    QCOMPARE(stored.value(QStringLiteral("qrc:/main.qml")), 156);
     QVERIFY(withoutTime(plain.out).value(QStringLiteral("resources")).toArray().size() > 1);
 }
 

@@ -33,6 +33,8 @@ QString OutcomeName(Outcome outcome)
         return QStringLiteral("invalid");
     case Outcome::NotBuilt:
         return QStringLiteral("not-built");
+    case Outcome::Ignored:
+        return QStringLiteral("ignored");
     }
     return QString();
 }

@@ -19,6 +19,7 @@ enum class Outcome {
     Computed, // a path made at run time; its target is a pattern
     Invalid, // a URL that cannot be loaded at all, such as qrc://host/x
     NotBuilt, // listed in a .qrc, and made by a build step that has not run yet
+    Ignored, // a fault that the user asked to leave out
 };
 
 /** The word for an outcome in every format: "found", "missing"... */
@@ -43,6 +44,7 @@ struct Resource {
     bool searched = false;
     QStringList references; // distinct targets, found or missing, sorted
     QVector<Edge> edges; // in the order of the text; empty for the quoted-URL gather
+    qint64 storedSize = -1; // what a bundle stores for it, compressed or not; -1 when unknown
 };
 
 /** Where a missing reference stands in the text that makes it. */
@@ -55,6 +57,18 @@ struct Diagnostic {
     QString kind;
     QString hint; // a bundled resource that the reference probably means
     bool invalid = false; // a URL that can never load, rather than an absent resource
+};
+
+/** A problem that a report, a baseline or a check counts: a reference's fault, or a check's. */
+struct Finding {
+    QString rule; // "missing", "unverified", "budget"...
+    QString level; // "error", "warning" or "note"
+    QString message;
+    QString path; // the resource where it stands, or where its first site is
+    int line = 0; // 0 when no line makes it
+    int column = 0;
+    QString fingerprint; // the same for the same finding when lines move
+    QStringList related; // the other places it stands: every .qrc line, or every path
 };
 
 /** An entry of an input that was not read, because it lies outside the project root. */
@@ -79,6 +93,8 @@ struct Graph {
     QSet<QString> possiblyUsed; // bundled resources that a computed reference may name
     QVector<Resource> sources; // a project's C++, Python and .ui files, and what they name
     QVector<Refusal> refused; // entries outside the project root, never read
+    QVector<Finding> checks; // what the checks after the gather found: duplicates, budgets
+    qint64 bundledBytes = -1; // everything that the inputs bundle, reached or not; -1 if unknown
 
     const Resource* Find(const QString& path) const;
 };

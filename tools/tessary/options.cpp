@@ -8,9 +8,6 @@
 
 namespace Orvanta::Tessary::Tool {
 
-namespace {
-
-// A byte count as a person writes it: 1073741824, 512MiB, 2GiB.
 bool ParseBytes(const QString& text, qint64& bytes)
 {
     static const std::pair<QLatin1String, int> units[] = {
@@ -35,8 +32,6 @@ bool ParseBytes(const QString& text, qint64& bytes)
     bytes = count << shift;
     return true;
 }
-
-} // namespace
 
 bool ParseOptions(const QStringList& arguments, Options& options, QString& error)
 {
@@ -123,6 +118,8 @@ bool ParseOptions(const QStringList& arguments, Options& options, QString& error
     parser.addOptions({ rcc, maxEntryBytes, maxTotalBytes, qrc, dir, project, buildDir, verbose,
         root, allowOutside, qrcUrlsOnly, pattern, scan, used, importPath, external, format, output,
         null, check, strict, orphans, cluster, extract, force });
+    const TeamOptionParser teamOptions;
+    teamOptions.AddTo(parser);
     parser.addPositionalArgument(QStringLiteral("ROOT"),
         QStringLiteral("A resource to gather: a qrc:/ URL, a :/ path or a file path."),
         QStringLiteral("ROOT..."));
@@ -167,7 +164,7 @@ bool ParseOptions(const QStringList& arguments, Options& options, QString& error
     options.extractFolder = parser.value(extract);
     options.force = parser.isSet(force);
     options.roots = parser.positionalArguments();
-    return true;
+    return teamOptions.Read(parser, options.team, error);
 }
 
 bool CheckOptions(const Options& options, QString& error)

@@ -2,6 +2,7 @@
 #define TESSARY_TOOL_OPTIONS_H
 
 #include "inputs/rccvalidator.h"
+#include "team/teamoptions.h"
 
 #include <QStringList>
 
@@ -37,7 +38,11 @@ struct Options {
     QStringList roots;
     QString helpText; // set when help was asked for
     bool versionAsked = false;
+    TeamOptions team;
 };
+
+/** A byte count as a person writes it: 1073741824, 512MiB, 2GiB; false when it is not one. */
+bool ParseBytes(const QString& text, qint64& bytes);
 
 /** Reads @p arguments, the program name first; false with @p error when they cannot be read. */
 bool ParseOptions(const QStringList& arguments, Options& options, QString& error);

@@ -1,5 +1,7 @@
 #include "report.h"
 
+#include "findings.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -66,7 +68,7 @@ const Resource* WriteNode(
         out << Printable(path) << " [shown above]" << kind << '\n';
         return nullptr;
     }
-    out << Printable(path) << " (" << HumanSize(resource->size) << ')' << kind << '\n';
+    out << Printable(path) << " (" << SizeText(*resource) << ')' << kind << '\n';
     shown.insert(path);
     return resource;
 }
@@ -135,6 +137,13 @@ QString Printable(const QString& text)
     return printable;
 }
 
+QJsonObject WithStoredSize(const Resource& resource, QJsonObject entry)
+{
+    if (resource.storedSize >= 0)
+        entry.insert(QStringLiteral("storedSize"), resource.storedSize);
+    return entry;
+}
+
 QString DotString(const QString& text)
 {
     QString quoted;
@@ -153,6 +162,14 @@ QString DotString(const QString& text)
     }
     quoted += QLatin1Char('"');
     return quoted;
+}
+
+QString SizeText(const Resource& resource)
+{
+    if (resource.storedSize < 0 || resource.storedSize == resource.size)
+        return HumanSize(resource.size);
+    return QStringLiteral("%1, %2 stored")
+        .arg(HumanSize(resource.size), HumanSize(resource.storedSize));
 }
 
 QString HumanSize(qint64 bytes)
@@ -209,10 +226,10 @@ QJsonObject JsonDocument(
             { QStringLiteral("loaded"), graph.rootLoaded.at(i) } });
     QJsonArray resources;
     for (const Resource& resource : graph.resources)
-        resources.append(QJsonObject { { QStringLiteral("path"), resource.path },
-            { QStringLiteral("size"), resource.size },
-            { QStringLiteral("searched"), resource.searched },
-            { QStringLiteral("references"), ToJson(resource.references) } });
+        resources.append(WithStoredSize(resource,
+            { { QStringLiteral("path"), resource.path }, { QStringLiteral("size"), resource.size },
+                { QStringLiteral("searched"), resource.searched },
+                { QStringLiteral("references"), ToJson(resource.references) } }));
     QJsonArray missing;
     for (auto it = graph.missing.constBegin(); it != graph.missing.constEnd(); ++it)
         missing.append(QJsonObject { { QStringLiteral("reference"), it.key() },
@@ -220,11 +237,13 @@ QJsonObject JsonDocument(
     QJsonObject summary { { QStringLiteral("roots"), graph.roots.size() },
         { QStringLiteral("resources"), graph.resources.size() },
         { QStringLiteral("bytes"), graph.bytes },
+        { QStringLiteral("bundledBytes"), graph.bundledBytes },
         { QStringLiteral("missing"), graph.missing.size() },
         { QStringLiteral("milliseconds"), milliseconds } };
     QJsonObject document { { QStringLiteral("roots"), roots },
         { QStringLiteral("resources"), resources }, { QStringLiteral("missing"), missing },
-        { QStringLiteral("summary"), summary } };
+        { QStringLiteral("summary"), summary },
+        { QStringLiteral("findings"), FindingsJson(FindingsOf(graph)) } };
     if (withOrphans)
         document.insert(QStringLiteral("orphans"), ToJson(orphans));
     return document;

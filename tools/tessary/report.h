@@ -29,6 +29,12 @@ QString Printable(const QString& text);
 /** @p text as a quoted Graphviz string. */
 QString DotString(const QString& text);
 
+/** A resource's size, and what its bundle stores when that differs: "4.0 KiB, 312 B stored" */
+QString SizeText(const Resource& resource);
+
+/** @p entry with the resource's stored size added, when it is known. */
+QJsonObject WithStoredSize(const Resource& resource, QJsonObject entry);
+
 /** "347 B", "1.2 KiB", "3.4 MiB" */
 QString HumanSize(qint64 bytes);
 

@@ -1,5 +1,7 @@
 #include "report.h"
 
+#include "findings.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -135,7 +137,7 @@ QJsonObject DetailedJsonDocument(
             { QStringLiteral("references"), references } };
         if (!resource.file.isEmpty())
             entry.insert(QStringLiteral("file"), resource.file);
-        resources.append(entry);
+        resources.append(WithStoredSize(resource, entry));
     }
     QHash<QString, QString> hints;
     for (const Diagnostic& diagnostic : graph.diagnostics)
@@ -149,7 +151,9 @@ QJsonObject DetailedJsonDocument(
     const Counts counts = Count(graph);
     QJsonObject summary { { QStringLiteral("roots"), graph.roots.size() },
         { QStringLiteral("resources"), graph.resources.size() },
-        { QStringLiteral("bytes"), graph.bytes }, { QStringLiteral("missing"), counts.missing },
+        { QStringLiteral("bytes"), graph.bytes },
+        { QStringLiteral("bundledBytes"), graph.bundledBytes },
+        { QStringLiteral("missing"), counts.missing },
         { QStringLiteral("invalid"), counts.invalid },
         { QStringLiteral("unverified"), counts.unverified },
         { QStringLiteral("computed"), counts.computed },
@@ -159,7 +163,8 @@ QJsonObject DetailedJsonDocument(
         { QStringLiteral("resources"), resources }, { QStringLiteral("missing"), missing },
         { QStringLiteral("invalid"), Findings(graph, Outcome::Invalid, hints) },
         { QStringLiteral("unverified"), Findings(graph, Outcome::Unverified, hints) },
-        { QStringLiteral("computed"), Computed(graph) }, { QStringLiteral("summary"), summary } };
+        { QStringLiteral("computed"), Computed(graph) }, { QStringLiteral("summary"), summary },
+        { QStringLiteral("findings"), FindingsJson(FindingsOf(graph)) } };
     if (withOrphans) {
         document.insert(QStringLiteral("orphans"), QJsonArray::fromStringList(orphans));
         summary.insert(QStringLiteral("orphans"), orphans.size());

@@ -3,6 +3,7 @@
 #include "bundles.h"
 #include "compat.h"
 #include "extractor.h"
+#include "findings.h"
 #include "gather/catalog.h"
 #include "gather/qmlwalk.h"
 #include "gather/resolver.h"
@@ -12,6 +13,13 @@
 #include "inputs/qrcreader.h"
 #include "options.h"
 #include "report.h"
+#include "team/baseline.h"
+#include "team/budgets.h"
+#include "team/config.h"
+#include "team/diff.h"
+#include "team/duplicates.h"
+#include "team/ignore.h"
+#include "team/why.h"
 
 #include <tessary/factory.h>
 
@@ -77,6 +85,7 @@ struct Inputs {
     Bundles bundles;
     DiskResources disk;
     QStringList notBuilt; // listed in a .qrc, but a build step has not made them yet
+    PathProviders paths; // which .qrc lines provide each path
     QVector<Refusal> refused; // entries outside the project root
 
     // The ":/" names of every resource, each once: the first input to name one provides it.
@@ -164,6 +173,7 @@ bool ReadQrcFiles(const Options& options, Inputs& inputs, QString& error, QTextS
             err << Printable(note.file) << ':' << note.line << ':' << note.column << ": "
                 << note.severity << ": " << Printable(note.message) << '\n';
         for (const QrcEntry& entry : std::as_const(contents.entries)) {
+            inputs.paths.Note(entry.url, entry.lang, qrc, entry.line, entry.column);
             if (entry.state == QrcEntry::State::NotBuilt) {
                 inputs.notBuilt.append(entry.url);
                 continue;
@@ -422,9 +432,12 @@ Tool::Tool(QTextStream& out, QTextStream& err)
 
 int Tool::Run(const QStringList& arguments)
 {
+    if (arguments.value(1) == QLatin1String("diff"))
+        return RunDiff(arguments, out, err);
     Options options;
     QString error;
-    if (!ParseOptions(arguments, options, error) || !CheckOptions(options, error)) {
+    if (!ParseOptions(arguments, options, error) || !ApplyConfig(options, error)
+        || !CheckOptions(options, error)) {
         err << "tessary: " << error << '\n';
         return BadUsage;
     }
@@ -466,6 +479,13 @@ int Tool::Run(const QStringList& arguments)
     AddCodeReferences(
         graph, project, bundleFiles, inputs.notBuilt, options.externals, maxDiagnostics);
     graph.refused = inputs.refused;
+    if (!options.team.why.isEmpty())
+        return AnswerWhy(
+            graph, bundleFiles, options.team.why, options.format == QLatin1String("json"), out);
+    ApplyIgnores(options.team.ignores, graph);
+    NoteStoredSizes(graph, *storage);
+    CheckBudgets(options.team, graph, BundledFiles(bundleFiles, inputs.disk), err);
+    CheckDuplicates(inputs.paths, bundleFiles, inputs.disk, options.team.ignores, graph, err);
     // The page always shows what is unused, with its bytes.
     const bool html = options.format == QLatin1String("html");
     const QStringList orphans
@@ -500,6 +520,9 @@ int Tool::Run(const QStringList& arguments)
         err << counts.unverified << " unverified, " << counts.computed << " computed, ";
     }
     err << timer.elapsed() << " ms\n";
+    bool failing = !graph.missing.isEmpty() || HasErrors(graph.checks);
+    if (!ApplyBaselines(options.team, graph, failing, err))
+        return Failure;
     err.flush();
 
     // Output that did not reach its reader, such as on a full disk, is no success.
@@ -514,8 +537,7 @@ int Tool::Run(const QStringList& arguments)
             return std::any_of(resource.edges.cbegin(), resource.edges.cend(),
                 [](const Edge& edge) { return edge.outcome == Outcome::NotBuilt; });
         });
-    if (!rootsLoaded || !extracted
-        || (options.check && (!graph.missing.isEmpty() || (options.strict && notBuilt))))
+    if (!rootsLoaded || !extracted || (options.check && (failing || (options.strict && notBuilt))))
         return Problems;
     return Success;
 }

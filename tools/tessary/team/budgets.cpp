@@ -1,0 +1,182 @@
+#include "budgets.h"
+
+#include "findings.h"
+#include "inputs/diskresources.h"
+#include "report.h"
+
+#include <QFileInfo>
+#include <QRegExp>
+#include <QResource>
+#include <QRunnable>
+#include <QThreadPool>
+
+#include <algorithm>
+#include <atomic>
+
+namespace Orvanta::Tessary::Tool {
+
+namespace {
+
+// rcc stores a file compressed only when compressing gains at least this percentage of its size.
+constexpr int rccThreshold = 70;
+
+// Past this many, a total's largest contributors are only counted.
+constexpr int maxOffendersShown = 10;
+
+struct Offender {
+    QString path;
+    qint64 size;
+};
+
+void SortLargestFirst(QVector<Offender>& offenders)
+{
+    std::stable_sort(offenders.begin(), offenders.end(),
+        [](const Offender& a, const Offender& b) { return a.size > b.size; });
+}
+
+// "1.2 KiB (1234 B)": exact, for a size close to its budget.
+QString Exact(qint64 bytes)
+{
+    return bytes < 1024 ? HumanSize(bytes)
+                        : QStringLiteral("%1 (%2 B)").arg(HumanSize(bytes)).arg(bytes);
+}
+
+QString Over(qint64 size, qint64 budget)
+{
+    return QStringLiteral("%1, over its budget of %2").arg(Exact(size), Exact(budget));
+}
+
+// The fingerprint leaves the sizes out, so that a breach known to a baseline stays known as the
+// size changes.
+Finding BudgetFinding(const QString& option, const QString& path, const QString& message)
+{
+    return { QStringLiteral("budget"), QStringLiteral("error"), message, path, 0, 0,
+        FindingFingerprint(QStringLiteral("budget"), PortablePath(path), option, QString()), {} };
+}
+
+void ListOffenders(QVector<Offender> offenders, QTextStream& err)
+{
+    SortLargestFirst(offenders);
+    for (int i = 0; i < offenders.size() && i < maxOffendersShown; ++i)
+        err << "  " << HumanSize(offenders.at(i).size) << "  " << Printable(offenders.at(i).path)
+            << '\n';
+    if (offenders.size() > maxOffendersShown)
+        err << "  and " << offenders.size() - maxOffendersShown << " more\n";
+}
+
+void CheckTotal(Graph& graph, const QString& option, const QString& what, qint64 budget,
+    const QVector<Offender>& contributors, const QVector<IgnoreRule>& ignores, QTextStream& err)
+{
+    if (Ignored(ignores, QStringLiteral("budget"), option))
+        return;
+    qint64 total = 0;
+    for (const Offender& contributor : contributors)
+        total += contributor.size;
+    if (budget <= 0 || total <= budget)
+        return;
+    const QString message = QStringLiteral("%1 is %2 (%3)").arg(what, Over(total, budget), option);
+    graph.checks.append(BudgetFinding(option, graph.roots.value(0), message));
+    err << "tessary: error: " << message << "; largest first:\n";
+    ListOffenders(contributors, err);
+}
+
+void CheckFiles(Graph& graph, const FileBudget& budget, const QVector<BundledFile>& bundled,
+    const QVector<IgnoreRule>& ignores, QTextStream& err)
+{
+    QRegExp wildcard(budget.glob, Qt::CaseSensitive, QRegExp::WildcardUnix);
+    QVector<Offender> offenders;
+    for (const BundledFile& file : bundled) {
+        const QString name = file.url.mid(file.url.lastIndexOf(QLatin1Char('/')) + 1);
+        const bool matches = budget.glob.isEmpty() || wildcard.exactMatch(name)
+            || wildcard.exactMatch(file.url.mid(4)) || wildcard.exactMatch(file.url);
+        if (matches && file.size > budget.bytes
+            && !Ignored(ignores, QStringLiteral("budget"), file.url))
+            offenders.append({ file.url, file.size });
+    }
+    SortLargestFirst(offenders);
+    const QString option = budget.glob.isEmpty()
+        ? QStringLiteral("--max-file-bytes")
+        : QStringLiteral("--max-file-bytes %1").arg(budget.glob);
+    for (const Offender& offender : std::as_const(offenders)) {
+        const QString message = QStringLiteral("%1 is %2 (%3)")
+                                    .arg(offender.path, Over(offender.size, budget.bytes), option);
+        graph.checks.append(BudgetFinding(option, offender.path, message));
+        err << "tessary: error: " << Printable(message) << '\n';
+    }
+}
+
+} // namespace
+
+qint64 EstimatedStoredSize(const QByteArray& bytes)
+{
+    if (bytes.isEmpty())
+        return 0;
+    const qint64 compressed = qCompress(bytes).size();
+    const qint64 gain = 100 * (bytes.size() - compressed) / bytes.size();
+    return gain >= rccThreshold ? compressed : bytes.size();
+}
+
+void NoteStoredSizes(Graph& graph, const IStorage& storage)
+{
+    // Compressing is what costs here, so files from disk are compressed on every core at once;
+    // the storage is read from this thread only, and its bytes are shared, not copied.
+    QVector<QByteArray> fromDisk(graph.resources.size());
+    for (int i = 0; i < graph.resources.size(); ++i) {
+        Resource& resource = graph.resources[i];
+        if (!resource.file.isEmpty()) {
+            fromDisk[i] = storage.Value(resource.path);
+            continue;
+        }
+        const QString fileName = FileNameOf(resource.path);
+        if (!fileName.startsWith(QLatin1String(":/")))
+            continue;
+        const QResource registered(fileName);
+        if (registered.isValid() && QFileInfo(fileName).isFile())
+            resource.storedSize = registered.size();
+    }
+    std::atomic<int> next { 0 };
+    QThreadPool pool;
+    for (int thread = 0; thread < pool.maxThreadCount(); ++thread) {
+        pool.start(QRunnable::create([&]() {
+            for (int i = next++; i < fromDisk.size(); i = next++) {
+                if (!graph.resources.at(i).file.isEmpty())
+                    graph.resources[i].storedSize = EstimatedStoredSize(fromDisk.at(i));
+            }
+        }));
+    }
+    pool.waitForDone();
+}
+
+QVector<BundledFile> BundledFiles(const QStringList& files, const DiskResources& disk)
+{
+    QVector<BundledFile> bundled;
+    bundled.reserve(files.size());
+    for (const QString& file : files) {
+        const QString url = QStringLiteral("qrc") + file;
+        const QString diskFile = disk.FileOf(url);
+        bundled.append({ url, QFileInfo(diskFile.isEmpty() ? file : diskFile).size() });
+    }
+    return bundled;
+}
+
+void CheckBudgets(
+    const TeamOptions& options, Graph& graph, const QVector<BundledFile>& bundled, QTextStream& err)
+{
+    QVector<Offender> reached;
+    for (const Resource& resource : graph.resources)
+        reached.append({ resource.path, resource.size });
+    CheckTotal(graph, QStringLiteral("--max-bytes"), QStringLiteral("what the roots reach"),
+        options.maxBytes, reached, options.ignores, err);
+    QVector<Offender> all;
+    graph.bundledBytes = 0;
+    for (const BundledFile& file : bundled) {
+        all.append({ file.url, file.size });
+        graph.bundledBytes += file.size;
+    }
+    CheckTotal(graph, QStringLiteral("--max-bundle-bytes"), QStringLiteral("everything bundled"),
+        options.maxBundleBytes, all, options.ignores, err);
+    for (const FileBudget& budget : options.fileBudgets)
+        CheckFiles(graph, budget, bundled, options.ignores, err);
+}
+
+} // namespace Orvanta::Tessary::Tool

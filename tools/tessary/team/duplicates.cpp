@@ -1,0 +1,134 @@
+#include "duplicates.h"
+
+#include "findings.h"
+#include "inputs/diskresources.h"
+#include "report.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QFileInfo>
+
+#include <utility>
+
+namespace Orvanta::Tessary::Tool {
+
+namespace {
+
+QString Located(const QString& file, int line, int column)
+{
+    return QStringLiteral("%1:%2:%3").arg(Printable(PortablePath(file))).arg(line).arg(column);
+}
+
+// The bytes of a bundled file: the disk file behind it, or what a registered bundle holds.
+QString Readable(const QString& file, const DiskResources& disk)
+{
+    const QString diskFile = disk.FileOf(QStringLiteral("qrc") + file);
+    return diskFile.isEmpty() ? file : diskFile;
+}
+
+QByteArray HashOf(const QString& fileName)
+{
+    QFile file(fileName);
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (!file.open(QIODevice::ReadOnly) || !hash.addData(&file))
+        return QByteArray();
+    return hash.result();
+}
+
+} // namespace
+
+void PathProviders::Note(
+    const QString& url, const QString& lang, const QString& qrc, int line, int column)
+{
+    sites[{ url, lang }].append({ qrc, line, column });
+}
+
+QVector<Finding> PathProviders::Check(const QVector<IgnoreRule>& ignores, QTextStream& err) const
+{
+    QVector<Finding> findings;
+    for (auto it = sites.constBegin(); it != sites.constEnd(); ++it) {
+        const QVector<Site>& where = it.value();
+        const QString& url = it.key().first;
+        if (where.size() < 2 || Ignored(ignores, QStringLiteral("duplicate-path"), url))
+            continue;
+        const QString language = it.key().second.isEmpty()
+            ? QString()
+            : QStringLiteral(" for language '%1'").arg(it.key().second);
+        const QString message
+            = QStringLiteral("%1 is provided %2 times%3").arg(url).arg(where.size()).arg(language);
+        QStringList related;
+        QStringList qrcFiles;
+        for (const Site& site : where) {
+            related.append(QStringLiteral("%1:%2:%3")
+                               .arg(PortablePath(site.qrc))
+                               .arg(site.line)
+                               .arg(site.column));
+            qrcFiles.append(PortablePath(site.qrc));
+        }
+        err << Located(where.first().qrc, where.first().line, where.first().column)
+            << ": error: " << Printable(message) << '\n';
+        for (const Site& site : where.mid(1))
+            err << Located(site.qrc, site.line, site.column) << ": note: " << Printable(url)
+                << " is provided here too\n";
+        // A disk path, so that code scanning finds the .qrc file under the checkout.
+        const QString qrc = QFileInfo::exists(where.first().qrc)
+            ? QFileInfo(where.first().qrc).absoluteFilePath()
+            : where.first().qrc;
+        Finding finding { QStringLiteral("duplicate-path"), QStringLiteral("error"), message, qrc,
+            where.first().line, where.first().column,
+            FindingFingerprint(QStringLiteral("duplicate-path"), url, it.key().second,
+                qrcFiles.join(QLatin1Char('\n'))),
+            related };
+        findings.append(finding);
+    }
+    return findings;
+}
+
+QVector<Finding> IdenticalBytes(const QStringList& files, const DiskResources& disk,
+    const QVector<IgnoreRule>& ignores, QTextStream& err)
+{
+    // Only files of the same size can hold the same bytes: the others are never read.
+    QMap<qint64, QStringList> bySize;
+    for (const QString& file : files) {
+        const qint64 size = QFileInfo(Readable(file, disk)).size();
+        if (size > 0
+            && !Ignored(ignores, QStringLiteral("duplicate-bytes"), QStringLiteral("qrc") + file))
+            bySize[size].append(file);
+    }
+    QVector<Finding> findings;
+    for (auto size = bySize.constBegin(); size != bySize.constEnd(); ++size) {
+        if (size.value().size() < 2)
+            continue;
+        QMap<QByteArray, QStringList> byHash;
+        for (const QString& file : size.value()) {
+            const QByteArray hash = HashOf(Readable(file, disk));
+            if (!hash.isEmpty())
+                byHash[hash].append(QStringLiteral("qrc") + file);
+        }
+        for (const QStringList& same : std::as_const(byHash)) {
+            if (same.size() < 2)
+                continue;
+            const qint64 wasted = size.key() * (same.size() - 1);
+            const QString message = QStringLiteral("%1 paths hold the same %2, wasting %3: %4")
+                                        .arg(same.size())
+                                        .arg(HumanSize(size.key()), HumanSize(wasted),
+                                            same.join(QStringLiteral(", ")));
+            err << "tessary: warning: " << Printable(message) << '\n';
+            findings.append({ QStringLiteral("duplicate-bytes"), QStringLiteral("warning"), message,
+                same.first(), 0, 0,
+                FindingFingerprint(QStringLiteral("duplicate-bytes"), same.first(),
+                    same.join(QLatin1Char('\n')), QString()),
+                same });
+        }
+    }
+    return findings;
+}
+
+void CheckDuplicates(const PathProviders& providers, const QStringList& files,
+    const DiskResources& disk, const QVector<IgnoreRule>& ignores, Graph& graph, QTextStream& err)
+{
+    graph.checks += providers.Check(ignores, err);
+    graph.checks += IdenticalBytes(files, disk, ignores, err);
+}
+
+} // namespace Orvanta::Tessary::Tool
