@@ -579,8 +579,8 @@ void TeamCiTest::diffRefusesWhatIsNoReport()
                 .status
         >= 0);
     const QString absent = dir.filePath(QStringLiteral("absent.json"));
-    for (const QStringList& files :
-        { QStringList { sarif, sarif }, QStringList { absent, sarif }, QStringList { sarif } }) {
+    for (const QStringList& files : { QStringList { sarif, sarif }, QStringList { absent, sarif },
+             QStringList { sarif }, QStringList { QStringLiteral("/dev/zero"), sarif } }) {
         const Result result = RunBare(QStringList { QStringLiteral("diff") } + files);
         QCOMPARE(result.status, 2);
         QVERIFY(!result.err.isEmpty());

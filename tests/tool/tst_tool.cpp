@@ -318,6 +318,8 @@ void ToolTest::exitStatus_data()
         << QStringList { QStringLiteral("--qrc"), QStringLiteral(MALFORMED_QRC), main } << 2;
     QTest::newRow("a device as rcc, which never ends")
         << QStringList { QStringLiteral("--rcc"), QStringLiteral("/dev/zero"), main } << 2;
+    QTest::newRow("a device as the config")
+        << WithBundle({ QStringLiteral("--config"), QStringLiteral("/dev/zero"), main }) << 2;
     QTest::newRow("a device as qrc")
         << QStringList { QStringLiteral("--qrc"), QStringLiteral("/dev/zero"), main } << 2;
     QTest::newRow("bundle past the total limit")

@@ -1,6 +1,7 @@
 #include "baseline.h"
 
 #include "findings.h"
+#include "inputs/regularfile.h"
 #include "report.h"
 
 #include <QFile>
@@ -107,13 +108,14 @@ bool FindingsFromJson(
 
 bool ReadBaseline(const QString& fileName, QVector<Finding>& findings, QString& error)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
-        error = QStringLiteral("cannot read baseline '%1': %2").arg(fileName, file.errorString());
+    QByteArray bytes;
+    QString reason;
+    if (!ReadRegularFile(fileName, bytes, reason)) {
+        error = QStringLiteral("cannot read baseline '%1': %2").arg(fileName, reason);
         return false;
     }
     QJsonParseError parseError;
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &parseError);
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &parseError);
     const QJsonObject root = document.object();
     if (parseError.error != QJsonParseError::NoError || !document.isObject()
         || root.value(QStringLiteral("version")).toInt() != baselineVersion

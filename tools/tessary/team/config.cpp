@@ -1,5 +1,7 @@
 #include "config.h"
 
+#include "inputs/regularfile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -303,12 +305,13 @@ bool ApplyConfig(Options& options, QString& error)
     const QString fileName = FindConfig(options.team.configFile);
     if (fileName.isEmpty())
         return true;
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
-        error = QStringLiteral("cannot read config '%1': %2").arg(fileName, file.errorString());
+    QByteArray bytes;
+    QString reason;
+    if (!ReadRegularFile(fileName, bytes, reason)) {
+        error = QStringLiteral("cannot read config '%1': %2").arg(fileName, reason);
         return false;
     }
-    const Source source { QDir::current().relativeFilePath(fileName), file.readAll(),
+    const Source source { QDir::current().relativeFilePath(fileName), bytes,
         QFileInfo(fileName).absoluteDir() };
     Config config;
     if (!Read(source, config, error))

@@ -2,6 +2,7 @@
 
 #include "baseline.h"
 #include "findings.h"
+#include "inputs/regularfile.h"
 #include "report.h"
 #include "tool.h"
 
@@ -48,13 +49,14 @@ struct Comparison {
 
 bool ReadReport(const QString& fileName, Report& report, QString& error)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
-        error = QStringLiteral("cannot read '%1': %2").arg(fileName, file.errorString());
+    QByteArray bytes;
+    QString reason;
+    if (!ReadRegularFile(fileName, bytes, reason)) {
+        error = QStringLiteral("cannot read '%1': %2").arg(fileName, reason);
         return false;
     }
     QJsonParseError parseError;
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &parseError);
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &parseError);
     const QJsonObject root = document.object();
     if (parseError.error != QJsonParseError::NoError
         || !root.value(QStringLiteral("resources")).isArray()
