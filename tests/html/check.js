@@ -45,6 +45,96 @@ function hostileFolder(work) {
   return folder;
 }
 
+// Two builds of one app: the later one bundles the image, with markup in its name, that the earlier
+// one's main.qml missed, a copy of its logo, and is checked against a budget on images.
+function compareFolders(work) {
+  const image = "<img src=x onerror=alert(3)>.png";
+  const main = 'import QtQuick 2.0\nItem {\n    Image { source: "img/logo.png" }\n    Image { source: "img/' + image + '" }\n}\n';
+  const logo = Buffer.from([...Array(300).keys()].map((i) => (i * 7919) % 251));
+  const folders = {};
+  for (const name of ["old", "new"]) {
+    const folder = path.join(work, name);
+    fs.mkdirSync(path.join(folder, "img"), { recursive: true });
+    fs.writeFileSync(path.join(folder, "main.qml"), main);
+    fs.writeFileSync(path.join(folder, "img", "logo.png"), logo);
+    folders[name] = folder;
+  }
+  fs.writeFileSync(path.join(folders.new, "img", "copy.png"), logo);
+  fs.writeFileSync(path.join(folders.new, "img", image), Buffer.alloc(2048, "i"));
+  return { ...folders, image: "qrc:/img/" + image };
+}
+
+async function checkCompare(browser, work) {
+  const what = (text) => "compare: " + text;
+  const folders = compareFolders(work);
+  const oldJson = path.join(work, "old.json");
+  const newJson = path.join(work, "new.json");
+  const file = path.join(work, "compare.html");
+  const budget = ["--max-file-bytes", "1KiB:*.png"];
+  run(["--dir", folders.old, "--format", "json", "-o", oldJson, "qrc:/main.qml"]);
+  run(["--dir", folders.new, "--format", "json", "-o", newJson].concat(budget, ["qrc:/main.qml"]));
+  run(["--dir", folders.new, "--format", "html", "--compare", oldJson, "-o", file].concat(budget, ["qrc:/main.qml"]));
+  const diff = JSON.parse(run(["diff", "--format", "json", oldJson, newJson]));
+  check(diff.added.length === 1 && diff.added[0].path === folders.image && diff.added[0].change === 2048, what("the image is added"), diff.added);
+  check(diff.fixedFindings.length === 1 && diff.fixedFindings[0].rule === "missing", what("the reference is fixed"), diff.fixedFindings);
+
+  const page = await browser.newPage({ viewport: { width: 1200, height: 900 } });
+  const errors = [];
+  const dialogs = [];
+  page.on("pageerror", (error) => errors.push(String(error)));
+  page.on("dialog", (dialog) => {
+    dialogs.push(dialog.message());
+    dialog.dismiss();
+  });
+  await page.goto("file://" + file);
+  await page.waitForSelector("body[data-rendered-ms]", { timeout: 10000 });
+
+  const embedded = await page.evaluate(() => JSON.parse(document.getElementById("tessary-data").textContent).compare);
+  check(JSON.stringify(embedded) === JSON.stringify(diff), what("the page holds what diff computes"), embedded);
+  check((await page.textContent("#compare .headline")) === diff.summary, what("headline"), diff.summary);
+  const totals = await page.$$eval("#compare [data-total]", (items) => Object.fromEntries(items.map((i) => [i.dataset.total, Number(i.dataset.change)])));
+  check(totals.reached === 2048 && totals.reached === diff.bytes.change && totals.bundled === diff.bundledBytes.change, what("totals"), totals);
+  const added = await page.$$eval(".changes-added tbody tr", (rows) => rows.map((r) => [r.dataset.change, r.cells[0].textContent, r.cells[1].textContent]));
+  check(JSON.stringify(added) === JSON.stringify([["2048", "+2.0 KiB", folders.image]]), what("added image, its name as text"), added);
+  const fixed = await page.$$eval(".findings-fixedFindings tbody tr", (rows) => rows.map((r) => r.cells[2].textContent));
+  check(JSON.stringify(fixed) === JSON.stringify([diff.fixedFindings[0].message]), what("fixed reference"), fixed);
+  const fresh = await page.$$eval(".findings-newFindings tbody tr", (rows) => rows.map((r) => r.cells[1].textContent).sort());
+  check(JSON.stringify(fresh) === JSON.stringify(["budget", "duplicate-bytes"]), what("new findings"), fresh);
+
+  // Duplicates and the budget's breach are problems too, and counted in the summary.
+  const problems = await page.$$eval("#problems tbody tr", (rows) => rows.map((row) => [...row.cells].map((c) => c.textContent)));
+  check(problems.some((row) => row[0] === "budget" && row[1].startsWith(folders.image + " is 2.0 KiB") && row[2] === folders.image), what("budget problem"), problems);
+  check(problems.some((row) => row[0] === "duplicate-bytes" && row[1].includes("qrc:/img/copy.png, qrc:/img/logo.png")), what("duplicate problem"), problems);
+  const stats = await page.$$eval("#summary [data-stat]", (items) => Object.fromEntries(items.map((i) => [i.dataset.stat, i.textContent])));
+  check(stats.duplicates === "duplicates1" && stats["over budget"] === "over budget1", what("summary counts checks"), stats);
+
+  // The image of 2 KiB of one letter compresses: the stored size stands beside the plain one.
+  const json = JSON.parse(fs.readFileSync(newJson));
+  const stored = json.resources.find((r) => r.path === folders.image).storedSize;
+  check(stored > 0 && stored < 2048, what("stored size estimated"), stored);
+  check(stats.bytes.includes(" stored"), what("summary shows stored bytes"), stats.bytes);
+  const box = await page.$$eval(
+    "#treemap rect.leaf",
+    (rects, label) => {
+      // The changes stand above the treemap, and may push it out of view.
+      const rect = rects.find((r) => r.getAttribute("aria-label") === label);
+      rect.scrollIntoView({ block: "center" });
+      const a = rect.getBoundingClientRect();
+      return { x: a.x + a.width / 2, y: a.y + a.height / 2 };
+    },
+    folders.image
+  );
+  await page.mouse.move(box.x, box.y);
+  const tip = await page.textContent("#tip");
+  check(tip.includes("2.0 KiB, " + stored + " B stored"), what("hover shows the stored size"), tip);
+
+  check((await page.$$("img")).length === 0, what("no markup from the bundle"));
+  check((await page.$$("script")).length === 3, what("no script from the bundle"));
+  check(errors.length === 0, what("no page errors"), errors);
+  check(dialogs.length === 0, what("nothing ran from the bundle"), dialogs);
+  await page.close();
+}
+
 async function checkReport(browser, name, args, work, extra) {
   const json = JSON.parse(run(args.concat(["--format", "json", "--orphans"])));
   const file = path.join(work, name + ".html");
@@ -210,6 +300,7 @@ async function checkReport(browser, name, args, work, extra) {
     await checkReport(browser, "quoted-urls", ["--qrc", bundleQrc, "--qrc-urls-only", "qrc:/main.qml"], work, { query: ".js", zoom: "qrc:/lib" });
     await checkReport(browser, "absent-root", ["--qrc", bundleQrc, "qrc:/absent.qml"], work, { query: "lib/" });
     await checkReport(browser, "hostile", ["--dir", hostileFolder(work), "qrc:/main.qml"], work, { query: "onerror", hostile: true });
+    await checkCompare(browser, work);
   } finally {
     await browser.close();
     fs.rmSync(work, { recursive: true, force: true });

@@ -585,6 +585,13 @@ void TeamCiTest::diffRefusesWhatIsNoReport()
         QCOMPARE(result.status, 2);
         QVERIFY(!result.err.isEmpty());
     }
+    // The HTML report's comparison reads its earlier report the same way, before any gather.
+    for (const QString& file : { sarif, absent }) {
+        const Result result = RunApp({ QStringLiteral("--format"), QStringLiteral("html"),
+            QStringLiteral("--compare"), file, mainQml });
+        QCOMPARE(result.status, 2);
+        QVERIFY2(result.err.contains(file) && result.out.isEmpty(), qPrintable(result.err));
+    }
 }
 
 void TeamCiTest::ignoreLeavesFindingsOut_data()

@@ -182,6 +182,10 @@ bool CheckOptions(const Options& options, QString& error)
         error = QStringLiteral("--null goes with --format list only");
         return false;
     }
+    if (!options.team.compareFile.isEmpty() && options.format != QLatin1String("html")) {
+        error = QStringLiteral("--compare goes with --format html only; use 'tessary diff'");
+        return false;
+    }
     // A project names its roots itself.
     if (options.roots.isEmpty() && options.usedGlobs.isEmpty() && options.projects.isEmpty()
         && options.buildDirs.isEmpty()) {

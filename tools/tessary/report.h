@@ -58,11 +58,13 @@ void WriteJson(const Graph& graph, const QStringList& orphans, bool withOrphans,
 /**
  * One self-contained HTML page that renders the JSON document: a summary, a size treemap, the
  * dependency tree and the problems. @p unloadedSizes gives the bytes of the bundled files that the
- * gather did not load, by URL: the orphans, and those that a computed path may name. The page
- * loads nothing from anywhere.
+ * gather did not load, by URL: the orphans, and those that a computed path may name. A report
+ * @p compared with, an earlier JSON document, adds a section of what changed since; empty for
+ * none. The page loads nothing from anywhere.
  */
 void WriteHtml(const Graph& graph, const QStringList& orphans,
-    const QHash<QString, qint64>& unloadedSizes, qint64 milliseconds, QTextStream& out);
+    const QHash<QString, qint64>& unloadedSizes, const QJsonObject& compared, qint64 milliseconds,
+    QTextStream& out);
 
 /** The graph as a Graphviz digraph. */
 void WriteDot(const Graph& graph, const QStringList& orphans, bool withOrphans, bool cluster,

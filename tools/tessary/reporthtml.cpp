@@ -1,5 +1,7 @@
 #include "report.h"
 
+#include "team/diff.h"
+
 #include <QCryptographicHash>
 #include <QFile>
 #include <QJsonArray>
@@ -38,7 +40,8 @@ QString ScriptSafeJson(const QJsonObject& document)
 } // namespace
 
 void WriteHtml(const Graph& graph, const QStringList& orphans,
-    const QHash<QString, qint64>& unloadedSizes, qint64 milliseconds, QTextStream& out)
+    const QHash<QString, qint64>& unloadedSizes, const QJsonObject& compared, qint64 milliseconds,
+    QTextStream& out)
 {
     // Beside the JSON document: the bundled files that a computed path may name, which are neither
     // gathered nor orphans, and the bytes of both kinds, so that the treemap holds every file.
@@ -54,6 +57,8 @@ void WriteHtml(const Graph& graph, const QStringList& orphans,
         sizes.insert(path, unloadedSizes.value(path));
     document.insert(QStringLiteral("possiblyUsed"), QJsonArray::fromStringList(possiblyUsed));
     document.insert(QStringLiteral("unloadedSizes"), sizes);
+    if (!compared.isEmpty())
+        document.insert(QStringLiteral("compare"), DiffJson(compared, document));
 
     const QString style = Asset(QStringLiteral("report.css"));
     const QString library = Asset(QStringLiteral("d3-hierarchy.min.js"));

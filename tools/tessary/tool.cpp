@@ -384,7 +384,7 @@ void Write(const Options& options, const Graph& graph, const QStringList& orphan
     } else if (options.format == QLatin1String("sarif")) {
         WriteSarif(graph, QCoreApplication::applicationVersion(), out);
     } else if (options.format == QLatin1String("html")) {
-        WriteHtml(graph, orphans, unloadedSizes, milliseconds, out);
+        WriteHtml(graph, orphans, unloadedSizes, options.team.compared, milliseconds, out);
     } else {
         WriteDot(graph, orphans, options.orphans, options.cluster, out);
     }
@@ -448,6 +448,11 @@ int Tool::Run(const QStringList& arguments)
     if (options.versionAsked) {
         out << "tessary " << QCoreApplication::applicationVersion() << '\n';
         return Success;
+    }
+    if (!options.team.compareFile.isEmpty()
+        && !ReadJsonReport(options.team.compareFile, options.team.compared, error)) {
+        err << "tessary: " << Printable(error) << '\n';
+        return BadUsage;
     }
     ProjectFindings project;
     if (!ApplyProjects(options, project, error, err)) {

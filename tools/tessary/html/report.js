@@ -24,6 +24,15 @@
     return unit === 0 ? bytes + " B" : value.toFixed(1) + " " + units[unit];
   }
 
+  // A size, and what its bundle stores when that is known and differs: "4.0 KiB, 312 B stored".
+  function sizeText(bytes, stored) {
+    return stored === undefined || stored === bytes ? humanSize(bytes) : humanSize(bytes) + ", " + humanSize(stored) + " stored";
+  }
+
+  function signedSize(bytes) {
+    return bytes === 0 ? "\u00b10 B" : (bytes > 0 ? "+" : "-") + humanSize(Math.abs(bytes));
+  }
+
   // The references of a resource as objects, also for the quoted-URL gather, whose JSON lists
   // only the targets.
   function referencesOf(resource) {
@@ -57,15 +66,22 @@
     );
   }
 
+  // The findings that the graph's checks make, beside its references' own: duplicates and budgets.
+  const checkRules = ["duplicate-path", "duplicate-bytes", "budget"];
+  const checks = (data.findings || []).filter((finding) => checkRules.includes(finding.rule));
+
   function renderSummary() {
     const summary = data.summary;
     const list = document.getElementById("summary");
+    const known = data.resources.filter((resource) => resource.storedSize !== undefined);
+    const stored = known.length === 0 ? undefined : data.resources.reduce((sum, r) => sum + (r.storedSize === undefined ? r.size : r.storedSize), 0);
+    const countOf = (...rules) => checks.filter((finding) => rules.includes(finding.rule)).length;
     // The name, the number, and the text when it is not the number; the quoted-URL gather does
     // not count every kind.
     const items = [
       ["roots", summary.roots],
       ["resources", summary.resources],
-      ["bytes", summary.bytes, humanSize(summary.bytes)],
+      ["bytes", summary.bytes, sizeText(summary.bytes, stored)],
       ["missing", summary.missing],
       ["unverified", summary.unverified],
       ["computed", summary.computed],
@@ -78,9 +94,12 @@
         orphans.length + (orphans.length === 1 ? " file, " : " files, ") + humanSize(orphanBytes),
       ]);
     if (possiblyUsed.length > 0) items.push(["possibly used", possiblyUsed.length]);
+    if (countOf("duplicate-path", "duplicate-bytes") > 0) items.push(["duplicates", countOf("duplicate-path", "duplicate-bytes")]);
+    if (countOf("budget") > 0) items.push(["over budget", countOf("budget")]);
+    const bad = ["missing", "over budget"];
     for (const [name, value, text] of items) {
       if (value === undefined) continue;
-      const item = element("div", name === "missing" && value > 0 ? "bad" : "");
+      const item = element("div", bad.includes(name) && value > 0 ? "bad" : "");
       item.dataset.stat = name;
       item.dataset.value = String(value);
       item.append(element("dt", "", name), element("dd", "", text === undefined ? String(value) : text));
@@ -92,7 +111,7 @@
   function folderTree() {
     const top = { name: "/", children: [] };
     const folders = new Map([["", top]]);
-    const add = (path, size) => {
+    const add = (path, size, stored) => {
       const parts = path.replace(/^(qrc:|:)?\/*/, "").split("/");
       let folder = top;
       let key = "";
@@ -106,9 +125,9 @@
         }
         folder = next;
       }
-      folder.children.push({ name: parts[parts.length - 1], path: path, size: size });
+      folder.children.push({ name: parts[parts.length - 1], path: path, size: size, stored: stored });
     };
-    for (const resource of data.resources) add(resource.path, resource.size);
+    for (const resource of data.resources) add(resource.path, resource.size, resource.storedSize);
     for (const file of orphans.concat(possiblyUsed)) add(file.path, file.size);
     return top;
   }
@@ -207,7 +226,7 @@
       if (node.children)
         showTip(event, [node.depth === 0 ? "all" : node.data.name + "/", humanSize(node.value) + ", " + node.leaves().length + " files"]);
       else
-        showTip(event, [node.data.path, humanSize(node.data.size) + ", " + statusOf(node.data.path) +
+        showTip(event, [node.data.path, sizeText(node.data.size, node.data.stored) + ", " + statusOf(node.data.path) +
           (hasMissing(byPath.get(node.data.path)) ? ", refers to missing resources" : "")]);
     });
     svg.addEventListener("mouseleave", () => (document.getElementById("tip").hidden = true));
@@ -252,7 +271,7 @@
     container.append(element("span", "path st-" + status, target));
     for (const kind of kinds) if (kind) container.append(element("span", "kind", kind));
     const resource = byPath.get(target);
-    if (resource && status !== "cycle") container.append(element("span", "size", humanSize(resource.size)));
+    if (resource && status !== "cycle") container.append(element("span", "size", sizeText(resource.size, resource.storedSize)));
     if (status !== "found" && status !== "root") container.append(element("span", "kind st-" + status, status));
   }
 
@@ -325,7 +344,79 @@
         }
       }
     }
+    // A duplicate or a budget's breach says all in its message; a path that several .qrc lines
+    // provide names each of them.
+    for (const finding of checks) {
+      const where = finding.line > 0 ? finding.path + ":" + finding.line + ":" + finding.column : finding.path;
+      const hint = finding.rule === "duplicate-path" && finding.related ? "provided at " + finding.related.join(", ") : "";
+      rows.push([finding.rule, finding.message, where, "", hint]);
+    }
     return rows;
+  }
+
+  // A table whose cells are all text; each row may carry data attributes for the reader's tools.
+  function textTable(className, headers, rows) {
+    const table = element("table", className);
+    const head = element("tr");
+    for (const header of headers) head.append(element("th", "", header));
+    table.createTHead().append(head);
+    const body = table.createTBody();
+    for (const row of rows) {
+      const tr = element("tr");
+      for (const cell of row.cells) tr.append(element("td", cell.className || "", cell.text));
+      Object.assign(tr.dataset, row.dataset || {});
+      body.append(tr);
+    }
+    return table;
+  }
+
+  // What changed since the earlier report that the page was compared with.
+  function renderCompare() {
+    const diff = data.compare;
+    const section = document.getElementById("compare-section");
+    if (!diff) {
+      section.remove();
+      return;
+    }
+    section.hidden = false;
+    const box = document.getElementById("compare");
+    box.append(element("p", "headline", diff.summary));
+    const totals = element("dl");
+    for (const [name, total] of [["reached", diff.bytes], ["bundled", diff.bundledBytes]]) {
+      if (!total) continue;
+      const item = element("div");
+      item.dataset.total = name;
+      item.dataset.change = String(total.change);
+      item.append(element("dt", "", name), element("dd", "", humanSize(total.before) + " \u2192 " + humanSize(total.after) + " (" + signedSize(total.change) + ")"));
+      totals.append(item);
+    }
+    box.append(totals);
+    const size = (bytes) => (bytes === undefined ? "" : humanSize(bytes));
+    for (const [key, title] of [["added", "Added"], ["removed", "Removed"], ["changed", "Changed, largest first"]]) {
+      const changes = diff[key] || [];
+      if (changes.length === 0) continue;
+      box.append(element("h3", "", title + " (" + changes.length + ")"));
+      const rows = changes.map((change) => ({
+        cells: [
+          { text: signedSize(change.change), className: change.change > 0 ? "grew" : change.change < 0 ? "shrank" : "" },
+          { text: change.path },
+          { text: size(change.before) },
+          { text: size(change.after) },
+        ],
+        dataset: { path: change.path, change: String(change.change) },
+      }));
+      box.append(textTable("changes-" + key, ["Change", "Resource", "Before", "After"], rows));
+    }
+    for (const [key, title] of [["newFindings", "New findings"], ["fixedFindings", "Fixed findings"]]) {
+      const findings = diff[key] || [];
+      if (findings.length === 0) continue;
+      box.append(element("h3", "", title + " (" + findings.length + ")"));
+      const rows = findings.map((finding) => ({
+        cells: [{ text: finding.level }, { text: finding.rule }, { text: finding.message }, { text: finding.path }],
+        dataset: { fingerprint: finding.fingerprint },
+      }));
+      box.append(textTable("findings-" + key, ["Level", "Rule", "Message", "Where"], rows));
+    }
   }
 
   function renderProblems() {
@@ -367,6 +458,7 @@
   }
 
   renderSummary();
+  renderCompare();
   renderLegend();
   renderTreemap();
   renderTree();

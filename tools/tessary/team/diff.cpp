@@ -47,7 +47,7 @@ struct Comparison {
     QVector<Finding> fixedFindings;
 };
 
-bool ReadReport(const QString& fileName, Report& report, QString& error)
+bool ReadJsonFile(const QString& fileName, QJsonObject& root, QString& error)
 {
     QByteArray bytes;
     QString reason;
@@ -56,10 +56,18 @@ bool ReadReport(const QString& fileName, Report& report, QString& error)
         return false;
     }
     QJsonParseError parseError;
-    const QJsonDocument document = QJsonDocument::fromJson(bytes, &parseError);
-    const QJsonObject root = document.object();
-    if (parseError.error != QJsonParseError::NoError
-        || !root.value(QStringLiteral("resources")).isArray()
+    root = QJsonDocument::fromJson(bytes, &parseError).object();
+    if (parseError.error != QJsonParseError::NoError) {
+        error = QStringLiteral("'%1' is not a report of 'tessary --format json'").arg(fileName);
+        return false;
+    }
+    return true;
+}
+
+bool ReportFromJson(
+    const QJsonObject& root, const QString& fileName, Report& report, QString& error)
+{
+    if (!root.value(QStringLiteral("resources")).isArray()
         || !root.value(QStringLiteral("summary")).isObject()) {
         error = QStringLiteral("'%1' is not a report of 'tessary --format json'").arg(fileName);
         return false;
@@ -72,6 +80,12 @@ bool ReadReport(const QString& fileName, Report& report, QString& error)
     report.bundledBytes = qint64(summary.value(QStringLiteral("bundledBytes")).toDouble(-1));
     return FindingsFromJson(
         root.value(QStringLiteral("findings")).toArray(), fileName, report.findings, error);
+}
+
+bool ReadReport(const QString& fileName, Report& report, QString& error)
+{
+    QJsonObject root;
+    return ReadJsonFile(fileName, root, error) && ReportFromJson(root, fileName, report, error);
 }
 
 void LargestFirst(QVector<Change>& changes)
@@ -201,7 +215,7 @@ QJsonObject TotalJson(qint64 before, qint64 after)
         { QStringLiteral("change"), after - before } };
 }
 
-void WriteJson(const Comparison& comparison, QTextStream& out)
+QJsonObject ComparisonJson(const Comparison& comparison)
 {
     QJsonObject document { { QStringLiteral("summary"), Headline(comparison) },
         { QStringLiteral("bytes"), TotalJson(comparison.bytesBefore, comparison.bytesAfter) },
@@ -213,10 +227,28 @@ void WriteJson(const Comparison& comparison, QTextStream& out)
     if (comparison.bundledBefore >= 0 && comparison.bundledAfter >= 0)
         document.insert(QStringLiteral("bundledBytes"),
             TotalJson(comparison.bundledBefore, comparison.bundledAfter));
-    out << QJsonDocument(document).toJson(QJsonDocument::Indented);
+    return document;
 }
 
 } // namespace
+
+bool ReadJsonReport(const QString& fileName, QJsonObject& report, QString& error)
+{
+    Report checked;
+    return ReadJsonFile(fileName, report, error)
+        && ReportFromJson(report, fileName, checked, error);
+}
+
+QJsonObject DiffJson(const QJsonObject& before, const QJsonObject& after)
+{
+    // Both were read, or written here, as reports: neither can fail to be one.
+    Report old;
+    Report current;
+    QString error;
+    ReportFromJson(before, QString(), old, error);
+    ReportFromJson(after, QString(), current, error);
+    return ComparisonJson(Compare(old, current));
+}
 
 int RunDiff(const QStringList& arguments, QTextStream& out, QTextStream& err)
 {
@@ -256,7 +288,7 @@ int RunDiff(const QStringList& arguments, QTextStream& out, QTextStream& err)
     }
     const Comparison comparison = Compare(before, after);
     if (formatName == QLatin1String("json"))
-        WriteJson(comparison, out);
+        out << QJsonDocument(ComparisonJson(comparison)).toJson(QJsonDocument::Indented);
     else
         WriteText(comparison, out);
     out.flush();

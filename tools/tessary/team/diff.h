@@ -1,6 +1,7 @@
 #ifndef TESSARY_TOOL_DIFF_H
 #define TESSARY_TOOL_DIFF_H
 
+#include <QJsonObject>
 #include <QStringList>
 #include <QTextStream>
 
@@ -12,6 +13,18 @@ namespace Orvanta::Tessary::Tool {
  * @p arguments start with the program name, then "diff". Answers the exit status.
  */
 int RunDiff(const QStringList& arguments, QTextStream& out, QTextStream& err);
+
+/**
+ * Reads @p fileName, a report of "tessary --format json", into @p report; false with @p error
+ * when it cannot be read or is no such report.
+ */
+bool ReadJsonReport(const QString& fileName, QJsonObject& report, QString& error);
+
+/**
+ * The comparison of two JSON reports, as "tessary diff --format json" writes it. Both must be
+ * reports: read by ReadJsonReport(), or made by JsonDocument().
+ */
+QJsonObject DiffJson(const QJsonObject& before, const QJsonObject& after);
 
 } // namespace Orvanta::Tessary::Tool
 

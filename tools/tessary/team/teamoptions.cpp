@@ -51,13 +51,17 @@ TeamOptionParser::TeamOptionParser()
           QStringLiteral("Read the project config from FILE (default: tessary.json, found upward "
                          "from the working folder). The command line wins over it."),
           QStringLiteral("FILE"))
+    , compare(QStringLiteral("compare"),
+          QStringLiteral("With --format html, show what changed since FILE, an earlier report of "
+                         "--format json."),
+          QStringLiteral("FILE"))
 {
 }
 
 void TeamOptionParser::AddTo(QCommandLineParser& parser) const
 {
-    parser.addOptions(
-        { why, baseline, writeBaseline, maxBytes, maxBundleBytes, maxFileBytes, ignore, config });
+    parser.addOptions({ why, baseline, writeBaseline, maxBytes, maxBundleBytes, maxFileBytes,
+        ignore, config, compare });
 }
 
 bool TeamOptionParser::Read(
@@ -67,6 +71,7 @@ bool TeamOptionParser::Read(
     options.baselineFile = parser.value(baseline);
     options.writeBaselineFile = parser.value(writeBaseline);
     options.configFile = parser.value(config);
+    options.compareFile = parser.value(compare);
     if (!ReadBytes(parser, maxBytes, options.maxBytes, error)
         || !ReadBytes(parser, maxBundleBytes, options.maxBundleBytes, error))
         return false;

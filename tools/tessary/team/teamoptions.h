@@ -4,6 +4,7 @@
 #include "ignore.h"
 
 #include <QCommandLineOption>
+#include <QJsonObject>
 #include <QStringList>
 #include <QVector>
 
@@ -27,6 +28,8 @@ struct TeamOptions {
     QVector<FileBudget> fileBudgets;
     QVector<IgnoreRule> ignores;
     QString configFile; // the project config; empty: tessary.json, found upward
+    QString compareFile; // an earlier JSON report that the HTML report is compared with
+    QJsonObject compared; // the report read from compareFile
 };
 
 /** The command-line options of TeamOptions, added to a parser and read back from it. */
@@ -48,6 +51,7 @@ private:
     QCommandLineOption maxFileBytes;
     QCommandLineOption ignore;
     QCommandLineOption config;
+    QCommandLineOption compare;
 };
 
 } // namespace Orvanta::Tessary::Tool
