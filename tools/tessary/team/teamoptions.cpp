@@ -51,13 +51,16 @@ TeamOptionParser::TeamOptionParser()
           QStringLiteral("Read the project config from FILE (default: tessary.json, found upward "
                          "from the working folder). The command line wins over it."),
           QStringLiteral("FILE"))
+    , init(QStringLiteral("init"),
+          QStringLiteral("Write a starting tessary.json into the --project folder (default: the "
+                         "working folder) from what the project's discovery finds."))
 {
 }
 
 void TeamOptionParser::AddTo(QCommandLineParser& parser) const
 {
-    parser.addOptions(
-        { why, baseline, writeBaseline, maxBytes, maxBundleBytes, maxFileBytes, ignore, config });
+    parser.addOptions({ why, baseline, writeBaseline, maxBytes, maxBundleBytes, maxFileBytes,
+        ignore, config, init });
 }
 
 bool TeamOptionParser::Read(
@@ -67,6 +70,7 @@ bool TeamOptionParser::Read(
     options.baselineFile = parser.value(baseline);
     options.writeBaselineFile = parser.value(writeBaseline);
     options.configFile = parser.value(config);
+    options.init = parser.isSet(init);
     if (!ReadBytes(parser, maxBytes, options.maxBytes, error)
         || !ReadBytes(parser, maxBundleBytes, options.maxBundleBytes, error))
         return false;

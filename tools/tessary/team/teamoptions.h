@@ -27,6 +27,7 @@ struct TeamOptions {
     QVector<FileBudget> fileBudgets;
     QVector<IgnoreRule> ignores;
     QString configFile; // the project config; empty: tessary.json, found upward
+    bool init = false; // write a starting config from what the project's discovery finds
 };
 
 /** The command-line options of TeamOptions, added to a parser and read back from it. */
@@ -48,6 +49,7 @@ private:
     QCommandLineOption maxFileBytes;
     QCommandLineOption ignore;
     QCommandLineOption config;
+    QCommandLineOption init;
 };
 
 } // namespace Orvanta::Tessary::Tool
