@@ -1,4 +1,5 @@
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -94,6 +95,8 @@ private slots:
     void refusedFilesAreFindings();
     void configFillsWhatTheCommandLineLeaves_data();
     void configFillsWhatTheCommandLineLeaves();
+    void initWritesWhatTheProjectFinds_data();
+    void initWritesWhatTheProjectFinds();
 };
 
 void TeamCiTest::whyGivesTheShortestChain_data()
@@ -791,6 +794,134 @@ void TeamCiTest::configFillsWhatTheCommandLineLeaves()
             QStringLiteral(CONFIG_SCHEMA), configFile });
     QVERIFY(validate.waitForFinished(60000));
     QCOMPARE(validate.exitCode() == 0, valid);
+}
+
+void TeamCiTest::initWritesWhatTheProjectFinds_data()
+{
+    QTest::addColumn<QString>("fixture"); // under the project fixtures
+    QTest::addColumn<Files>("extra"); // written into the copy, such as a configured build
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("config"); // as written, or a line on stderr when it fails
+
+    QTest::newRow("qmake, with .qrc files")
+        << QStringLiteral("qmakeapp") << Files() << 0
+        << QByteArray("{\n    \"qrc\": [\n        \"app.qrc\",\n        \"shared/shared.qrc\"\n"
+                      "    ],\n    \"root\": \".\",\n    \"roots\": [\n        \"qrc:/main.qml\"\n"
+                      "    ],\n    \"used\": [\n        \"qrc:/icons/open.png\",\n"
+                      "        \"qrc:/images/absent.png\",\n        \"qrc:/images/gone.png\"\n"
+                      "    ]\n}\n");
+    // What qt_add_qml_module and qt_add_resources generate in a build inside the project.
+    const Files build {
+        { QStringLiteral("build/CMakeCache.txt"), "CMAKE_HOME_DIRECTORY:INTERNAL=@SOURCE@\n" },
+        { QStringLiteral("build/Example/Shapes/qmldir"),
+            "module Example.Shapes\nMain 1.0 Main.qml\nSquare 1.0 Square.qml\n" },
+        { QStringLiteral("build/.rcc/qmake_Example_Shapes.qrc"),
+            "<RCC><qresource prefix=\"/Example/Shapes\"><file alias=\"qmldir\">"
+            "@SOURCE@/build/Example/Shapes/qmldir</file></qresource></RCC>\n" },
+        { QStringLiteral("build/.rcc/cmakeqml_raw_qml_0.qrc"),
+            "<RCC><qresource prefix=\"/Example/Shapes/\">\n"
+            "<file alias=\"Main.qml\">@SOURCE@/Main.qml</file>\n"
+            "<file alias=\"Square.qml\">@SOURCE@/Square.qml</file>\n"
+            "<file alias=\"images/logo.png\">@SOURCE@/images/logo.png</file>\n"
+            "</qresource></RCC>\n" },
+        { QStringLiteral("build/.rcc/extras.qrc"),
+            "<RCC><qresource prefix=\"/extras\"><file alias=\"data/notes.txt\">"
+            "@SOURCE@/data/notes.txt</file></qresource></RCC>\n" },
+    };
+    QTest::newRow("CMake, with a configured build")
+        << QStringLiteral("cmakeqml") << build << 0
+        << QByteArray("{\n    \"qrc\": [\n        \"build/.rcc/cmakeqml_raw_qml_0.qrc\",\n"
+                      "        \"build/.rcc/extras.qrc\",\n"
+                      "        \"build/.rcc/qmake_Example_Shapes.qrc\"\n    ],\n"
+                      "    \"root\": \".\",\n    \"roots\": [\n"
+                      "        \"qrc:/Example/Shapes/Main.qml\"\n    ],\n    \"used\": [\n"
+                      "        \"qrc:/extras/data/gone.txt\",\n"
+                      "        \"qrc:/extras/data/notes.txt\"\n    ]\n}\n");
+    // Files listed in a build script alone have no name that a config can give.
+    QTest::newRow("CMake, not configured")
+        << QStringLiteral("cmakeqml") << Files() << 2
+        << QByteArray("tessary: cannot init: the project names no .qrc file, .rcc or folder "
+                      "that a config can hold; nothing written");
+}
+
+void TeamCiTest::initWritesWhatTheProjectFinds()
+{
+    QFETCH(QString, fixture);
+    QFETCH(Files, extra);
+    QFETCH(int, status);
+    QFETCH(QByteArray, config);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString base = QFileInfo(dir.path()).canonicalFilePath();
+    const QString project = base + QStringLiteral("/app");
+    const QString source = QStringLiteral(PROJECTS_DIR "/") + fixture;
+    for (QDirIterator it(source, QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
+        const QString file = it.next();
+        QVERIFY(WriteText(project + file.mid(source.size()), ReadBytes(file)));
+    }
+    for (auto it = extra.constBegin(); it != extra.constEnd(); ++it)
+        QVERIFY(WriteText(project + QLatin1Char('/') + it.key(),
+            QByteArray(it.value()).replace("@SOURCE@", project.toUtf8())));
+    const QString configFile = project + QStringLiteral("/tessary.json");
+
+    const QStringList init { QStringLiteral("--init"), QStringLiteral("--project"),
+        QStringLiteral("app") };
+    const Result made = RunBare(init, base);
+    QCOMPARE(made.status, status);
+    if (status != 0) {
+        QVERIFY2(made.err.contains(QString::fromUtf8(config)), qPrintable(made.err));
+        QVERIFY(!QFileInfo::exists(configFile));
+        return;
+    }
+    QCOMPARE(ReadBytes(configFile), config);
+    QCOMPARE(made.out.toUtf8(), config);
+    QVERIFY2(
+        made.err.contains(QLatin1String("tessary: wrote app/tessary.json")), qPrintable(made.err));
+
+    // A plain run below the project finds the config and reaches what the project's does.
+    const QStringList list { QStringLiteral("--orphans"), QStringLiteral("--format"),
+        QStringLiteral("list") };
+    const Result discovered
+        = RunBare(QStringList { QStringLiteral("--project"), project } + list, QDir::tempPath());
+    QVERIFY(QDir().mkpath(project + QStringLiteral("/src/deeper")));
+    const Result plain = RunBare(list, project + QStringLiteral("/src/deeper"));
+    QVERIFY2(plain.status == 0, qPrintable(plain.err));
+    QVERIFY(!plain.out.isEmpty());
+    QCOMPARE(plain.out, discovered.out);
+    const auto unused = [](const QString& err) {
+        return QStringList(err.split(QLatin1Char('\n')))
+            .filter(QLatin1String("tessary: unused resource"));
+    };
+    QCOMPARE(unused(plain.err), unused(discovered.err));
+
+    // An existing config is kept, unless --force is given.
+    QVERIFY(WriteText(configFile, "{}\n"));
+    const Result again = RunBare(init, base);
+    QCOMPARE(again.status, 2);
+    QVERIFY2(again.err.contains(QLatin1String(
+                 "tessary: app/tessary.json exists already; nothing written (--force overwrites "
+                 "it)")),
+        qPrintable(again.err));
+    QCOMPARE(ReadBytes(configFile), QByteArray("{}\n"));
+    QCOMPARE(RunBare(init + QStringList { QStringLiteral("--force") }, base).status, 0);
+    QCOMPARE(ReadBytes(configFile), config);
+
+    const QString python = QStringLiteral("/usr/bin/python3");
+    QProcess probe;
+    probe.start(python, { QStringLiteral("-c"), QStringLiteral("import jsonschema") });
+    if (!probe.waitForFinished(60000) || probe.exitCode() != 0)
+        QSKIP("python3-jsonschema is not installed");
+    QProcess validate;
+    validate.start(python,
+        { QStringLiteral("-c"),
+            QStringLiteral("import json, sys, jsonschema\n"
+                           "schema = json.load(open(sys.argv[1]))\n"
+                           "jsonschema.validators.validator_for(schema)(schema)"
+                           ".validate(json.load(open(sys.argv[2])))"),
+            QStringLiteral(CONFIG_SCHEMA), configFile });
+    QVERIFY(validate.waitForFinished(60000));
+    QVERIFY2(validate.exitCode() == 0, validate.readAllStandardError().constData());
 }
 
 QTEST_GUILESS_MAIN(TeamCiTest)

@@ -113,8 +113,8 @@ bool ParseOptions(const QStringList& arguments, Options& options, QString& error
     const QCommandLineOption extract(QStringLiteral("extract"),
         QStringLiteral("Write every gathered resource into DIR under its resource path."),
         QStringLiteral("DIR"));
-    const QCommandLineOption force(
-        QStringLiteral("force"), QStringLiteral("With --extract, overwrite existing files."));
+    const QCommandLineOption force(QStringLiteral("force"),
+        QStringLiteral("With --extract or --init, overwrite existing files."));
     parser.addOptions({ rcc, maxEntryBytes, maxTotalBytes, qrc, dir, project, buildDir, verbose,
         root, allowOutside, qrcUrlsOnly, pattern, scan, used, importPath, external, format, output,
         null, check, strict, orphans, cluster, extract, force });

@@ -19,6 +19,7 @@
 #include "team/diff.h"
 #include "team/duplicates.h"
 #include "team/ignore.h"
+#include "team/init.h"
 #include "team/why.h"
 
 #include <tessary/factory.h>
@@ -436,8 +437,10 @@ int Tool::Run(const QStringList& arguments)
         return RunDiff(arguments, out, err);
     Options options;
     QString error;
-    if (!ParseOptions(arguments, options, error) || !ApplyConfig(options, error)
-        || !CheckOptions(options, error)) {
+    // A new config is made from the command line and the project alone.
+    if (!ParseOptions(arguments, options, error)
+        || (!options.team.init
+            && (!ApplyConfig(options, error) || !CheckOptions(options, error)))) {
         err << "tessary: " << error << '\n';
         return BadUsage;
     }
@@ -454,6 +457,8 @@ int Tool::Run(const QStringList& arguments)
         err << "tessary: " << Printable(error) << '\n';
         return BadUsage;
     }
+    if (options.team.init)
+        return RunInit(std::move(options), out, err);
     ProjectFindings project;
     if (!ApplyProjects(options, project, error, err)) {
         err << "tessary: " << error << '\n';

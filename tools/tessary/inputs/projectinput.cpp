@@ -15,19 +15,6 @@ QString Relative(const QString& file)
     return Printable(QDir::current().relativeFilePath(file));
 }
 
-// A resource URL as a wildcard that matches it alone.
-QString Escaped(const QString& url)
-{
-    QString glob;
-    for (const QChar c : url) {
-        if (c == QLatin1Char('*') || c == QLatin1Char('?') || c == QLatin1Char('[')
-            || c == QLatin1Char(']') || c == QLatin1Char('\\'))
-            glob += QLatin1Char('\\');
-        glob += c;
-    }
-    return glob;
-}
-
 void Say(const ProjectFindings& findings, const Options& options, QTextStream& err)
 {
     for (const QrcNote& note : findings.notes) {
@@ -63,6 +50,18 @@ void Say(const ProjectFindings& findings, const Options& options, QTextStream& e
 }
 
 } // namespace
+
+QString Escaped(const QString& url)
+{
+    QString glob;
+    for (const QChar c : url) {
+        if (c == QLatin1Char('*') || c == QLatin1Char('?') || c == QLatin1Char('[')
+            || c == QLatin1Char(']') || c == QLatin1Char('\\'))
+            glob += QLatin1Char('\\');
+        glob += c;
+    }
+    return glob;
+}
 
 bool ApplyProjects(Options& options, ProjectFindings& findings, QString& error, QTextStream& err)
 {

@@ -9,6 +9,9 @@
 
 namespace Orvanta::Tessary::Tool {
 
+/** A resource URL as a wildcard that matches it alone. */
+QString Escaped(const QString& url);
+
 /**
  * Looks into every --project and --build-dir of @p options, says what is worth saying on @p err
  * (and with --verbose what was found), and adds what was found to @p options: the .qrc files to

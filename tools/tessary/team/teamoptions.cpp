@@ -55,13 +55,16 @@ TeamOptionParser::TeamOptionParser()
           QStringLiteral("With --format html, show what changed since FILE, an earlier report of "
                          "--format json."),
           QStringLiteral("FILE"))
+    , init(QStringLiteral("init"),
+          QStringLiteral("Write a starting tessary.json into the --project folder (default: the "
+                         "working folder) from what the project's discovery finds."))
 {
 }
 
 void TeamOptionParser::AddTo(QCommandLineParser& parser) const
 {
     parser.addOptions({ why, baseline, writeBaseline, maxBytes, maxBundleBytes, maxFileBytes,
-        ignore, config, compare });
+        ignore, config, compare, init });
 }
 
 bool TeamOptionParser::Read(
@@ -72,6 +75,7 @@ bool TeamOptionParser::Read(
     options.writeBaselineFile = parser.value(writeBaseline);
     options.configFile = parser.value(config);
     options.compareFile = parser.value(compare);
+    options.init = parser.isSet(init);
     if (!ReadBytes(parser, maxBytes, options.maxBytes, error)
         || !ReadBytes(parser, maxBundleBytes, options.maxBundleBytes, error))
         return false;

@@ -30,6 +30,7 @@ struct TeamOptions {
     QString configFile; // the project config; empty: tessary.json, found upward
     QString compareFile; // an earlier JSON report that the HTML report is compared with
     QJsonObject compared; // the report read from compareFile
+    bool init = false; // write a starting config from what the project's discovery finds
 };
 
 /** The command-line options of TeamOptions, added to a parser and read back from it. */
@@ -52,6 +53,7 @@ private:
     QCommandLineOption ignore;
     QCommandLineOption config;
     QCommandLineOption compare;
+    QCommandLineOption init;
 };
 
 } // namespace Orvanta::Tessary::Tool
