@@ -39,7 +39,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             __builtin_trap();
         if (reference.line < 1 || reference.column < 1)
             __builtin_trap();
-        if (!IsQmldirKind(reference.kind) || reference.certainty != Certainty::Certain)
+        // Only a type description may be absent without fault: tools read it, the engine never.
+        const Certainty expected
+            = reference.kind == Kind::QmldirTypeInfo ? Certainty::Unverified : Certainty::Certain;
+        if (!IsQmldirKind(reference.kind) || reference.certainty != expected)
             __builtin_trap();
         // A qmldir has no quoting or escapes, so a value is the token that the offset points at.
         if (reference.value.isEmpty() || reference.offset + reference.value.size() > text.size()
