@@ -716,12 +716,18 @@ void TeamCiTest::configFillsWhatTheCommandLineLeaves_data()
         << QStringLiteral(
                "tessary: 1 root, 1 resource, 4.1 KiB, 0 missing, 0 unverified, 0 computed, ")
         << true;
+    QTest::newRow("a project, discovered on every run, its code's references included")
+        << QByteArray("{ \"project\": [\"" PROJECTS_DIR "/qmakeapp\"] }\n") << QStringList() << 1
+        << QStringLiteral(
+               "tessary: 2 roots, 3 resources, 67 B, 2 missing, 0 unverified, 0 computed, ")
+        << true;
     QTest::newRow("an unknown key")
         << QByteArray("{\n    \"roots\": [\"qrc:/main.qml\"],\n    \"rootz\": []\n}\n")
         << QStringList() << 2
         << QStringLiteral(
                "tessary: tessary.json:3:5: unknown key 'rootz'; known keys are $schema, rcc, qrc, "
-               "dir, root, roots, importPaths, used, external, scan, ignore, budgets, baseline")
+               "dir, root, roots, importPaths, used, external, scan, ignore, budgets, baseline, "
+               "project, buildDir")
         << false;
     QTest::newRow("an unknown budget")
         << QByteArray("{\n    \"roots\": [\"qrc:/main.qml\"],\n    \"budgets\": {\n        "

@@ -62,7 +62,7 @@ const QStringList topKeys { QStringLiteral("$schema"), QStringLiteral("rcc"), QS
     QStringLiteral("dir"), QStringLiteral("root"), QStringLiteral("roots"),
     QStringLiteral("importPaths"), QStringLiteral("used"), QStringLiteral("external"),
     QStringLiteral("scan"), QStringLiteral("ignore"), QStringLiteral("budgets"),
-    QStringLiteral("baseline") };
+    QStringLiteral("baseline"), QStringLiteral("project"), QStringLiteral("buildDir") };
 const QStringList budgetKeys { QStringLiteral("maxBytes"), QStringLiteral("maxBundleBytes"),
     QStringLiteral("maxFileBytes") };
 
@@ -132,7 +132,7 @@ bool Bytes(const Source& source, const QJsonObject& object, const QString& key, 
 
 // What a config holds, read whole before any of it is used.
 struct Config {
-    QStringList rcc, qrc, dir, roots, importPaths, used, external, scan;
+    QStringList rcc, qrc, dir, roots, importPaths, used, external, scan, project, buildDir;
     QString root, baseline;
     TeamOptions team;
 };
@@ -211,10 +211,11 @@ bool Read(const Source& source, Config& config, QString& error)
         return false;
     }
     const QJsonObject object = document.object();
-    const std::pair<const char*, QStringList*> lists[] = { { "rcc", &config.rcc },
-        { "qrc", &config.qrc }, { "dir", &config.dir }, { "roots", &config.roots },
-        { "importPaths", &config.importPaths }, { "used", &config.used },
-        { "external", &config.external }, { "scan", &config.scan } };
+    const std::pair<const char*, QStringList*> lists[]
+        = { { "rcc", &config.rcc }, { "qrc", &config.qrc }, { "dir", &config.dir },
+              { "roots", &config.roots }, { "importPaths", &config.importPaths },
+              { "used", &config.used }, { "external", &config.external }, { "scan", &config.scan },
+              { "project", &config.project }, { "buildDir", &config.buildDir } };
     if (!UnknownKeys(source, object, topKeys, QString(), error))
         return false;
     for (const auto& [key, list] : lists) {
@@ -268,6 +269,9 @@ void Merge(const Source& source, const Config& config, Options& options)
     Fill(options.rccFiles, Folders(source, config.rcc));
     Fill(options.qrcFiles, Paths(source, config.qrc));
     Fill(options.dirs, Folders(source, config.dir));
+    // A project named here is discovered on every run, so that the code's references stay live.
+    Fill(options.projects, Paths(source, config.project));
+    Fill(options.buildDirs, Paths(source, config.buildDir));
     Fill(options.root, source.Path(config.root));
     Fill(options.roots, Locations(source, config.roots));
     Fill(options.importPaths, Locations(source, config.importPaths));
