@@ -14,18 +14,6 @@ bool IsWhitespace(QChar c)
     return IsNewline(c) || c == QLatin1Char(' ') || c == QLatin1Char('\t');
 }
 
-int HexValue(QChar c)
-{
-    const char16_t u = c.unicode();
-    if (u >= u'0' && u <= u'9')
-        return u - u'0';
-    if (u >= u'a' && u <= u'f')
-        return u - u'a' + 10;
-    if (u >= u'A' && u <= u'F')
-        return u - u'A' + 10;
-    return -1;
-}
-
 // Digits belong here too: a name that starts with one is a dimension's unit, never "url", so
 // taking the number and its unit as one word finds the same functions.
 bool IsNameChar(QChar c)
@@ -44,16 +32,6 @@ bool IsNonPrintable(QChar c)
 char32_t ToLowerAscii(char32_t c)
 {
     return c >= U'A' && c <= U'Z' ? c + (U'a' - U'A') : c;
-}
-
-void AppendCodePoint(QString& to, char32_t code)
-{
-    if (QChar::requiresSurrogates(code)) {
-        to.append(QChar(QChar::highSurrogate(code)));
-        to.append(QChar(QChar::lowSurrogate(code)));
-    } else {
-        to.append(QChar(char16_t(code)));
-    }
 }
 
 // A value that is a slice of the text until an escape needs decoding; only then is it copied.

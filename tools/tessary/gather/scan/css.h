@@ -6,7 +6,8 @@
 namespace Orvanta::Tessary::Tool::Scan {
 
 /**
- * The references in a style sheet: url(...) and @import. Offsets are relative to @p text; Locate() is not called.
+ * The references in a style sheet: url(...) and @import. Offsets are relative to @p text; Locate()
+ * is not called.
  */
 References ScanCss(QStringView text);
 

@@ -37,16 +37,6 @@ bool StartsAt(QStringView text, qsizetype at, QLatin1String what)
     return at + what.size() <= text.size() && text.mid(at, what.size()) == what;
 }
 
-void AppendCodePoint(QString& to, char32_t code)
-{
-    if (QChar::requiresSurrogates(code)) {
-        to.append(QChar(QChar::highSurrogate(code)));
-        to.append(QChar(QChar::lowSurrogate(code)));
-    } else {
-        to.append(QChar(char16_t(code)));
-    }
-}
-
 struct NamedReference {
     const char* name;
     char16_t code;

@@ -6,7 +6,8 @@
 namespace Orvanta::Tessary::Tool::Scan {
 
 /**
- * The references in an HTML page: src, href, poster, data and srcset attributes, and the CSS of its style elements and attributes. Offsets are relative to @p text; Locate() is not called.
+ * The references in an HTML page: src, href, poster, data and srcset attributes, and the CSS of its
+ * style elements and attributes. Offsets are relative to @p text; Locate() is not called.
  */
 References ScanHtml(QStringView text);
 

@@ -1,5 +1,7 @@
 #include "jslexer.h"
 
+#include "reference.h"
+
 namespace Orvanta::Tessary::Tool::Scan::Js {
 
 namespace {
@@ -8,18 +10,6 @@ bool IsLineTerminator(QChar c)
 {
     const char16_t u = c.unicode();
     return u == u'\n' || u == u'\r' || u == 0x2028 || u == 0x2029;
-}
-
-int HexValue(QChar c)
-{
-    const char16_t u = c.unicode();
-    if (u >= u'0' && u <= u'9')
-        return u - u'0';
-    if (u >= u'a' && u <= u'f')
-        return u - u'a' + 10;
-    if (u >= u'A' && u <= u'F')
-        return u - u'A' + 10;
-    return -1;
 }
 
 // Longest first, so that the first match is the longest one.

@@ -6,7 +6,9 @@
 namespace Orvanta::Tessary::Tool::Scan {
 
 /**
- * The references in a QML document: imports, string values of properties and bindings, Qt.resolvedUrl(), the types it uses, its inline components, and what its JavaScript refers to. Offsets are relative to @p text; Locate() is not called.
+ * The references in a QML document: imports, string values of properties and bindings,
+ * Qt.resolvedUrl(), the types it uses, its inline components, and what its JavaScript refers to.
+ * Offsets are relative to @p text; Locate() is not called.
  */
 References ScanQml(QStringView text);
 

@@ -30,4 +30,26 @@ void Locate(QStringView text, References& references)
     }
 }
 
+int HexValue(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u >= u'0' && u <= u'9')
+        return u - u'0';
+    if (u >= u'a' && u <= u'f')
+        return u - u'a' + 10;
+    if (u >= u'A' && u <= u'F')
+        return u - u'A' + 10;
+    return -1;
+}
+
+void AppendCodePoint(QString& to, char32_t code)
+{
+    if (QChar::requiresSurrogates(code)) {
+        to.append(QChar(QChar::highSurrogate(code)));
+        to.append(QChar(QChar::lowSurrogate(code)));
+    } else {
+        to.append(QChar(char16_t(code)));
+    }
+}
+
 } // namespace Orvanta::Tessary::Tool::Scan

@@ -61,6 +61,12 @@ using References = QVector<Reference>;
 /** Sets the line and column of every reference from its offset into @p text, in one pass. */
 void Locate(QStringView text, References& references);
 
+/** The value of a hexadecimal digit, or -1, for the scanners' escapes. */
+int HexValue(QChar c);
+
+/** Appends the character @p code, as a surrogate pair where UTF-16 needs one. */
+void AppendCodePoint(QString& to, char32_t code);
+
 } // namespace Orvanta::Tessary::Tool::Scan
 
 #endif // TESSARY_TOOL_SCAN_REFERENCE_H
