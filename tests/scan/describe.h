@@ -1,41 +1,11 @@
 #ifndef TESSARY_TESTS_SCAN_DESCRIBE_H
 #define TESSARY_TESTS_SCAN_DESCRIBE_H
 
-#include "reference.h"
+#include "kinds.h"
 
 #include <QStringList>
 
 namespace Orvanta::Tessary::Tool::Scan {
-
-inline QString KindName(Kind kind)
-{
-    switch (kind) {
-    case Kind::Url:
-        return QStringLiteral("Url");
-    case Kind::ResolvedUrl:
-        return QStringLiteral("ResolvedUrl");
-    case Kind::ImportDirectory:
-        return QStringLiteral("ImportDirectory");
-    case Kind::ImportScript:
-        return QStringLiteral("ImportScript");
-    case Kind::ImportModule:
-        return QStringLiteral("ImportModule");
-    case Kind::Type:
-        return QStringLiteral("Type");
-    case Kind::InlineComponent:
-        return QStringLiteral("InlineComponent");
-    case Kind::ScriptImport:
-        return QStringLiteral("ScriptImport");
-    case Kind::Include:
-        return QStringLiteral("Include");
-    case Kind::ModuleImport:
-        return QStringLiteral("ModuleImport");
-    case Kind::String:
-        return QStringLiteral("String");
-    default:
-        return QStringLiteral("Other");
-    }
-}
 
 inline QString CertaintyName(Certainty certainty)
 {
@@ -67,12 +37,6 @@ inline QStringList Describe(const References& references)
     QStringList list;
     for (const Reference& reference : references)
         list.append(Describe(reference));
-    list.sort();
-    return list;
-}
-
-inline QStringList Sorted(QStringList list)
-{
     list.sort();
     return list;
 }

@@ -1,3 +1,5 @@
+#include "toolrun.h"
+
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -9,25 +11,10 @@
 
 namespace {
 
-struct Result {
-    int status = -1;
-    QString out;
-    QString err;
-};
-
 // The tool, run from @p folder so that what it names is relative to it.
 Result Run(const QStringList& arguments, const QString& folder = QStringLiteral(PROJECTS_DIR))
 {
-    QProcess process;
-    process.setWorkingDirectory(folder);
-    process.start(QStringLiteral(TESSARY_TOOL), arguments);
-    Result result;
-    if (!process.waitForFinished(300000) || process.exitStatus() != QProcess::NormalExit)
-        return result;
-    result.status = process.exitCode();
-    result.out = QString::fromUtf8(process.readAllStandardOutput());
-    result.err = QString::fromUtf8(process.readAllStandardError());
-    return result;
+    return RunTessary(arguments, folder);
 }
 
 QStringList Lines(const QString& text)
@@ -286,19 +273,10 @@ void ProjectToolTest::sarifNamesCodeFindingsAndRefusedEntries()
             QStringLiteral("outside app/app.qrc:4:11") }));
 
     // Debian's own Python with its packaged validator, which CI installs.
-    QProcess validate;
-    validate.start(QStringLiteral("/usr/bin/python3"),
-        { QStringLiteral("-c"),
-            QStringLiteral("import json, sys, jsonschema\n"
-                           "schema = json.load(open(sys.argv[1]))\n"
-                           "jsonschema.validators.validator_for(schema)(schema)"
-                           ".validate(json.load(open(sys.argv[2])))"),
-            QStringLiteral(SARIF_SCHEMA), log });
-    QVERIFY(validate.waitForFinished(60000));
-    if (validate.exitCode() != 0
-        && validate.readAllStandardError().contains("No module named 'jsonschema'"))
+    if (!CanValidateJson())
         QSKIP("python3-jsonschema is not installed");
-    QVERIFY2(validate.exitCode() == 0, validate.readAllStandardError().constData());
+    QByteArray errors;
+    QVERIFY2(FollowsSchema(QStringLiteral(SARIF_SCHEMA), log, errors), errors.constData());
 }
 
 QTEST_GUILESS_MAIN(ProjectToolTest)

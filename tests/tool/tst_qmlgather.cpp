@@ -1,3 +1,5 @@
+#include "toolrun.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -10,29 +12,11 @@
 
 namespace {
 
-struct Result {
-    int status = -1;
-    QString out;
-    QString err;
-};
-
-Result RunBare(const QStringList& arguments)
-{
-    QProcess process;
-    process.start(QStringLiteral(TESSARY_TOOL), arguments);
-    Result result;
-    if (!process.waitForFinished(300000) || process.exitStatus() != QProcess::NormalExit)
-        return result;
-    result.status = process.exitCode();
-    result.out = QString::fromUtf8(process.readAllStandardOutput());
-    result.err = QString::fromUtf8(process.readAllStandardError());
-    return result;
-}
-
 // The fixture application, compiled into a bundle.
 Result RunTool(const QStringList& arguments)
 {
-    return RunBare(QStringList { QStringLiteral("--rcc"), QStringLiteral(QMLAPP_RCC) } + arguments);
+    return RunTessary(
+        QStringList { QStringLiteral("--rcc"), QStringLiteral(QMLAPP_RCC) } + arguments);
 }
 
 QJsonObject WithoutTime(const QString& json)
@@ -295,8 +279,8 @@ void QmlGatherTest::folderServesAsTheBundle()
     const QStringList arguments { QStringLiteral("--format"), QStringLiteral("json"),
         QStringLiteral("--orphans"), mainQml };
     const Result bundled = RunTool(arguments);
-    const Result served
-        = RunBare(QStringList { QStringLiteral("--dir"), QStringLiteral(QMLAPP_DIR) } + arguments);
+    const Result served = RunTessary(
+        QStringList { QStringLiteral("--dir"), QStringLiteral(QMLAPP_DIR) } + arguments);
     QCOMPARE(served.status, bundled.status);
     // The same graph, but that a folder knows the disk file behind each resource.
     QJsonObject withoutFiles = WithoutTime(served.out);
@@ -329,9 +313,9 @@ void QmlGatherTest::folderServesAsTheBundle()
         qPrintable(served.err));
 
     const QJsonObject prefixed = QJsonDocument::fromJson(
-        RunBare({ QStringLiteral("--dir"), QStringLiteral(QMLAPP_DIR "=/app"),
-                    QStringLiteral("--format"), QStringLiteral("json"),
-                    QStringLiteral("qrc:/app/qml/Page.qml") })
+        RunTessary({ QStringLiteral("--dir"), QStringLiteral(QMLAPP_DIR "=/app"),
+                       QStringLiteral("--format"), QStringLiteral("json"),
+                       QStringLiteral("qrc:/app/qml/Page.qml") })
             .out.toUtf8())
                                      .object();
     QCOMPARE(Paths(prefixed),
@@ -357,7 +341,7 @@ void QmlGatherTest::folderKeepsToItsRoot()
     // A link back up the tree is not followed, so that walking the folder ends.
     QVERIFY(QFile::link(folder, folder + QStringLiteral("/sub/loop")));
 
-    const Result result = RunBare({ QStringLiteral("--dir"), folder, QStringLiteral("--format"),
+    const Result result = RunTessary({ QStringLiteral("--dir"), folder, QStringLiteral("--format"),
         QStringLiteral("json"), QStringLiteral("qrc:/main.qml") });
     QCOMPARE(result.status, 0);
     QVERIFY2(result.err.contains(folder
@@ -369,7 +353,7 @@ void QmlGatherTest::folderKeepsToItsRoot()
         QStringList { QStringLiteral("qrc:/main.qml") });
 
     const Result allowed
-        = RunBare({ QStringLiteral("--dir"), folder, QStringLiteral("--allow-outside"),
+        = RunTessary({ QStringLiteral("--dir"), folder, QStringLiteral("--allow-outside"),
             QStringLiteral("--format"), QStringLiteral("list"), QStringLiteral("qrc:/main.qml") });
     QVERIFY2(allowed.out.contains(QStringLiteral("qrc:/leak.txt")), qPrintable(allowed.out));
 }
@@ -393,11 +377,7 @@ void QmlGatherTest::sarifFollowsTheSchema()
 {
     QFETCH(QStringList, mode);
     QFETCH(QStringList, rules);
-    // Debian's own Python with its packaged validator, which CI installs.
-    const QString python = QStringLiteral("/usr/bin/python3");
-    QProcess probe;
-    probe.start(python, { QStringLiteral("-c"), QStringLiteral("import jsonschema") });
-    if (!probe.waitForFinished(60000) || probe.exitCode() != 0)
+    if (!CanValidateJson())
         QSKIP("python3-jsonschema is not installed");
 
     QTemporaryDir dir;
@@ -407,16 +387,8 @@ void QmlGatherTest::sarifFollowsTheSchema()
         + QStringList { QStringLiteral("--format"), QStringLiteral("sarif"), QStringLiteral("-o"),
             log, mainQml });
     QCOMPARE(result.out, QString());
-    QProcess validate;
-    validate.start(python,
-        { QStringLiteral("-c"),
-            QStringLiteral("import json, sys, jsonschema\n"
-                           "schema = json.load(open(sys.argv[1]))\n"
-                           "jsonschema.validators.validator_for(schema)(schema)"
-                           ".validate(json.load(open(sys.argv[2])))"),
-            QStringLiteral(SARIF_SCHEMA), log });
-    QVERIFY(validate.waitForFinished(60000));
-    QVERIFY2(validate.exitCode() == 0, validate.readAllStandardError().constData());
+    QByteArray errors;
+    QVERIFY2(FollowsSchema(QStringLiteral(SARIF_SCHEMA), log, errors), errors.constData());
 
     QFile file(log);
     QVERIFY(file.open(QIODevice::ReadOnly));
@@ -494,11 +466,11 @@ void QmlGatherTest::htmlEmbedsTheJsonDocument_data()
 void QmlGatherTest::htmlEmbedsTheJsonDocument()
 {
     QFETCH(QStringList, arguments);
-    const Result json = RunBare(arguments
+    const Result json = RunTessary(arguments
         + QStringList {
             QStringLiteral("--format"), QStringLiteral("json"), QStringLiteral("--orphans") });
-    const Result html
-        = RunBare(arguments + QStringList { QStringLiteral("--format"), QStringLiteral("html") });
+    const Result html = RunTessary(
+        arguments + QStringList { QStringLiteral("--format"), QStringLiteral("html") });
     QCOMPARE(html.status, json.status);
     QVERIFY(html.out.startsWith(QStringLiteral("<!DOCTYPE html>")));
 

@@ -1,3 +1,5 @@
+#include "toolrun.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -10,25 +12,9 @@
 
 namespace {
 
-struct Result {
-    int status = -1;
-    QString out;
-    QString err;
-};
-
 Result RunBare(const QStringList& arguments, const QString& folder = QString())
 {
-    QProcess process;
-    if (!folder.isEmpty())
-        process.setWorkingDirectory(folder);
-    process.start(QStringLiteral(TESSARY_TOOL), arguments);
-    Result result;
-    if (!process.waitForFinished(300000) || process.exitStatus() != QProcess::NormalExit)
-        return result;
-    result.status = process.exitCode();
-    result.out = QString::fromUtf8(process.readAllStandardOutput());
-    result.err = QString::fromUtf8(process.readAllStandardError());
-    return result;
+    return RunTessary(arguments, folder);
 }
 
 // The fixture application, compiled into a bundle.
@@ -785,21 +771,10 @@ void TeamCiTest::configFillsWhatTheCommandLineLeaves()
     }
 
     // The published schema agrees, where Debian's validator is installed.
-    const QString python = QStringLiteral("/usr/bin/python3");
-    QProcess probe;
-    probe.start(python, { QStringLiteral("-c"), QStringLiteral("import jsonschema") });
-    if (!probe.waitForFinished(60000) || probe.exitCode() != 0)
+    if (!CanValidateJson())
         QSKIP("python3-jsonschema is not installed");
-    QProcess validate;
-    validate.start(python,
-        { QStringLiteral("-c"),
-            QStringLiteral("import json, sys, jsonschema\n"
-                           "schema = json.load(open(sys.argv[1]))\n"
-                           "jsonschema.validators.validator_for(schema)(schema)"
-                           ".validate(json.load(open(sys.argv[2])))"),
-            QStringLiteral(CONFIG_SCHEMA), configFile });
-    QVERIFY(validate.waitForFinished(60000));
-    QCOMPARE(validate.exitCode() == 0, valid);
+    QByteArray errors;
+    QCOMPARE(FollowsSchema(QStringLiteral(CONFIG_SCHEMA), configFile, errors), valid);
 }
 
 void TeamCiTest::initWritesWhatTheProjectFinds_data()
@@ -913,21 +888,10 @@ void TeamCiTest::initWritesWhatTheProjectFinds()
     QCOMPARE(RunBare(init + QStringList { QStringLiteral("--force") }, base).status, 0);
     QCOMPARE(ReadBytes(configFile), config);
 
-    const QString python = QStringLiteral("/usr/bin/python3");
-    QProcess probe;
-    probe.start(python, { QStringLiteral("-c"), QStringLiteral("import jsonschema") });
-    if (!probe.waitForFinished(60000) || probe.exitCode() != 0)
+    if (!CanValidateJson())
         QSKIP("python3-jsonschema is not installed");
-    QProcess validate;
-    validate.start(python,
-        { QStringLiteral("-c"),
-            QStringLiteral("import json, sys, jsonschema\n"
-                           "schema = json.load(open(sys.argv[1]))\n"
-                           "jsonschema.validators.validator_for(schema)(schema)"
-                           ".validate(json.load(open(sys.argv[2])))"),
-            QStringLiteral(CONFIG_SCHEMA), configFile });
-    QVERIFY(validate.waitForFinished(60000));
-    QVERIFY2(validate.exitCode() == 0, validate.readAllStandardError().constData());
+    QByteArray errors;
+    QVERIFY2(FollowsSchema(QStringLiteral(CONFIG_SCHEMA), configFile, errors), errors.constData());
 }
 
 QTEST_GUILESS_MAIN(TeamCiTest)

@@ -1,3 +1,5 @@
+#include "toolrun.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -14,27 +16,10 @@
 
 namespace {
 
-struct Result {
-    int status = -1;
-    QString out;
-    QString err;
-};
-
 Result RunTool(const QStringList& arguments, const QString& workingDirectory = QString(),
     const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())
 {
-    QProcess process;
-    if (!workingDirectory.isEmpty())
-        process.setWorkingDirectory(workingDirectory);
-    process.setProcessEnvironment(environment);
-    process.start(QStringLiteral(TESSARY_TOOL), arguments);
-    Result result;
-    if (!process.waitForFinished(300000) || process.exitStatus() != QProcess::NormalExit)
-        return result;
-    result.status = process.exitCode();
-    result.out = QString::fromUtf8(process.readAllStandardOutput());
-    result.err = QString::fromUtf8(process.readAllStandardError());
-    return result;
+    return RunTessary(arguments, workingDirectory, environment);
 }
 
 // The library's own gather of quoted "qrc:/" URLs, whose output stays as it always was.
