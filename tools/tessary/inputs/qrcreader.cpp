@@ -89,7 +89,9 @@ private:
     void Add(const QString& written, const QString& resource, const QString& path,
         QrcEntry::State state);
     void Note(Position at, const char* severity, const QString& message);
-    QString Resolve(const QString& path) const;
+    QString Resolve(const QString& path) const { return Resolve(path, QFileInfo(path)); }
+    QString Resolve(const QString& path, const QFileInfo& info) const;
+    QString CanonicalFolder(const QString& path) const;
     QString FileOf(const QString& path) const;
     bool IsInside(const QString& canonical) const;
     QString Located(Position at, const QString& message) const;
@@ -116,6 +118,7 @@ private:
     QHash<QString, Given> firstByLocale; // by URL and locale key
     QSet<QString> fileUrls;
     QSet<QString> folderUrls;
+    mutable QHash<QString, QString> canonicalFolders; // by the folder as written
 };
 
 Reader::Reader(
@@ -316,7 +319,7 @@ void Reader::AddText(const QString& text)
     // Kept uncleaned, as rcc keeps it, so that "link/.." means what the file system makes of it.
     const QString path = QDir::isRelativePath(text) ? folder + text : text;
     const QFileInfo info(path);
-    const QString canonical = Resolve(path);
+    const QString canonical = Resolve(path, info);
     if (!allowOutside && !IsInside(canonical))
         Add(text, alias, path, QrcEntry::State::Outside);
     else if (info.isDir())
@@ -482,9 +485,20 @@ void Reader::Add(
 
 // Where @p path leads once links are resolved. A path to nothing leads where its nearest existing
 // folder leads, and on from there as written.
-QString Reader::Resolve(const QString& path) const
+QString Reader::Resolve(const QString& path, const QFileInfo& info) const
 {
-    const QString canonical = QFileInfo(path).canonicalFilePath();
+    // Of the many files of one folder, the folder's links are resolved once: a file that is not a
+    // link itself leads where its folder leads, under its own name.
+    const qsizetype end = path.lastIndexOf(slash);
+    const QStringView name = QStringView(path).mid(end + 1);
+    if (end > 0 && !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")) {
+        if (!info.isSymLink() && info.exists()) {
+            const QString folder = CanonicalFolder(path.left(end));
+            if (!folder.isEmpty())
+                return (folder.endsWith(slash) ? folder : folder + slash) + name.toString();
+        }
+    }
+    const QString canonical = info.canonicalFilePath();
     if (!canonical.isEmpty())
         return canonical;
     for (qsizetype end = path.lastIndexOf(slash); end > 0; end = path.lastIndexOf(slash, end - 1)) {
@@ -493,6 +507,14 @@ QString Reader::Resolve(const QString& path) const
             return QDir::cleanPath(existing + path.mid(end));
     }
     return QDir::cleanPath(path);
+}
+
+QString Reader::CanonicalFolder(const QString& path) const
+{
+    auto known = canonicalFolders.constFind(path);
+    if (known == canonicalFolders.constEnd())
+        known = canonicalFolders.insert(path, QFileInfo(path).canonicalFilePath());
+    return *known;
 }
 
 // @p path, absolute and clean, naming the file that rcc would read: cleaning "link/../x" as text

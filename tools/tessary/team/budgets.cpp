@@ -7,11 +7,9 @@
 #include <QFileInfo>
 #include <QRegExp>
 #include <QResource>
-#include <QRunnable>
-#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentMap>
 
 #include <algorithm>
-#include <atomic>
 
 namespace Orvanta::Tessary::Tool {
 
@@ -120,11 +118,13 @@ void NoteStoredSizes(Graph& graph, const IStorage& storage)
 {
     // Compressing is what costs here, so files from disk are compressed on every core at once;
     // the storage is read from this thread only, and its bytes are shared, not copied.
-    QVector<QByteArray> fromDisk(graph.resources.size());
+    QVector<int> fromDisk;
+    QVector<QByteArray> bytes;
     for (int i = 0; i < graph.resources.size(); ++i) {
         Resource& resource = graph.resources[i];
         if (!resource.file.isEmpty()) {
-            fromDisk[i] = storage.Value(resource.path);
+            fromDisk.append(i);
+            bytes.append(storage.Value(resource.path));
             continue;
         }
         const QString fileName = FileNameOf(resource.path);
@@ -134,17 +134,9 @@ void NoteStoredSizes(Graph& graph, const IStorage& storage)
         if (registered.isValid() && QFileInfo(fileName).isFile())
             resource.storedSize = registered.size();
     }
-    std::atomic<int> next { 0 };
-    QThreadPool pool;
-    for (int thread = 0; thread < pool.maxThreadCount(); ++thread) {
-        pool.start(QRunnable::create([&]() {
-            for (int i = next++; i < fromDisk.size(); i = next++) {
-                if (!graph.resources.at(i).file.isEmpty())
-                    graph.resources[i].storedSize = EstimatedStoredSize(fromDisk.at(i));
-            }
-        }));
-    }
-    pool.waitForDone();
+    const auto stored = QtConcurrent::blockingMapped<QVector<qint64>>(bytes, EstimatedStoredSize);
+    for (int i = 0; i < fromDisk.size(); ++i)
+        graph.resources[fromDisk.at(i)].storedSize = stored.at(i);
 }
 
 QVector<BundledFile> BundledFiles(const QStringList& files, const DiskResources& disk)

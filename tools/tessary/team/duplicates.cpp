@@ -7,6 +7,7 @@
 #include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
+#include <QtConcurrent/QtConcurrentMap>
 
 #include <utility>
 
@@ -95,13 +96,24 @@ QVector<Finding> IdenticalBytes(const QStringList& files, const DiskResources& d
             && !Ignored(ignores, QStringLiteral("duplicate-bytes"), QStringLiteral("qrc") + file))
             bySize[size].append(file);
     }
+    // Reading and hashing is what costs here, so every file that shares its size with another is
+    // hashed on every core at once.
+    QStringList readable;
+    for (const QStringList& same : std::as_const(bySize)) {
+        if (same.size() > 1) {
+            for (const QString& file : same)
+                readable.append(Readable(file, disk));
+        }
+    }
+    const auto hashes = QtConcurrent::blockingMapped<QList<QByteArray>>(readable, HashOf);
     QVector<Finding> findings;
+    int next = 0;
     for (auto size = bySize.constBegin(); size != bySize.constEnd(); ++size) {
         if (size.value().size() < 2)
             continue;
         QMap<QByteArray, QStringList> byHash;
         for (const QString& file : size.value()) {
-            const QByteArray hash = HashOf(Readable(file, disk));
+            const QByteArray& hash = hashes.at(next++);
             if (!hash.isEmpty())
                 byHash[hash].append(QStringLiteral("qrc") + file);
         }
