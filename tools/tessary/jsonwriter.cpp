@@ -4,6 +4,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <cstring>
+
 namespace Orvanta::Tessary::Tool {
 
 namespace {
@@ -37,12 +39,26 @@ JsonWriter::JsonWriter(QTextStream& out, Layout layout)
     buffer.reserve(drainAt + drainAt / 4);
 }
 
+char* JsonWriter::Grow(qsizetype count)
+{
+    const qsizetype at = buffer.size();
+    buffer.resize(at + count);
+    return buffer.data() + at;
+}
+
+void JsonWriter::Append(const char* text, qsizetype size)
+{
+    std::memcpy(Grow(size), text, size_t(size));
+}
+
 void JsonWriter::Indent(qsizetype depth)
 {
     if (layout == Layout::Indented)
-        buffer.append(int(4 * depth), ' ');
+        std::memset(Grow(4 * depth), ' ', size_t(4 * depth));
 }
 
+// What comes before a value: nothing after its key, else a comma after the one before it, and in
+// the indented layout a new line indented to its depth.
 void JsonWriter::BeginValue()
 {
     if (afterKey) {
@@ -51,11 +67,14 @@ void JsonWriter::BeginValue()
     }
     if (levels.isEmpty())
         return;
-    Level& level = levels.last();
-    if (!level.empty)
-        buffer += layout == Layout::Indented ? ",\n" : ",";
-    level.empty = false;
-    Indent(levels.size());
+    const bool first = levels.constLast().empty;
+    levels.last().empty = false;
+    const bool indented = layout == Layout::Indented;
+    const qsizetype separator = first ? 0 : indented ? 2 : 1;
+    const qsizetype indent = indented ? 4 * levels.size() : 0;
+    char* to = Grow(separator + indent);
+    std::memcpy(to, ",\n", size_t(separator));
+    std::memset(to + separator, ' ', size_t(indent));
 }
 
 void JsonWriter::Begin(bool object, char bracket)
@@ -72,7 +91,7 @@ void JsonWriter::End(char bracket)
     const bool empty = levels.last().empty;
     levels.removeLast();
     if (layout == Layout::Indented && !empty)
-        buffer += '\n';
+        Append("\n", 1);
     Indent(levels.size());
     buffer += bracket;
     if (levels.isEmpty() && layout == Layout::Indented)
@@ -105,7 +124,7 @@ JsonWriter& JsonWriter::Key(const QString& key)
     Q_ASSERT(!levels.isEmpty() && levels.last().object && !afterKey);
     BeginValue();
     Quoted(key);
-    buffer += layout == Layout::Indented ? ": " : ":";
+    Append(": ", layout == Layout::Indented ? 2 : 1);
     afterKey = true;
     return *this;
 }
@@ -126,7 +145,10 @@ void JsonWriter::Integer(qint64 number)
 void JsonWriter::Bool(bool value)
 {
     BeginValue();
-    buffer += value ? "true" : "false";
+    if (value)
+        Append("true", 4);
+    else
+        Append("false", 5);
 }
 
 void JsonWriter::Strings(const QStringList& texts)
@@ -190,9 +212,7 @@ void JsonWriter::Quoted(const QString& text)
         while (end < size && PlainAscii(units[end]))
             ++end;
         if (end > i) {
-            const qsizetype at = buffer.size();
-            buffer.resize(at + (end - i));
-            char* to = buffer.data() + at;
+            char* to = Grow(end - i);
             for (; i < end; ++i)
                 *to++ = char(units[i]);
             continue;

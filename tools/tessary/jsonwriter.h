@@ -57,6 +57,8 @@ private:
         bool empty;
     };
 
+    char* Grow(qsizetype count);
+    void Append(const char* text, qsizetype size);
     void BeginValue();
     void Begin(bool object, char bracket);
     void End(char bracket);
