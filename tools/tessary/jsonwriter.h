@@ -38,6 +38,10 @@ public:
     /** Starts a member of the object being written; its value comes next. */
     JsonWriter& Key(const QString& key);
     void String(const QString& text);
+    /**
+     * Written exactly, as Qt 6 writes it. Qt 5 holds every number as a double and so would round
+     * one beyond 2^53, which no size, count or line in a report comes near.
+     */
     void Integer(qint64 number);
     void Bool(bool value);
     /** An array of strings. */
