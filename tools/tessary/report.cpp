@@ -2,9 +2,6 @@
 
 #include "findings.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QSet>
 
 #include <utility>
@@ -106,11 +103,6 @@ void WriteSubtree(const Graph& graph, const Resource& root, QSet<QString>& shown
     }
 }
 
-QJsonArray ToJson(const QStringList& list)
-{
-    return QJsonArray::fromStringList(list);
-}
-
 } // namespace
 
 QString Printable(const QString& text)
@@ -137,11 +129,22 @@ QString Printable(const QString& text)
     return printable;
 }
 
-QJsonObject WithStoredSize(const Resource& resource, QJsonObject entry)
+void WriteStoredSize(JsonWriter& writer, const Resource& resource)
 {
     if (resource.storedSize >= 0)
-        entry.insert(QStringLiteral("storedSize"), resource.storedSize);
-    return entry;
+        writer.Key(QStringLiteral("storedSize")).Integer(resource.storedSize);
+}
+
+void WriteRoots(JsonWriter& writer, const Graph& graph)
+{
+    writer.BeginArray();
+    for (int i = 0; i < graph.roots.size(); ++i) {
+        writer.BeginObject();
+        writer.Key(QStringLiteral("loaded")).Bool(graph.rootLoaded.at(i));
+        writer.Key(QStringLiteral("path")).String(graph.roots.at(i));
+        writer.EndObject();
+    }
+    writer.EndArray();
 }
 
 QString DotString(const QString& text)
@@ -215,45 +218,59 @@ void WriteNullList(const Graph& graph, QTextStream& out)
         out << resource.path << QChar(u'\0');
 }
 
-QJsonObject JsonDocument(
-    const Graph& graph, const QStringList& orphans, bool withOrphans, qint64 milliseconds)
+void WriteJsonDocument(const Graph& graph, const QStringList& orphans, bool withOrphans,
+    qint64 milliseconds, JsonWriter& writer, JsonMembers members)
 {
     if (graph.detailed)
-        return DetailedJsonDocument(graph, orphans, withOrphans, milliseconds);
-    QJsonArray roots;
-    for (int i = 0; i < graph.roots.size(); ++i)
-        roots.append(QJsonObject { { QStringLiteral("path"), graph.roots.at(i) },
-            { QStringLiteral("loaded"), graph.rootLoaded.at(i) } });
-    QJsonArray resources;
-    for (const Resource& resource : graph.resources)
-        resources.append(WithStoredSize(resource,
-            { { QStringLiteral("path"), resource.path }, { QStringLiteral("size"), resource.size },
-                { QStringLiteral("searched"), resource.searched },
-                { QStringLiteral("references"), ToJson(resource.references) } }));
-    QJsonArray missing;
-    for (auto it = graph.missing.constBegin(); it != graph.missing.constEnd(); ++it)
-        missing.append(QJsonObject { { QStringLiteral("reference"), it.key() },
-            { QStringLiteral("from"), ToJson(it.value()) } });
-    QJsonObject summary { { QStringLiteral("roots"), graph.roots.size() },
-        { QStringLiteral("resources"), graph.resources.size() },
-        { QStringLiteral("bytes"), graph.bytes },
-        { QStringLiteral("bundledBytes"), graph.bundledBytes },
-        { QStringLiteral("missing"), graph.missing.size() },
-        { QStringLiteral("milliseconds"), milliseconds } };
-    QJsonObject document { { QStringLiteral("roots"), roots },
-        { QStringLiteral("resources"), resources }, { QStringLiteral("missing"), missing },
-        { QStringLiteral("summary"), summary },
-        { QStringLiteral("findings"), FindingsJson(FindingsOf(graph)) } };
+        return WriteDetailedJsonDocument(
+            graph, orphans, withOrphans, milliseconds, writer, std::move(members));
+    members.insert(QStringLiteral("roots"), [&](JsonWriter& w) { WriteRoots(w, graph); });
+    members.insert(QStringLiteral("resources"), [&](JsonWriter& w) {
+        w.BeginArray();
+        for (const Resource& resource : graph.resources) {
+            w.BeginObject();
+            w.Key(QStringLiteral("path")).String(resource.path);
+            w.Key(QStringLiteral("references")).Strings(resource.references);
+            w.Key(QStringLiteral("searched")).Bool(resource.searched);
+            w.Key(QStringLiteral("size")).Integer(resource.size);
+            WriteStoredSize(w, resource);
+            w.EndObject();
+        }
+        w.EndArray();
+    });
+    members.insert(QStringLiteral("missing"), [&](JsonWriter& w) {
+        w.BeginArray();
+        for (auto it = graph.missing.constBegin(); it != graph.missing.constEnd(); ++it) {
+            w.BeginObject();
+            w.Key(QStringLiteral("from")).Strings(it.value());
+            w.Key(QStringLiteral("reference")).String(it.key());
+            w.EndObject();
+        }
+        w.EndArray();
+    });
+    members.insert(QStringLiteral("summary"), [&](JsonWriter& w) {
+        w.BeginObject();
+        w.Key(QStringLiteral("bundledBytes")).Integer(graph.bundledBytes);
+        w.Key(QStringLiteral("bytes")).Integer(graph.bytes);
+        w.Key(QStringLiteral("milliseconds")).Integer(milliseconds);
+        w.Key(QStringLiteral("missing")).Integer(graph.missing.size());
+        w.Key(QStringLiteral("resources")).Integer(graph.resources.size());
+        w.Key(QStringLiteral("roots")).Integer(graph.roots.size());
+        w.EndObject();
+    });
+    members.insert(QStringLiteral("findings"),
+        [&](JsonWriter& w) { w.Value(FindingsJson(FindingsOf(graph))); });
     if (withOrphans)
-        document.insert(QStringLiteral("orphans"), ToJson(orphans));
-    return document;
+        members.insert(QStringLiteral("orphans"), [&](JsonWriter& w) { w.Strings(orphans); });
+    WriteObject(writer, members);
 }
 
 void WriteJson(const Graph& graph, const QStringList& orphans, bool withOrphans,
     qint64 milliseconds, QTextStream& out)
 {
-    out << QJsonDocument(JsonDocument(graph, orphans, withOrphans, milliseconds))
-               .toJson(QJsonDocument::Indented);
+    JsonWriter writer(out, JsonWriter::Layout::Indented);
+    WriteJsonDocument(graph, orphans, withOrphans, milliseconds, writer);
+    writer.Finish();
 }
 
 void WriteDotNodes(const Graph& graph, bool cluster, QTextStream& out)

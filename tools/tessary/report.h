@@ -2,6 +2,7 @@
 #define TESSARY_TOOL_REPORT_H
 
 #include "graph.h"
+#include "jsonwriter.h"
 
 #include <QJsonObject>
 #include <QTextStream>
@@ -32,8 +33,11 @@ QString DotString(const QString& text);
 /** A resource's size, and what its bundle stores when that differs: "4.0 KiB, 312 B stored" */
 QString SizeText(const Resource& resource);
 
-/** @p entry with the resource's stored size added, when it is known. */
-QJsonObject WithStoredSize(const Resource& resource, QJsonObject entry);
+/** The resource's stored size as the last member of its entry, when it is known. */
+void WriteStoredSize(JsonWriter& writer, const Resource& resource);
+
+/** The roots, each with whether it was loaded. */
+void WriteRoots(JsonWriter& writer, const Graph& graph);
 
 /** "347 B", "1.2 KiB", "3.4 MiB" */
 QString HumanSize(qint64 bytes);
@@ -47,9 +51,12 @@ void WriteList(const Graph& graph, QTextStream& out);
 /** The stored paths as they are, each ended by a zero byte, for xargs -0. */
 void WriteNullList(const Graph& graph, QTextStream& out);
 
-/** The whole graph as one JSON object, as the json format writes it and the html page embeds it. */
-QJsonObject JsonDocument(
-    const Graph& graph, const QStringList& orphans, bool withOrphans, qint64 milliseconds);
+/**
+ * The whole graph as one JSON object, as the json format writes it and the html page embeds it,
+ * with @p members of the caller's own beside the document's.
+ */
+void WriteJsonDocument(const Graph& graph, const QStringList& orphans, bool withOrphans,
+    qint64 milliseconds, JsonWriter& writer, JsonMembers members = {});
 
 /** The whole graph as one JSON object. */
 void WriteJson(const Graph& graph, const QStringList& orphans, bool withOrphans,
@@ -81,8 +88,8 @@ void WriteDotNodes(const Graph& graph, bool cluster, QTextStream& out);
 
 /** The forms of each format for a detailed graph, whose edges carry kinds and outcomes. */
 void WriteDetailedList(const Graph& graph, QTextStream& out);
-QJsonObject DetailedJsonDocument(
-    const Graph& graph, const QStringList& orphans, bool withOrphans, qint64 milliseconds);
+void WriteDetailedJsonDocument(const Graph& graph, const QStringList& orphans, bool withOrphans,
+    qint64 milliseconds, JsonWriter& writer, JsonMembers members);
 void WriteDetailedDot(const Graph& graph, const QStringList& orphans, bool withOrphans,
     bool cluster, QTextStream& out);
 

@@ -1,10 +1,8 @@
 #include "report.h"
 
 #include "findings.h"
+#include "jsonwriter.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QSet>
 
 #include <utility>
@@ -13,62 +11,123 @@ namespace Orvanta::Tessary::Tool {
 
 namespace {
 
-QJsonObject Site(const Resource& resource, const Edge& edge)
+// Where a reference is made. A computed path's place adds its pattern and what it matches, whose
+// keys fall between the place's own.
+void WriteSite(JsonWriter& writer, const Resource& resource, const Edge& edge, bool withPattern)
 {
-    QJsonObject site { { QStringLiteral("path"), resource.path },
-        { QStringLiteral("line"), edge.line }, { QStringLiteral("column"), edge.column },
-        { QStringLiteral("text"), edge.text } };
+    writer.BeginObject();
+    writer.Key(QStringLiteral("column")).Integer(edge.column);
     if (!resource.file.isEmpty())
-        site.insert(QStringLiteral("file"), resource.file);
-    return site;
+        writer.Key(QStringLiteral("file")).String(resource.file);
+    writer.Key(QStringLiteral("line")).Integer(edge.line);
+    if (withPattern)
+        writer.Key(QStringLiteral("matches")).Strings(edge.matches);
+    writer.Key(QStringLiteral("path")).String(resource.path);
+    if (withPattern)
+        writer.Key(QStringLiteral("pattern")).String(edge.target);
+    writer.Key(QStringLiteral("text")).String(edge.text);
+    writer.EndObject();
 }
 
-QJsonObject ReferenceJson(const Edge& edge)
+void WriteReference(JsonWriter& writer, const Edge& edge)
 {
-    QJsonObject reference { { QStringLiteral("text"), edge.text },
-        { QStringLiteral("kind"), edge.kind }, { QStringLiteral("line"), edge.line },
-        { QStringLiteral("column"), edge.column }, { QStringLiteral("target"), edge.target },
-        { QStringLiteral("status"), OutcomeName(edge.outcome) } };
+    writer.BeginObject();
+    writer.Key(QStringLiteral("column")).Integer(edge.column);
+    writer.Key(QStringLiteral("kind")).String(edge.kind);
+    writer.Key(QStringLiteral("line")).Integer(edge.line);
     if (edge.outcome == Outcome::Computed)
-        reference.insert(QStringLiteral("matches"), QJsonArray::fromStringList(edge.matches));
-    return reference;
+        writer.Key(QStringLiteral("matches")).Strings(edge.matches);
+    writer.Key(QStringLiteral("status")).String(OutcomeName(edge.outcome));
+    writer.Key(QStringLiteral("target")).String(edge.target);
+    writer.Key(QStringLiteral("text")).String(edge.text);
+    writer.EndObject();
+}
+
+void WriteResource(JsonWriter& writer, const Resource& resource)
+{
+    writer.BeginObject();
+    if (!resource.file.isEmpty())
+        writer.Key(QStringLiteral("file")).String(resource.file);
+    writer.Key(QStringLiteral("path")).String(resource.path);
+    writer.Key(QStringLiteral("references")).BeginArray();
+    for (const Edge& edge : resource.edges)
+        WriteReference(writer, edge);
+    writer.EndArray();
+    writer.Key(QStringLiteral("searched")).Bool(resource.searched);
+    writer.Key(QStringLiteral("size")).Integer(resource.size);
+    WriteStoredSize(writer, resource);
+    writer.EndObject();
 }
 
 // The references of one outcome across the graph, each target once with every place it is made.
-QJsonArray Findings(const Graph& graph, Outcome outcome, const QHash<QString, QString>& hints)
+// The missing ones carry a hint each, and end with the roots that could not be loaded.
+void WriteFindings(
+    JsonWriter& writer, const Graph& graph, Outcome outcome, const QHash<QString, QString>& hints)
 {
-    QMap<QString, QJsonArray> sites;
+    using Site = std::pair<const Resource*, const Edge*>;
+    QMap<QString, QVector<Site>> sites;
     for (const Resource& resource : graph.resources) {
         for (const Edge& edge : resource.edges) {
             if (edge.outcome == outcome)
-                sites[edge.target].append(Site(resource, edge));
+                sites[edge.target].append({ &resource, &edge });
         }
     }
-    QJsonArray findings;
+    const bool missing = outcome == Outcome::Missing;
+    writer.BeginArray();
     for (auto it = sites.constBegin(); it != sites.constEnd(); ++it) {
-        QJsonObject finding { { QStringLiteral("reference"), it.key() },
-            { QStringLiteral("from"), it.value() } };
-        if (outcome == Outcome::Missing)
-            finding.insert(QStringLiteral("hint"), hints.value(it.key()));
-        findings.append(finding);
+        writer.BeginObject();
+        writer.Key(QStringLiteral("from")).BeginArray();
+        for (const Site& site : it.value())
+            WriteSite(writer, *site.first, *site.second, false);
+        writer.EndArray();
+        if (missing)
+            writer.Key(QStringLiteral("hint")).String(hints.value(it.key()));
+        writer.Key(QStringLiteral("reference")).String(it.key());
+        writer.EndObject();
     }
-    return findings;
+    for (int i = 0; missing && i < graph.roots.size(); ++i) {
+        if (graph.rootLoaded.at(i))
+            continue;
+        writer.BeginObject();
+        writer.Key(QStringLiteral("from")).BeginArray();
+        writer.EndArray();
+        writer.Key(QStringLiteral("hint")).String(QString());
+        writer.Key(QStringLiteral("reference")).String(graph.roots.at(i));
+        writer.EndObject();
+    }
+    writer.EndArray();
 }
 
-QJsonArray Computed(const Graph& graph)
+void WriteComputed(JsonWriter& writer, const Graph& graph)
 {
-    QJsonArray computed;
+    writer.BeginArray();
     for (const Resource& resource : graph.resources) {
         for (const Edge& edge : resource.edges) {
-            if (edge.outcome != Outcome::Computed)
-                continue;
-            QJsonObject site = Site(resource, edge);
-            site.insert(QStringLiteral("pattern"), edge.target);
-            site.insert(QStringLiteral("matches"), QJsonArray::fromStringList(edge.matches));
-            computed.append(site);
+            if (edge.outcome == Outcome::Computed)
+                WriteSite(writer, resource, edge, true);
         }
     }
-    return computed;
+    writer.EndArray();
+}
+
+void WriteSummary(JsonWriter& writer, const Graph& graph, const QStringList& orphans,
+    bool withOrphans, qint64 milliseconds)
+{
+    const Counts counts = Count(graph);
+    writer.BeginObject();
+    writer.Key(QStringLiteral("bundledBytes")).Integer(graph.bundledBytes);
+    writer.Key(QStringLiteral("bytes")).Integer(graph.bytes);
+    writer.Key(QStringLiteral("computed")).Integer(counts.computed);
+    writer.Key(QStringLiteral("external")).Integer(counts.external);
+    writer.Key(QStringLiteral("invalid")).Integer(counts.invalid);
+    writer.Key(QStringLiteral("milliseconds")).Integer(milliseconds);
+    writer.Key(QStringLiteral("missing")).Integer(counts.missing);
+    if (withOrphans)
+        writer.Key(QStringLiteral("orphans")).Integer(orphans.size());
+    writer.Key(QStringLiteral("resources")).Integer(graph.resources.size());
+    writer.Key(QStringLiteral("roots")).Integer(graph.roots.size());
+    writer.Key(QStringLiteral("unverified")).Integer(counts.unverified);
+    writer.EndObject();
 }
 
 // The edges that lead to a resource, by its path: how each stored resource was reached.
@@ -119,58 +178,33 @@ void WriteDetailedList(const Graph& graph, QTextStream& out)
             << '\n';
 }
 
-QJsonObject DetailedJsonDocument(
-    const Graph& graph, const QStringList& orphans, bool withOrphans, qint64 milliseconds)
+void WriteDetailedJsonDocument(const Graph& graph, const QStringList& orphans, bool withOrphans,
+    qint64 milliseconds, JsonWriter& writer, JsonMembers members)
 {
-    QJsonArray roots;
-    for (int i = 0; i < graph.roots.size(); ++i)
-        roots.append(QJsonObject { { QStringLiteral("path"), graph.roots.at(i) },
-            { QStringLiteral("loaded"), graph.rootLoaded.at(i) } });
-    QJsonArray resources;
-    for (const Resource& resource : graph.resources) {
-        QJsonArray references;
-        for (const Edge& edge : resource.edges)
-            references.append(ReferenceJson(edge));
-        QJsonObject entry { { QStringLiteral("path"), resource.path },
-            { QStringLiteral("size"), resource.size },
-            { QStringLiteral("searched"), resource.searched },
-            { QStringLiteral("references"), references } };
-        if (!resource.file.isEmpty())
-            entry.insert(QStringLiteral("file"), resource.file);
-        resources.append(WithStoredSize(resource, entry));
-    }
     QHash<QString, QString> hints;
     for (const Diagnostic& diagnostic : graph.diagnostics)
         hints.insert(diagnostic.reference, diagnostic.hint);
-    QJsonArray missing = Findings(graph, Outcome::Missing, hints);
-    for (int i = 0; i < graph.roots.size(); ++i) {
-        if (!graph.rootLoaded.at(i))
-            missing.append(QJsonObject { { QStringLiteral("reference"), graph.roots.at(i) },
-                { QStringLiteral("from"), QJsonArray() }, { QStringLiteral("hint"), QString() } });
-    }
-    const Counts counts = Count(graph);
-    QJsonObject summary { { QStringLiteral("roots"), graph.roots.size() },
-        { QStringLiteral("resources"), graph.resources.size() },
-        { QStringLiteral("bytes"), graph.bytes },
-        { QStringLiteral("bundledBytes"), graph.bundledBytes },
-        { QStringLiteral("missing"), counts.missing },
-        { QStringLiteral("invalid"), counts.invalid },
-        { QStringLiteral("unverified"), counts.unverified },
-        { QStringLiteral("computed"), counts.computed },
-        { QStringLiteral("external"), counts.external },
-        { QStringLiteral("milliseconds"), milliseconds } };
-    QJsonObject document { { QStringLiteral("roots"), roots },
-        { QStringLiteral("resources"), resources }, { QStringLiteral("missing"), missing },
-        { QStringLiteral("invalid"), Findings(graph, Outcome::Invalid, hints) },
-        { QStringLiteral("unverified"), Findings(graph, Outcome::Unverified, hints) },
-        { QStringLiteral("computed"), Computed(graph) }, { QStringLiteral("summary"), summary },
-        { QStringLiteral("findings"), FindingsJson(FindingsOf(graph)) } };
-    if (withOrphans) {
-        document.insert(QStringLiteral("orphans"), QJsonArray::fromStringList(orphans));
-        summary.insert(QStringLiteral("orphans"), orphans.size());
-        document.insert(QStringLiteral("summary"), summary);
-    }
-    return document;
+    members.insert(QStringLiteral("roots"), [&](JsonWriter& w) { WriteRoots(w, graph); });
+    members.insert(QStringLiteral("resources"), [&](JsonWriter& w) {
+        w.BeginArray();
+        for (const Resource& resource : graph.resources)
+            WriteResource(w, resource);
+        w.EndArray();
+    });
+    members.insert(QStringLiteral("missing"),
+        [&](JsonWriter& w) { WriteFindings(w, graph, Outcome::Missing, hints); });
+    members.insert(QStringLiteral("invalid"),
+        [&](JsonWriter& w) { WriteFindings(w, graph, Outcome::Invalid, hints); });
+    members.insert(QStringLiteral("unverified"),
+        [&](JsonWriter& w) { WriteFindings(w, graph, Outcome::Unverified, hints); });
+    members.insert(QStringLiteral("computed"), [&](JsonWriter& w) { WriteComputed(w, graph); });
+    members.insert(QStringLiteral("summary"),
+        [&](JsonWriter& w) { WriteSummary(w, graph, orphans, withOrphans, milliseconds); });
+    members.insert(QStringLiteral("findings"),
+        [&](JsonWriter& w) { w.Value(FindingsJson(FindingsOf(graph))); });
+    if (withOrphans)
+        members.insert(QStringLiteral("orphans"), [&](JsonWriter& w) { w.Strings(orphans); });
+    WriteObject(writer, members);
 }
 
 void WriteDetailedDot(const Graph& graph, const QStringList& orphans, bool withOrphans,

@@ -4,7 +4,6 @@
 
 #include <QCryptographicHash>
 #include <QFile>
-#include <QJsonArray>
 #include <QJsonDocument>
 #include <QRegularExpression>
 
@@ -31,10 +30,17 @@ QString HashSource(const QString& text)
 
 // JSON inside a script element ends at the first "</script", and "<!--" changes how the element
 // is parsed: every "<" is written as the escape that JSON gives it, which no string can tell apart.
-QString ScriptSafeJson(const QJsonObject& document)
+QString ScriptSafeJson(QByteArray json)
 {
-    return QString::fromUtf8(QJsonDocument(document).toJson(QJsonDocument::Compact))
-        .replace(QLatin1Char('<'), QLatin1String("\\u003c"));
+    return QString::fromUtf8(json.replace('<', "\\u003c"));
+}
+
+QByteArray CompactDocument(
+    const Graph& graph, const QStringList& orphans, qint64 milliseconds, const JsonMembers& members)
+{
+    JsonWriter writer(JsonWriter::Layout::Compact);
+    WriteJsonDocument(graph, orphans, true, milliseconds, writer, members);
+    return writer.bytes();
 }
 
 } // namespace
@@ -45,20 +51,33 @@ void WriteHtml(const Graph& graph, const QStringList& orphans,
 {
     // Beside the JSON document: the bundled files that a computed path may name, which are neither
     // gathered nor orphans, and the bytes of both kinds, so that the treemap holds every file.
-    QJsonObject document = JsonDocument(graph, orphans, true, milliseconds);
     QStringList possiblyUsed;
     for (const QString& path : graph.possiblyUsed) {
         if (unloadedSizes.contains(path))
             possiblyUsed.append(path);
     }
     possiblyUsed.sort();
-    QJsonObject sizes;
+    QMap<QString, qint64> sizes;
     for (const QString& path : orphans + possiblyUsed)
         sizes.insert(path, unloadedSizes.value(path));
-    document.insert(QStringLiteral("possiblyUsed"), QJsonArray::fromStringList(possiblyUsed));
-    document.insert(QStringLiteral("unloadedSizes"), sizes);
-    if (!compared.isEmpty())
-        document.insert(QStringLiteral("compare"), DiffJson(compared, document));
+    JsonMembers members;
+    members.insert(
+        QStringLiteral("possiblyUsed"), [&](JsonWriter& writer) { writer.Strings(possiblyUsed); });
+    members.insert(QStringLiteral("unloadedSizes"), [&](JsonWriter& writer) {
+        writer.BeginObject();
+        for (auto it = sizes.constBegin(); it != sizes.constEnd(); ++it)
+            writer.Key(it.key()).Integer(it.value());
+        writer.EndObject();
+    });
+    QByteArray document = CompactDocument(graph, orphans, milliseconds, members);
+    // The comparison reads the document it belongs to, so that one is written twice.
+    if (!compared.isEmpty()) {
+        const QJsonObject comparison
+            = DiffJson(compared, QJsonDocument::fromJson(document).object());
+        members.insert(
+            QStringLiteral("compare"), [&](JsonWriter& writer) { writer.Value(comparison); });
+        document = CompactDocument(graph, orphans, milliseconds, members);
+    }
 
     const QString style = Asset(QStringLiteral("report.css"));
     const QString library = Asset(QStringLiteral("d3-hierarchy.min.js"));
