@@ -22,7 +22,7 @@ bool ReadJsonReport(const QString& fileName, QJsonObject& report, QString& error
 
 /**
  * The comparison of two JSON reports, as "tessary diff --format json" writes it. Both must be
- * reports: read by ReadJsonReport(), or made by JsonDocument().
+ * reports: read by ReadJsonReport(), or written by WriteDetailedJsonDocument() and read back.
  */
 QJsonObject DiffJson(const QJsonObject& before, const QJsonObject& after);
 
