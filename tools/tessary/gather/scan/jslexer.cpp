@@ -105,7 +105,9 @@ private:
     {
         while (at < text.size()) {
             const QChar c = text.at(at);
-            if (IsLineTerminator(c)) {
+            if (c == QLatin1Char(' ')) { // indentation: by far the most frequent
+                ++at;
+            } else if (IsLineTerminator(c)) {
                 newline = true;
                 ++at;
             } else if (c.isSpace() || c.unicode() == 0xfeff) {
@@ -129,7 +131,7 @@ private:
 
     bool PreviousIs(QLatin1String literal) const
     {
-        const Token& token = tokens.last();
+        const Token& token = tokens.back();
         return Equals(text.mid(token.start, token.end - token.start), literal);
     }
 
@@ -146,9 +148,9 @@ private:
     // decide it for a slash: after an operand it is a division.
     bool ExpressionExpected() const
     {
-        if (tokens.isEmpty())
+        if (tokens.empty())
             return true;
-        switch (tokens.last().type) {
+        switch (tokens.back().type) {
         case TokenType::Identifier:
             return PreviousIsExpressionKeyword() || PreviousIs(QLatin1String("do"))
                 || PreviousIs(QLatin1String("else"));
@@ -177,9 +179,9 @@ private:
     // parenthesis, an arrow or a statement's end, where a block does.
     Brace OpeningBrace() const
     {
-        if (tokens.isEmpty())
+        if (tokens.empty())
             return Brace::Block;
-        const Token& previous = tokens.last();
+        const Token& previous = tokens.back();
         if (previous.type == TokenType::Identifier)
             return PreviousIsExpressionKeyword() ? Brace::Expression : Brace::Block;
         if (previous.type != TokenType::Punctuator)
@@ -200,8 +202,8 @@ private:
         token.start = start;
         token.end = at;
         newline = false;
-        tokens.append(token);
-        return tokens.last();
+        tokens.push_back(token);
+        return tokens.back();
     }
 
     void LexToken()
@@ -352,16 +354,43 @@ private:
         Add(TokenType::Regex, start).terminated = terminated;
     }
 
+    // Whether @p c begins one of the Punctuators: any other punctuator is one character long, so
+    // the table need not be searched for the braces, brackets, commas and colons that make up
+    // most of them.
+    static bool BeginsLongerPunctuator(QChar c)
+    {
+        switch (c.unicode()) {
+        case u'>':
+        case u'.':
+        case u'=':
+        case u'!':
+        case u'*':
+        case u'<':
+        case u'&':
+        case u'|':
+        case u'?':
+        case u'+':
+        case u'-':
+        case u'/':
+        case u'%':
+        case u'^':
+            return true;
+        default:
+            return false;
+        }
+    }
+
     void LexPunctuator(qsizetype start, QChar c)
     {
         int length = 1;
-        for (const QLatin1String& punctuator : Punctuators) {
-            // Most punctuators are one character, so the first one rules out nearly all the table.
-            if (QLatin1Char(punctuator.at(0)) != c || text.size() - at < punctuator.size())
-                continue;
-            if (Equals(text.mid(at, punctuator.size()), punctuator)) {
-                length = int(punctuator.size());
-                break;
+        if (BeginsLongerPunctuator(c)) {
+            for (const QLatin1String& punctuator : Punctuators) {
+                if (QLatin1Char(punctuator.at(0)) != c || text.size() - at < punctuator.size())
+                    continue;
+                if (Equals(text.mid(at, punctuator.size()), punctuator)) {
+                    length = int(punctuator.size());
+                    break;
+                }
             }
         }
         // "a?.5:b" is a conditional with a number, not an optional chain.
@@ -391,17 +420,6 @@ private:
 Tokens Tokenize(QStringView text)
 {
     return Lexer(text).Run();
-}
-
-bool IsIdentifierStart(QChar c)
-{
-    return c.isLetter() || c == QLatin1Char('_') || c == QLatin1Char('$') || c.isSurrogate();
-}
-
-bool IsIdentifierPart(QChar c)
-{
-    return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$')
-        || c.isSurrogate();
 }
 
 bool EndsWith(QStringView view, QLatin1String literal)

@@ -3,7 +3,8 @@
 
 #include <QString>
 #include <QStringView>
-#include <QVector>
+
+#include <vector>
 
 namespace Orvanta::Tessary::Tool::Scan::Js {
 
@@ -30,7 +31,9 @@ struct Token {
     qsizetype contentEnd = 0;
 };
 
-using Tokens = QVector<Token>;
+// A std::vector rather than a QVector: the lexer appends a token for every few characters, and
+// std::vector's push_back inlines where QVector's append does not.
+using Tokens = std::vector<Token>;
 
 /**
  * Splits JavaScript (or QML, whose lexical grammar is JavaScript's) into tokens, leaving out
@@ -42,8 +45,25 @@ Tokens Tokenize(QStringView text);
 /** Appends @p raw, the content of a string or template chunk, with its escapes decoded. */
 void AppendCooked(QStringView raw, QString& out);
 
-bool IsIdentifierStart(QChar c);
-bool IsIdentifierPart(QChar c);
+// Inline, with ASCII answered first, since the lexer asks them for every character of a name.
+inline bool IsIdentifierStart(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u < 0x80) {
+        return (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || u == u'_' || u == u'$';
+    }
+    return c.isLetter() || c.isSurrogate();
+}
+
+inline bool IsIdentifierPart(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u < 0x80) {
+        return (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9')
+            || u == u'_' || u == u'$';
+    }
+    return c.isLetterOrNumber() || c.isSurrogate();
+}
 
 /** Compares @p view with an ASCII literal; inline, since the scanners ask it for every token. */
 inline bool Equals(QStringView view, QLatin1String literal)

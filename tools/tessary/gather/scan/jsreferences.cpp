@@ -231,28 +231,6 @@ void ReferenceFinder::Scan(int begin, int end, const Context& context)
     }
 }
 
-QStringView ReferenceFinder::TextOf(int index) const
-{
-    const Token& token = tokens.at(index);
-    return text.mid(token.start, token.end - token.start);
-}
-
-bool ReferenceFinder::Is(int index, QLatin1String literal) const
-{
-    return index >= regionBegin && index < regionEnd && Equals(TextOf(index), literal);
-}
-
-bool ReferenceFinder::IsPunctuator(int index, QLatin1String literal) const
-{
-    return Is(index, literal) && tokens.at(index).type == TokenType::Punctuator;
-}
-
-bool ReferenceFinder::IsIdentifier(int index) const
-{
-    return index >= regionBegin && index < regionEnd
-        && tokens.at(index).type == TokenType::Identifier;
-}
-
 int ReferenceFinder::Step(int index)
 {
     switch (tokens.at(index).type) {
@@ -319,7 +297,7 @@ void ReferenceFinder::FindType(int index)
         return;
     const QStringView name = TextOf(index);
     const qsizetype offset = tokens.at(index).start;
-    if (dialect.moduleQualifiers && dialect.moduleQualifiers->contains(name.toString())) {
+    if (dialect.moduleQualifiers && Holds(*dialect.moduleQualifiers, name)) {
         if (qualifies && TextOf(index + 2).at(0).isUpper()
             && (cast || IsPunctuator(index + 3, QLatin1String(".")))) {
             Add(Kind::Type, Certainty::Certain,
@@ -327,7 +305,7 @@ void ReferenceFinder::FindType(int index)
         }
         return;
     }
-    if (dialect.scriptQualifiers && dialect.scriptQualifiers->contains(name.toString()))
+    if (dialect.scriptQualifiers && Holds(*dialect.scriptQualifiers, name))
         return;
     if (!IsEngineGlobal(name))
         Add(Kind::Type, Certainty::Certain, name.toString(), offset);
@@ -379,13 +357,17 @@ int ReferenceFinder::OnPunctuator(int index)
         const bool arg
             = Is(index + 1, QLatin1String("arg")) && IsPunctuator(index + 2, QLatin1String("("));
         if (level.operand == Operand::Literal && !arg) {
-            // The literal is the receiver of a method: it stands for itself.
-            QString value;
-            const Token& literal = tokens.at(level.literal);
-            AppendCooked(
-                text.mid(literal.contentStart, literal.contentEnd - literal.contentStart), value);
-            EmitLiteral(level, value, literal.contentStart,
-                level.operands == 0 ? level.chainPrevious : level.literal - 1);
+            // The literal is the receiver of a method: it stands for itself, unless it is display
+            // text, which EmitLiteral would drop anyway.
+            if (!level.display) {
+                QString value;
+                const Token& literal = tokens.at(level.literal);
+                AppendCooked(
+                    text.mid(literal.contentStart, literal.contentEnd - literal.contentStart),
+                    value);
+                EmitLiteral(level, value, literal.contentStart,
+                    level.operands == 0 ? level.chainPrevious : level.literal - 1);
+            }
             level.operand = Operand::Star;
         } else if (level.operand == Operand::Pattern && !arg) {
             level.operand = Operand::Star;
@@ -766,6 +748,9 @@ void ReferenceFinder::BeginOperand(Level& level, int index)
 
 void ReferenceFinder::CommitOperand(Level& level)
 {
+    // Display text is never emitted (see EmitLiteral and EmitComputed), so its value need not be
+    // built: most strings in QML are display text, and building each would cost an allocation.
+    const bool build = !level.display;
     switch (level.operand) {
     case Operand::None:
         return;
@@ -775,8 +760,10 @@ void ReferenceFinder::CommitOperand(Level& level)
             level.firstOffset = token.contentStart;
         if (level.offset < 0 && token.contentEnd > token.contentStart)
             level.offset = token.contentStart;
-        AppendCooked(
-            text.mid(token.contentStart, token.contentEnd - token.contentStart), level.value);
+        if (build) {
+            AppendCooked(
+                text.mid(token.contentStart, token.contentEnd - token.contentStart), level.value);
+        }
         break;
     }
     case Operand::Pattern:
@@ -784,15 +771,20 @@ void ReferenceFinder::CommitOperand(Level& level)
             level.firstOffset = level.patternFirstOffset;
         if (level.offset < 0)
             level.offset = level.patternOffset;
-        if (level.value.endsWith(QLatin1Char('*')) && level.pattern.startsWith(QLatin1Char('*')))
+        if (!build) {
+            // Nothing to join the pattern to.
+        } else if (level.value.endsWith(QLatin1Char('*'))
+            && level.pattern.startsWith(QLatin1Char('*'))) {
             level.value.append(QStringView(level.pattern).mid(1));
-        else
+        } else {
             level.value.append(level.pattern);
+        }
         level.pattern.clear();
         level.computed = true;
         break;
     case Operand::Star:
-        AppendStar(level.value);
+        if (build)
+            AppendStar(level.value);
         level.computed = true;
         break;
     }

@@ -24,6 +24,22 @@ struct Dialect {
     const QSet<QString>* scriptQualifiers = nullptr; // import "f.js" as X
 };
 
+/**
+ * Whether @p names holds @p name. A document has a few import qualifiers and URL properties, and
+ * asks this of most names it holds, so a small set is searched by comparing, without making a
+ * QString of the name; a large one is looked up by hash, so that the scan stays linear.
+ */
+inline bool Holds(const QSet<QString>& names, QStringView name)
+{
+    if (names.size() > 8)
+        return names.contains(name.toString());
+    for (const QString& held : names) {
+        if (held == name)
+            return true;
+    }
+    return false;
+}
+
 /** Whether @p name is a global object of the JavaScript engine, rather than a QML type. */
 bool IsEngineGlobal(QStringView name);
 
@@ -87,10 +103,25 @@ private:
         qsizetype templateFirstOffset = -1;
     };
 
-    QStringView TextOf(int index) const;
-    bool Is(int index, QLatin1String literal) const;
-    bool IsPunctuator(int index, QLatin1String literal) const;
-    bool IsIdentifier(int index) const;
+    // Defined here, so that they inline: the finder asks them several times for every token.
+    QStringView TextOf(int index) const
+    {
+        const Token& token = tokens.at(size_t(index));
+        return text.mid(token.start, token.end - token.start);
+    }
+    bool Is(int index, QLatin1String literal) const
+    {
+        return index >= regionBegin && index < regionEnd && Equals(TextOf(index), literal);
+    }
+    bool IsPunctuator(int index, QLatin1String literal) const
+    {
+        return Is(index, literal) && tokens[size_t(index)].type == TokenType::Punctuator;
+    }
+    bool IsIdentifier(int index) const
+    {
+        return index >= regionBegin && index < regionEnd
+            && tokens[size_t(index)].type == TokenType::Identifier;
+    }
     int Previous(int index) const { return index > regionBegin ? index - 1 : -1; }
 
     int Step(int index);

@@ -186,13 +186,13 @@ private:
     {
         if (end - begin < 3)
             return;
-        const QString first = TextOf(begin).toString();
-        if (moduleQualifiers.contains(first)) {
+        const QStringView first = TextOf(begin);
+        if (Js::Holds(moduleQualifiers, first)) {
             if (end - begin >= 5 && IsUpper(begin + 2))
                 AddTypeName(begin, begin + 3);
             return;
         }
-        if (scriptQualifiers.contains(first) || !IsUpper(begin) || Js::IsEngineGlobal(first))
+        if (Js::Holds(scriptQualifiers, first) || !IsUpper(begin) || Js::IsEngineGlobal(first))
             return;
         AddTypeName(begin, begin + 1);
     }
@@ -236,7 +236,7 @@ private:
         context.listElement = frames.back().listElement;
         if (context.listElement)
             return context;
-        if (urlType || urlProperties.contains(name.toString()))
+        if (urlType || Js::Holds(urlProperties, name))
             context.url = true;
         else if (IsDisplayName(name))
             context.display = true;

@@ -19,12 +19,17 @@ void Locate(QStringView text, References& references)
     for (const int index : order) {
         Reference& reference = references[index];
         const qsizetype offset = qBound(qsizetype(0), reference.offset, text.size());
-        for (; at < offset; ++at) {
-            if (text.at(at) == QLatin1Char('\n')) {
-                ++line;
-                lineStart = at + 1;
-            }
+        // Qt's search for one character is much faster than a loop over them; it looks no
+        // further than the offset, so that the text is still read only once.
+        for (;;) {
+            const qsizetype newline = text.mid(at, offset - at).indexOf(QLatin1Char('\n'));
+            if (newline < 0)
+                break;
+            ++line;
+            at += newline + 1;
+            lineStart = at;
         }
+        at = qMax(at, offset);
         reference.line = line;
         reference.column = int(offset - lineStart) + 1;
     }
