@@ -524,6 +524,15 @@ void AppendCooked(QStringView raw, QString& out)
     out.append(raw.mid(plain, raw.size() - plain));
 }
 
+QStringView Cooked(QStringView raw, QString& scratch)
+{
+    if (!raw.contains(QLatin1Char('\\')))
+        return raw;
+    scratch.clear();
+    AppendCooked(raw, scratch);
+    return scratch;
+}
+
 bool IsPathLike(QStringView value)
 {
     if (value.isEmpty())

@@ -45,6 +45,12 @@ Tokens Tokenize(QStringView text);
 /** Appends @p raw, the content of a string or template chunk, with its escapes decoded. */
 void AppendCooked(QStringView raw, QString& out);
 
+/**
+ * @p raw with its escapes decoded: @p raw itself when it holds none, as nearly every string does,
+ * which spares making a copy; else decoded into @p scratch, which the answer then views.
+ */
+QStringView Cooked(QStringView raw, QString& scratch);
+
 // Inline, with ASCII answered first, since the lexer asks them for every character of a name.
 inline bool IsIdentifierStart(QChar c)
 {

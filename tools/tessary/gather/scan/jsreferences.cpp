@@ -156,9 +156,9 @@ bool HasLetterOrDigit(const QString& value)
 }
 
 // "Page.qml", "pages/*.qml", but not ".qml" alone, which string operations look for.
-bool NamesQmlFile(const QString& value)
+bool NamesQmlFile(QStringView value)
 {
-    return value.size() > 4 && value.endsWith(QLatin1String(".qml"))
+    return value.size() > 4 && EndsWith(value, QLatin1String(".qml"))
         && value.at(value.size() - 5) != QLatin1Char('/');
 }
 
@@ -297,7 +297,7 @@ void ReferenceFinder::FindType(int index)
         return;
     const QStringView name = TextOf(index);
     const qsizetype offset = tokens.at(index).start;
-    if (dialect.moduleQualifiers && Holds(*dialect.moduleQualifiers, name)) {
+    if (dialect.moduleQualifiers && dialect.moduleQualifiers->Contains(name)) {
         if (qualifies && TextOf(index + 2).at(0).isUpper()
             && (cast || IsPunctuator(index + 3, QLatin1String(".")))) {
             Add(Kind::Type, Certainty::Certain,
@@ -305,7 +305,7 @@ void ReferenceFinder::FindType(int index)
         }
         return;
     }
-    if (dialect.scriptQualifiers && Holds(*dialect.scriptQualifiers, name))
+    if (dialect.scriptQualifiers && dialect.scriptQualifiers->Contains(name))
         return;
     if (!IsEngineGlobal(name))
         Add(Kind::Type, Certainty::Certain, name.toString(), offset);
@@ -360,11 +360,11 @@ int ReferenceFinder::OnPunctuator(int index)
             // The literal is the receiver of a method: it stands for itself, unless it is display
             // text, which EmitLiteral would drop anyway.
             if (!level.display) {
-                QString value;
+                QString scratch;
                 const Token& literal = tokens.at(level.literal);
-                AppendCooked(
+                const QStringView value = Cooked(
                     text.mid(literal.contentStart, literal.contentEnd - literal.contentStart),
-                    value);
+                    scratch);
                 EmitLiteral(level, value, literal.contentStart,
                     level.operands == 0 ? level.chainPrevious : level.literal - 1);
             }
@@ -760,7 +760,10 @@ void ReferenceFinder::CommitOperand(Level& level)
             level.firstOffset = token.contentStart;
         if (level.offset < 0 && token.contentEnd > token.contentStart)
             level.offset = token.contentStart;
-        if (build) {
+        if (build && level.operands == 0) {
+            level.pending = level.literal;
+        } else if (build) {
+            CookPending(level);
             AppendCooked(
                 text.mid(token.contentStart, token.contentEnd - token.contentStart), level.value);
         }
@@ -771,6 +774,8 @@ void ReferenceFinder::CommitOperand(Level& level)
             level.firstOffset = level.patternFirstOffset;
         if (level.offset < 0)
             level.offset = level.patternOffset;
+        if (build)
+            CookPending(level);
         if (!build) {
             // Nothing to join the pattern to.
         } else if (level.value.endsWith(QLatin1Char('*'))
@@ -783,14 +788,25 @@ void ReferenceFinder::CommitOperand(Level& level)
         level.computed = true;
         break;
     case Operand::Star:
-        if (build)
+        if (build) {
+            CookPending(level);
             AppendStar(level.value);
+        }
         level.computed = true;
         break;
     }
     ++level.operands;
     level.operand = Operand::None;
     level.awaiting = false;
+}
+
+void ReferenceFinder::CookPending(Level& level)
+{
+    if (level.pending < 0)
+        return;
+    const Token& token = tokens.at(level.pending);
+    AppendCooked(text.mid(token.contentStart, token.contentEnd - token.contentStart), level.value);
+    level.pending = -1;
 }
 
 void ReferenceFinder::EndChain(Level& level)
@@ -800,10 +816,18 @@ void ReferenceFinder::EndChain(Level& level)
         if (level.computed) {
             EmitComputed(level, level.value, level.offset >= 0 ? level.offset : level.firstOffset,
                 level.chainPrevious);
+        } else if (level.pending >= 0) {
+            const Token& token = tokens.at(level.pending);
+            QString scratch;
+            EmitLiteral(level,
+                Cooked(
+                    text.mid(token.contentStart, token.contentEnd - token.contentStart), scratch),
+                level.firstOffset, level.chainPrevious);
         } else {
             EmitLiteral(level, level.value, level.firstOffset, level.chainPrevious);
         }
     }
+    level.pending = -1;
     level.operands = 0;
     level.computed = false;
     level.offset = -1;
@@ -828,8 +852,7 @@ bool ReferenceFinder::UrlPosition(const Level& level, int previous) const
         || IsPunctuator(previous, QLatin1String("??")) || Is(previous, QLatin1String("return"));
 }
 
-void ReferenceFinder::EmitLiteral(
-    Level& level, const QString& value, qsizetype offset, int previous)
+void ReferenceFinder::EmitLiteral(Level& level, QStringView value, qsizetype offset, int previous)
 {
     if (level.display)
         return;
@@ -846,20 +869,20 @@ void ReferenceFinder::EmitLiteral(
                         : level.purpose == Purpose::Include                 ? Kind::Include
                         : level.purpose == Purpose::ModuleImport            ? Kind::ModuleImport
                                                                             : Kind::Url;
-                    Add(kind, Certainty::Certain, value, offset);
+                    Add(kind, Certainty::Certain, value.toString(), offset);
                 }
                 return;
             }
             break;
         case Purpose::Push:
             if (first && NamesQmlFile(value)) {
-                Add(Kind::Url, Certainty::Certain, value, offset);
+                Add(Kind::Url, Certainty::Certain, value.toString(), offset);
                 return;
             }
             break;
         case Purpose::Replace:
             if (first && NamesQmlFile(value))
-                Add(Kind::Url, Certainty::Certain, value, offset);
+                Add(Kind::Url, Certainty::Certain, value.toString(), offset);
             return;
         case Purpose::Open:
             if (first) {
@@ -868,7 +891,7 @@ void ReferenceFinder::EmitLiteral(
                     return;
             } else if (level.argument == 1 && level.httpMethod) {
                 if (!value.isEmpty())
-                    Add(Kind::Url, Certainty::Certain, value, offset);
+                    Add(Kind::Url, Certainty::Certain, value.toString(), offset);
                 return;
             }
             break;
@@ -883,11 +906,12 @@ void ReferenceFinder::EmitLiteral(
     // "bg-" + (dark ? "dark" : "light") + ".png", so there it must look like a path itself.
     if (UrlPosition(level, previous) && (level.kind != LevelKind::Group || IsPathLike(value))) {
         if (!value.isEmpty())
-            Add(Kind::Url, Certainty::Certain, value, offset);
+            Add(Kind::Url, Certainty::Certain, value.toString(), offset);
         return;
     }
     if (IsPathLike(value))
-        Add(level.listElement ? Kind::Url : Kind::String, Certainty::Unverified, value, offset);
+        Add(level.listElement ? Kind::Url : Kind::String, Certainty::Unverified, value.toString(),
+            offset);
 }
 
 void ReferenceFinder::EmitComputed(

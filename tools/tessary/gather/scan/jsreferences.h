@@ -17,28 +17,46 @@ struct Context {
     bool listElement = false; // a ListElement role: path-like strings are Url, Unverified
 };
 
+/**
+ * Names that a document declares: its import qualifiers and URL properties. The scanners ask
+ * about most names they meet, as views into the text, so while the names are few they are
+ * compared one by one, which makes no QString of the name asked about; once they are many, they
+ * are looked up by hash, so that a scan stays linear however many a document declares.
+ */
+class NameSet {
+public:
+    void Insert(const QString& name)
+    {
+        if (hashed.contains(name))
+            return;
+        hashed.insert(name);
+        if (listed.size() < maxListed)
+            listed.push_back(name);
+    }
+
+    bool Contains(QStringView name) const
+    {
+        if (hashed.size() > maxListed)
+            return hashed.contains(name.toString());
+        for (const QString& held : listed) {
+            if (held.size() == name.size() && QStringView(held) == name)
+                return true;
+        }
+        return false;
+    }
+
+private:
+    static constexpr int maxListed = 8;
+    std::vector<QString> listed; // all of them, while there are no more than maxListed
+    QSet<QString> hashed;
+};
+
 struct Dialect {
     bool qml = false; // types, and the calls that take a URL in QML
     bool directives = false; // .import and .pragma lines
-    const QSet<QString>* moduleQualifiers = nullptr; // import ... as X of modules and directories
-    const QSet<QString>* scriptQualifiers = nullptr; // import "f.js" as X
+    const NameSet* moduleQualifiers = nullptr; // import ... as X of modules and directories
+    const NameSet* scriptQualifiers = nullptr; // import "f.js" as X
 };
-
-/**
- * Whether @p names holds @p name. A document has a few import qualifiers and URL properties, and
- * asks this of most names it holds, so a small set is searched by comparing, without making a
- * QString of the name; a large one is looked up by hash, so that the scan stays linear.
- */
-inline bool Holds(const QSet<QString>& names, QStringView name)
-{
-    if (names.size() > 8)
-        return names.contains(name.toString());
-    for (const QString& held : names) {
-        if (held == name)
-            return true;
-    }
-    return false;
-}
 
 /** Whether @p name is a global object of the JavaScript engine, rather than a QML type. */
 bool IsEngineGlobal(QStringView name);
@@ -91,6 +109,9 @@ private:
         qsizetype offset = -1; // of the first literal with content
         qsizetype firstOffset = -1; // of the first literal, even an empty one
         QString value;
+        // The chain's first operand while it is its only one, a literal: its value is the
+        // literal's own text, which is only copied into value once another operand joins it.
+        int pending = -1;
         Operand operand = Operand::None;
         bool awaiting = false; // an operator inside the operand waits for its right-hand side
         int literal = -1;
@@ -142,8 +163,9 @@ private:
 
     void BeginOperand(Level& level, int index);
     void CommitOperand(Level& level);
+    void CookPending(Level& level);
     void EndChain(Level& level);
-    void EmitLiteral(Level& level, const QString& value, qsizetype offset, int previous);
+    void EmitLiteral(Level& level, QStringView value, qsizetype offset, int previous);
     void EmitComputed(Level& level, const QString& value, qsizetype offset, int previous);
     bool UrlPosition(const Level& level, int previous) const;
     void Add(Kind kind, Certainty certainty, const QString& value, qsizetype offset,
