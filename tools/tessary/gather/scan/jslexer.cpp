@@ -354,9 +354,9 @@ private:
         Add(TokenType::Regex, start).terminated = terminated;
     }
 
-    // Whether @p c begins one of the Punctuators: any other punctuator is one character long, so
-    // the table need not be searched for the braces, brackets, commas and colons that make up
-    // most of them.
+    // Whether @p c begins one of the Punctuators, and whether @p c is the second character of one:
+    // any other punctuator is one character long, so the table need not be searched for the
+    // braces, brackets, commas, colons and member dots that make up most of them.
     static bool BeginsLongerPunctuator(QChar c)
     {
         switch (c.unicode()) {
@@ -380,10 +380,29 @@ private:
         }
     }
 
+    static bool ContinuesLongerPunctuator(QChar c)
+    {
+        switch (c.unicode()) {
+        case u'>':
+        case u'.':
+        case u'=':
+        case u'*':
+        case u'<':
+        case u'&':
+        case u'|':
+        case u'?':
+        case u'+':
+        case u'-':
+            return true;
+        default:
+            return false;
+        }
+    }
+
     void LexPunctuator(qsizetype start, QChar c)
     {
         int length = 1;
-        if (BeginsLongerPunctuator(c)) {
+        if (BeginsLongerPunctuator(c) && ContinuesLongerPunctuator(At(at + 1))) {
             for (const QLatin1String& punctuator : Punctuators) {
                 if (QLatin1Char(punctuator.at(0)) != c || text.size() - at < punctuator.size())
                     continue;

@@ -761,9 +761,9 @@ void ReferenceFinder::CommitOperand(Level& level)
         if (level.offset < 0 && token.contentEnd > token.contentStart)
             level.offset = token.contentStart;
         if (build && level.operands == 0) {
-            level.pending = level.literal;
+            level.pendingLiteral = level.literal;
         } else if (build) {
-            CookPending(level);
+            Realize(level);
             AppendCooked(
                 text.mid(token.contentStart, token.contentEnd - token.contentStart), level.value);
         }
@@ -775,7 +775,7 @@ void ReferenceFinder::CommitOperand(Level& level)
         if (level.offset < 0)
             level.offset = level.patternOffset;
         if (build)
-            CookPending(level);
+            Realize(level);
         if (!build) {
             // Nothing to join the pattern to.
         } else if (level.value.endsWith(QLatin1Char('*'))
@@ -788,8 +788,10 @@ void ReferenceFinder::CommitOperand(Level& level)
         level.computed = true;
         break;
     case Operand::Star:
-        if (build) {
-            CookPending(level);
+        if (build && (level.operands == 0 || level.pendingStar)) {
+            level.pendingStar = true; // consecutive stars make one, as AppendStar() does
+        } else if (build) {
+            Realize(level);
             AppendStar(level.value);
         }
         level.computed = true;
@@ -800,24 +802,31 @@ void ReferenceFinder::CommitOperand(Level& level)
     level.awaiting = false;
 }
 
-void ReferenceFinder::CookPending(Level& level)
+void ReferenceFinder::Realize(Level& level)
 {
-    if (level.pending < 0)
-        return;
-    const Token& token = tokens.at(level.pending);
-    AppendCooked(text.mid(token.contentStart, token.contentEnd - token.contentStart), level.value);
-    level.pending = -1;
+    if (level.pendingLiteral >= 0) {
+        const Token& token = tokens.at(level.pendingLiteral);
+        AppendCooked(
+            text.mid(token.contentStart, token.contentEnd - token.contentStart), level.value);
+        level.pendingLiteral = -1;
+    }
+    if (level.pendingStar) {
+        AppendStar(level.value);
+        level.pendingStar = false;
+    }
 }
 
 void ReferenceFinder::EndChain(Level& level)
 {
     CommitOperand(level);
     if (level.operands > 0) {
-        if (level.computed) {
+        if (level.pendingStar) {
+            // Its value is "*": EmitComputed() would find no letter or digit in it, and drop it.
+        } else if (level.computed) {
             EmitComputed(level, level.value, level.offset >= 0 ? level.offset : level.firstOffset,
                 level.chainPrevious);
-        } else if (level.pending >= 0) {
-            const Token& token = tokens.at(level.pending);
+        } else if (level.pendingLiteral >= 0) {
+            const Token& token = tokens.at(level.pendingLiteral);
             QString scratch;
             EmitLiteral(level,
                 Cooked(
@@ -827,7 +836,8 @@ void ReferenceFinder::EndChain(Level& level)
             EmitLiteral(level, level.value, level.firstOffset, level.chainPrevious);
         }
     }
-    level.pending = -1;
+    level.pendingLiteral = -1;
+    level.pendingStar = false;
     level.operands = 0;
     level.computed = false;
     level.offset = -1;

@@ -109,9 +109,12 @@ private:
         qsizetype offset = -1; // of the first literal with content
         qsizetype firstOffset = -1; // of the first literal, even an empty one
         QString value;
-        // The chain's first operand while it is its only one, a literal: its value is the
-        // literal's own text, which is only copied into value once another operand joins it.
-        int pending = -1;
+        // The value is written only once it is more than its first operand: while the chain is
+        // one literal, its value is that literal's own text (pendingLiteral is its token); while
+        // it is only parts made at run time, its value is "*" (pendingStar), which names nothing.
+        // Most chains are one or the other. Realize() writes what is pending into value.
+        int pendingLiteral = -1;
+        bool pendingStar = false;
         Operand operand = Operand::None;
         bool awaiting = false; // an operator inside the operand waits for its right-hand side
         int literal = -1;
@@ -163,7 +166,7 @@ private:
 
     void BeginOperand(Level& level, int index);
     void CommitOperand(Level& level);
-    void CookPending(Level& level);
+    void Realize(Level& level);
     void EndChain(Level& level);
     void EmitLiteral(Level& level, QStringView value, qsizetype offset, int previous);
     void EmitComputed(Level& level, const QString& value, qsizetype offset, int previous);
