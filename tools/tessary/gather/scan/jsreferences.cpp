@@ -1,5 +1,7 @@
 #include "jsreferences.h"
 
+#include <vector>
+
 namespace Orvanta::Tessary::Tool::Scan::Js {
 
 namespace {
@@ -146,6 +148,54 @@ template <std::size_t N> bool OneOf(QStringView text, const QLatin1String (&list
     return false;
 }
 
+// One of the lists above, by length: the finder asks the longer lists about nearly every name,
+// and a name need only be compared with the few words of its own length.
+class WordList {
+public:
+    template <std::size_t N> explicit WordList(const QLatin1String (&list)[N])
+    {
+        for (const QLatin1String& word : list) {
+            const std::size_t length = std::size_t(word.size());
+            if (byLength.size() <= length)
+                byLength.resize(length + 1);
+            byLength[length].push_back(word);
+        }
+    }
+
+    bool Contains(QStringView text) const
+    {
+        const std::size_t length = std::size_t(text.size());
+        if (length >= byLength.size())
+            return false;
+        for (const QLatin1String& word : byLength[length]) {
+            if (Equals(text, word))
+                return true;
+        }
+        return false;
+    }
+
+private:
+    std::vector<std::vector<QLatin1String>> byLength;
+};
+
+const WordList& KeywordList()
+{
+    static const WordList list(Keywords);
+    return list;
+}
+
+const WordList& EngineGlobalList()
+{
+    static const WordList list(EngineGlobals);
+    return list;
+}
+
+const WordList& StringMethodList()
+{
+    static const WordList list(StringMethods);
+    return list;
+}
+
 bool HasLetterOrDigit(const QString& value)
 {
     for (const QChar c : value) {
@@ -198,7 +248,7 @@ void AppendArgPattern(QStringView cooked, QString& out)
 
 bool IsEngineGlobal(QStringView name)
 {
-    return OneOf(name, EngineGlobals);
+    return EngineGlobalList().Contains(name);
 }
 
 ReferenceFinder::ReferenceFinder(
@@ -278,7 +328,7 @@ int ReferenceFinder::OnIdentifier(int index)
         level.awaiting = false;
         return index + 1;
     }
-    if (OneOf(name, Keywords) || (dialect.qml && Equals(name, QLatin1String("as"))))
+    if (KeywordList().Contains(name) || (dialect.qml && Equals(name, QLatin1String("as"))))
         EndChain(level);
     else
         OnValue(index);
@@ -547,7 +597,7 @@ void ReferenceFinder::OnOpenParenthesis(int index)
                 purpose = Purpose::Display;
             else if (dialect.qml && Equals(name, QLatin1String("replace")))
                 purpose = Purpose::Replace;
-            else if (OneOf(name, StringMethods))
+            else if (StringMethodList().Contains(name))
                 purpose = Purpose::Display;
             else if (dialect.qml && Equals(name, QLatin1String("setSource")))
                 purpose = Purpose::Url;
@@ -558,7 +608,7 @@ void ReferenceFinder::OnOpenParenthesis(int index)
         } else if (Equals(name, QLatin1String("import"))) {
             call = true;
             purpose = Purpose::ModuleImport;
-        } else if (!OneOf(name, Keywords) && !Equals(name, QLatin1String("as"))) {
+        } else if (!KeywordList().Contains(name) && !Equals(name, QLatin1String("as"))) {
             call = true;
             if (OneOf(name, TranslationFunctions))
                 purpose = Purpose::Display;
@@ -842,7 +892,10 @@ void ReferenceFinder::EndChain(Level& level)
     level.computed = false;
     level.offset = -1;
     level.firstOffset = -1;
-    level.value.resize(0);
+    // Emptied, keeping its capacity for the next chain; a null one is left alone, since resize()
+    // would allocate for it.
+    if (!level.value.isEmpty())
+        level.value.resize(0);
     level.operand = Operand::None;
     level.awaiting = false;
     level.chainPrevious = -1;
@@ -986,7 +1039,7 @@ void ReferenceFinder::Add(Kind kind, Certainty certainty, const QString& value, 
     reference.name = name;
     reference.version = version;
     reference.offset = offset;
-    references.append(reference);
+    references.append(std::move(reference));
 }
 
 } // namespace Orvanta::Tessary::Tool::Scan::Js

@@ -151,6 +151,8 @@ private:
 
     QString JoinName(int begin, int end) const
     {
+        if (end == begin + 1)
+            return TextOf(begin).toString(); // most names are one word: copy it, exactly sized
         QString name;
         for (int index = begin; index < end; index += 2) {
             if (index > begin)
@@ -170,7 +172,7 @@ private:
         reference.name = name;
         reference.version = version;
         reference.offset = offset;
-        references.append(reference);
+        references.append(std::move(reference));
     }
 
     // A type written as a name: "Foo", or "D.Foo" with the qualifier of an import.

@@ -19,17 +19,14 @@ void Locate(QStringView text, References& references)
     for (const int index : order) {
         Reference& reference = references[index];
         const qsizetype offset = qBound(qsizetype(0), reference.offset, text.size());
-        // Qt's search for one character is much faster than a loop over them; it looks no
-        // further than the offset, so that the text is still read only once.
-        for (;;) {
-            const qsizetype newline = text.mid(at, offset - at).indexOf(QLatin1Char('\n'));
-            if (newline < 0)
-                break;
-            ++line;
-            at += newline + 1;
-            lineStart = at;
-        }
-        at = qMax(at, offset);
+        // Counted over the whole stretch, which compilers vectorize, rather than character by
+        // character; the search back for the last line break stops at it.
+        const QStringView stretch = text.mid(at, offset - at);
+        line += int(std::count(stretch.utf16(), stretch.utf16() + stretch.size(), u'\n'));
+        const qsizetype lastBreak = stretch.lastIndexOf(QLatin1Char('\n'));
+        if (lastBreak >= 0)
+            lineStart = at + lastBreak + 1;
+        at = offset;
         reference.line = line;
         reference.column = int(offset - lineStart) + 1;
     }
