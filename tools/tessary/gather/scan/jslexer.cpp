@@ -107,6 +107,8 @@ private:
             const QChar c = text.at(at);
             if (c == QLatin1Char(' ')) { // indentation: by far the most frequent
                 ++at;
+            } else if (c > QLatin1Char(' ') && c.unicode() < 0x80 && c != QLatin1Char('/')) {
+                return; // a token's first character, in ASCII: no blank, line end or comment
             } else if (IsLineTerminator(c)) {
                 newline = true;
                 ++at;
@@ -137,6 +139,11 @@ private:
 
     bool PreviousIsExpressionKeyword() const
     {
+        // Every one of them begins with a lower-case letter, and most braces follow the name of a
+        // type, which does not: that one comparison spares the whole list.
+        const QChar first = text.at(tokens.back().start);
+        if (first < QLatin1Char('a') || first > QLatin1Char('z'))
+            return false;
         for (const QLatin1String& keyword : ExpressionKeywords) {
             if (PreviousIs(keyword))
                 return true;

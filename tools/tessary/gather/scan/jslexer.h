@@ -51,6 +51,20 @@ void AppendCooked(QStringView raw, QString& out);
  */
 QStringView Cooked(QStringView raw, QString& scratch);
 
+// Which ASCII characters may continue a name, as a table: the lexer asks it for every character
+// of every name, and one look-up costs less than the comparisons it stands for.
+struct AsciiNameParts {
+    bool part[0x80] = {};
+    constexpr AsciiNameParts()
+    {
+        for (int c = 0; c < 0x80; ++c) {
+            part[c] = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')
+                || c == '_' || c == '$';
+        }
+    }
+};
+inline constexpr AsciiNameParts asciiNameParts {};
+
 // Inline, with ASCII answered first, since the lexer asks them for every character of a name.
 inline bool IsIdentifierStart(QChar c)
 {
@@ -64,10 +78,8 @@ inline bool IsIdentifierStart(QChar c)
 inline bool IsIdentifierPart(QChar c)
 {
     const char16_t u = c.unicode();
-    if (u < 0x80) {
-        return (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9')
-            || u == u'_' || u == u'$';
-    }
+    if (u < 0x80)
+        return asciiNameParts.part[u];
     return c.isLetterOrNumber() || c.isSurrogate();
 }
 
