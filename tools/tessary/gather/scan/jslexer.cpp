@@ -134,7 +134,7 @@ private:
     bool PreviousIs(QLatin1String literal) const
     {
         const Token& token = tokens.back();
-        return Equals(text.mid(token.start, token.end - token.start), literal);
+        return Equals(Spelling(text, token), literal);
     }
 
     bool PreviousIsExpressionKeyword() const

@@ -35,6 +35,14 @@ struct Token {
 // std::vector's push_back inlines where QVector's append does not.
 using Tokens = std::vector<Token>;
 
+/** What @p token spells, @p token being one of those that Tokenize() made of @p text. */
+inline QStringView Spelling(QStringView text, const Token& token)
+{
+    // Not text.mid(), which clamps its arguments: a token lies within its text, and the scanners
+    // ask this several times of every token.
+    return QStringView(text.data() + token.start, token.end - token.start);
+}
+
 /**
  * Splits JavaScript (or QML, whose lexical grammar is JavaScript's) into tokens, leaving out
  * blanks and comments. Whether a slash starts a regular expression is decided by the token before

@@ -131,7 +131,7 @@ private:
     QStringView TextOf(int index) const
     {
         const Token& token = tokens.at(size_t(index));
-        return text.mid(token.start, token.end - token.start);
+        return Spelling(text, token);
     }
     bool Is(int index, QLatin1String literal) const
     {

@@ -109,7 +109,7 @@ private:
     QStringView TextOf(int index) const
     {
         const Token& token = tokens.at(index);
-        return text.mid(token.start, token.end - token.start);
+        return Js::Spelling(text, token);
     }
 
     bool Is(int index, QLatin1String literal) const
