@@ -315,10 +315,12 @@ QVector<Edge> Walk::Visit(const QString& path, const QString& text)
     }
 
     // The library's own reading of the text, so that nothing it would follow is left behind.
+    QStringList quoted = finder.Find(text);
+    if (quoted.isEmpty())
+        return edges; // as most texts are: the targets need not be gathered
     QSet<QString> targets;
     for (const Edge& edge : std::as_const(edges))
         targets.insert(edge.target);
-    QStringList quoted = finder.Find(text);
     quoted.sort();
     for (const QString& url : std::as_const(quoted)) {
         const Resolution resolution = resolver.ResolveUrl(path, url, kind == TextKind::Other);

@@ -105,8 +105,15 @@ private:
     {
         while (at < text.size()) {
             const QChar c = text.at(at);
-            if (c == QLatin1Char(' ')) { // indentation: by far the most frequent
-                ++at;
+            if (c == QLatin1Char(' ')) {
+                // Indentation, by far the most frequent: its whole run at once, with local copies
+                // that the compiler keeps in registers.
+                const QChar* const data = text.data();
+                const qsizetype size = text.size();
+                qsizetype end = at + 1;
+                while (end < size && data[end] == QLatin1Char(' '))
+                    ++end;
+                at = end;
             } else if (c > QLatin1Char(' ') && c.unicode() < 0x80 && c != QLatin1Char('/')) {
                 return; // a token's first character, in ASCII: no blank, line end or comment
             } else if (IsLineTerminator(c)) {
@@ -218,9 +225,13 @@ private:
         const qsizetype start = at;
         const QChar c = text.at(at);
         if (IsIdentifierStart(c)) {
-            ++at;
-            while (at < text.size() && IsIdentifierPart(text.at(at)))
-                ++at;
+            // Local copies, which the compiler keeps in registers: names are most of the text.
+            const QChar* const data = text.data();
+            const qsizetype size = text.size();
+            qsizetype end = at + 1;
+            while (end < size && IsIdentifierPart(data[end]))
+                ++end;
+            at = end;
             Add(TokenType::Identifier, start);
         } else if (c.isDigit() || (c == QLatin1Char('.') && At(at + 1).isDigit())) {
             LexNumber(start);
