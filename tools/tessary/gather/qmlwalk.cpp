@@ -118,6 +118,30 @@ void Locate(const QString& text, const QString& reference, int& line, int& colum
     column = 1 + int(at - lineStart);
 }
 
+// What a type name resolves to in @p scope depends on nothing else: its sources (each one's
+// qualifier, folder and kind, which fix the types its qmldir lists) in their order, and the types
+// that the document defines itself. The key names all of them: first how many sources there are,
+// then their parts with a NUL between, which neither names nor paths hold.
+QString KeyOf(const TypeScope& scope)
+{
+    QString key = QString::number(scope.sources.size());
+    for (const TypeSource& source : scope.sources) {
+        key += QChar(0);
+        key += source.qualifier;
+        key += QChar(0);
+        key += source.folder;
+        key += QChar(0);
+        key += source.module ? QLatin1Char('m') : QLatin1Char('f');
+    }
+    QStringList defined(scope.inlineComponents.cbegin(), scope.inlineComponents.cend());
+    defined.sort();
+    for (const QString& name : std::as_const(defined)) {
+        key += QChar(0);
+        key += name;
+    }
+    return key;
+}
+
 class Walk {
 public:
     Walk(const QmlWalkSettings& settings, const Catalog& catalog, ILoader& loader,
@@ -159,6 +183,9 @@ private:
     QHash<QString, QVector<Edge>> edgesOf;
     QHash<QString, Qmldir> qmldirs;
     QSet<QString> possiblyUsed;
+    // The files that type names resolve to, by the key of the scope they are looked up in: the
+    // documents of a folder mostly import alike, so each name is resolved once for them all.
+    QHash<QString, QHash<QString, QString>> typesOfScope;
     QString visiting; // the resource whose text is being read
 };
 
@@ -294,6 +321,7 @@ QVector<Edge> Walk::Visit(const QString& path, const QString& text)
 
     QSet<QString> types;
     const TypeScope scope = kind == TextKind::Qml ? ScopeOf(path, references) : TypeScope();
+    QHash<QString, QString>* resolved = nullptr; // what the scope's type names resolve to
     for (const Scan::Reference& reference : std::as_const(references)) {
         if (reference.value.isEmpty() || reference.value.startsWith(QLatin1Char('#'))
             || reference.kind == Scan::Kind::InlineComponent
@@ -307,7 +335,12 @@ QVector<Edge> Walk::Visit(const QString& path, const QString& text)
         if (types.contains(reference.value))
             continue;
         types.insert(reference.value);
-        const QString file = resolver.ResolveType(scope, reference.value);
+        if (!resolved)
+            resolved = &typesOfScope[KeyOf(scope)];
+        const auto known = resolved->constFind(reference.value);
+        const QString file = known != resolved->constEnd()
+            ? *known
+            : *resolved->insert(reference.value, resolver.ResolveType(scope, reference.value));
         if (!file.isEmpty())
             AddEdge({ reference.value, QStringLiteral("type"), reference.line, reference.column,
                         file, Outcome::Found, {} },
@@ -315,10 +348,12 @@ QVector<Edge> Walk::Visit(const QString& path, const QString& text)
     }
 
     // The library's own reading of the text, so that nothing it would follow is left behind.
+    QStringList quoted = finder.Find(text);
+    if (quoted.isEmpty())
+        return edges; // as most texts are: the targets need not be gathered
     QSet<QString> targets;
     for (const Edge& edge : std::as_const(edges))
         targets.insert(edge.target);
-    QStringList quoted = finder.Find(text);
     quoted.sort();
     for (const QString& url : std::as_const(quoted)) {
         const Resolution resolution = resolver.ResolveUrl(path, url, kind == TextKind::Other);

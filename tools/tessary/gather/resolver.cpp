@@ -110,7 +110,11 @@ Resolution Resolver::ResolveUrl(const QString& referrer, const QString& value, b
     const QUrl url = ParseUrl(value);
     if (!url.isValid())
         return { value, Outcome::Invalid };
-    const QUrl base = BaseUrl(referrer);
+    if (referrer != baseReferrer || baseReferrer.isNull()) {
+        baseUrl = BaseUrl(referrer);
+        baseReferrer = referrer;
+    }
+    const QUrl& base = baseUrl;
     QString target;
     if (url.scheme() == qrcScheme) {
         // QML cannot load a qrc: URL that names a host.
@@ -144,13 +148,20 @@ Resolution Resolver::ResolveUrl(const QString& referrer, const QString& value, b
 
 Resolution Resolver::ResolveModule(const QString& module) const
 {
+    const auto known = modules.constFind(module);
+    if (known != modules.constEnd())
+        return *known;
+    Resolution resolution { module, Outcome::External };
     const QString relative = QString(module).replace(QLatin1Char('.'), QLatin1Char('/'));
     for (const QString& path : importPaths) {
         const QString qmldir = path + relative + QStringLiteral("/qmldir");
-        if (catalog.Contains(qmldir))
-            return { qmldir, Outcome::Found };
+        if (catalog.Contains(qmldir)) {
+            resolution = { qmldir, Outcome::Found };
+            break;
+        }
     }
-    return { module, Outcome::External };
+    modules.insert(module, resolution);
+    return resolution;
 }
 
 QString Resolver::TypeInFolder(const TypeSource& source, const QString& name) const
@@ -158,12 +169,20 @@ QString Resolver::TypeInFolder(const TypeSource& source, const QString& name) co
     const QString listed = source.types.value(name);
     if (!listed.isEmpty() || source.module || source.folder.isEmpty())
         return listed;
+    QHash<QString, QString>& files = typeFiles[source.folder];
+    const auto known = files.constFind(name);
+    if (known != files.constEnd())
+        return *known;
+    QString found;
     for (const char* suffix : { ".qml", ".ui.qml" }) {
         const QString file = source.folder + name + QLatin1String(suffix);
-        if (catalog.Contains(file))
-            return file;
+        if (catalog.Contains(file)) {
+            found = file;
+            break;
+        }
     }
-    return QString();
+    files.insert(name, found);
+    return found;
 }
 
 QString Resolver::ResolveType(const TypeScope& scope, const QString& name) const

@@ -6,6 +6,7 @@
 
 #include <QHash>
 #include <QStringList>
+#include <QUrl>
 #include <QVector>
 
 namespace Orvanta::Tessary::Tool {
@@ -73,6 +74,15 @@ private:
     const Catalog& catalog;
     QStringList importPaths;
     QStringList externals;
+
+    // What has been worked out already. The answers depend only on the catalog, which does not
+    // change while a resolver lives, and a walk asks the same questions of every document: the
+    // modules that each imports, the base URL of the referrer for each of its references, and the
+    // type names of a folder, asked by every document of it.
+    mutable QHash<QString, Resolution> modules;
+    mutable QString baseReferrer;
+    mutable QUrl baseUrl;
+    mutable QHash<QString, QHash<QString, QString>> typeFiles; // folder, then type name
 };
 
 } // namespace Orvanta::Tessary::Tool

@@ -105,7 +105,18 @@ private:
     {
         while (at < text.size()) {
             const QChar c = text.at(at);
-            if (IsLineTerminator(c)) {
+            if (c == QLatin1Char(' ')) {
+                // Indentation, by far the most frequent: its whole run at once, with local copies
+                // that the compiler keeps in registers.
+                const QChar* const data = text.data();
+                const qsizetype size = text.size();
+                qsizetype end = at + 1;
+                while (end < size && data[end] == QLatin1Char(' '))
+                    ++end;
+                at = end;
+            } else if (c > QLatin1Char(' ') && c.unicode() < 0x80 && c != QLatin1Char('/')) {
+                return; // a token's first character, in ASCII: no blank, line end or comment
+            } else if (IsLineTerminator(c)) {
                 newline = true;
                 ++at;
             } else if (c.isSpace() || c.unicode() == 0xfeff) {
@@ -129,12 +140,17 @@ private:
 
     bool PreviousIs(QLatin1String literal) const
     {
-        const Token& token = tokens.last();
-        return Equals(text.mid(token.start, token.end - token.start), literal);
+        const Token& token = tokens.back();
+        return Equals(Spelling(text, token), literal);
     }
 
     bool PreviousIsExpressionKeyword() const
     {
+        // Every one of them begins with a lower-case letter, and most braces follow the name of a
+        // type, which does not: that one comparison spares the whole list.
+        const QChar first = text.at(tokens.back().start);
+        if (first < QLatin1Char('a') || first > QLatin1Char('z'))
+            return false;
         for (const QLatin1String& keyword : ExpressionKeywords) {
             if (PreviousIs(keyword))
                 return true;
@@ -146,9 +162,9 @@ private:
     // decide it for a slash: after an operand it is a division.
     bool ExpressionExpected() const
     {
-        if (tokens.isEmpty())
+        if (tokens.empty())
             return true;
-        switch (tokens.last().type) {
+        switch (tokens.back().type) {
         case TokenType::Identifier:
             return PreviousIsExpressionKeyword() || PreviousIs(QLatin1String("do"))
                 || PreviousIs(QLatin1String("else"));
@@ -177,9 +193,9 @@ private:
     // parenthesis, an arrow or a statement's end, where a block does.
     Brace OpeningBrace() const
     {
-        if (tokens.isEmpty())
+        if (tokens.empty())
             return Brace::Block;
-        const Token& previous = tokens.last();
+        const Token& previous = tokens.back();
         if (previous.type == TokenType::Identifier)
             return PreviousIsExpressionKeyword() ? Brace::Expression : Brace::Block;
         if (previous.type != TokenType::Punctuator)
@@ -200,8 +216,8 @@ private:
         token.start = start;
         token.end = at;
         newline = false;
-        tokens.append(token);
-        return tokens.last();
+        tokens.push_back(token);
+        return tokens.back();
     }
 
     void LexToken()
@@ -209,9 +225,13 @@ private:
         const qsizetype start = at;
         const QChar c = text.at(at);
         if (IsIdentifierStart(c)) {
-            ++at;
-            while (at < text.size() && IsIdentifierPart(text.at(at)))
-                ++at;
+            // Local copies, which the compiler keeps in registers: names are most of the text.
+            const QChar* const data = text.data();
+            const qsizetype size = text.size();
+            qsizetype end = at + 1;
+            while (end < size && IsIdentifierPart(data[end]))
+                ++end;
+            at = end;
             Add(TokenType::Identifier, start);
         } else if (c.isDigit() || (c == QLatin1Char('.') && At(at + 1).isDigit())) {
             LexNumber(start);
@@ -352,16 +372,62 @@ private:
         Add(TokenType::Regex, start).terminated = terminated;
     }
 
+    // Whether @p c begins one of the Punctuators, and whether @p c is the second character of one:
+    // any other punctuator is one character long, so the table need not be searched for the
+    // braces, brackets, commas, colons and member dots that make up most of them.
+    static bool BeginsLongerPunctuator(QChar c)
+    {
+        switch (c.unicode()) {
+        case u'>':
+        case u'.':
+        case u'=':
+        case u'!':
+        case u'*':
+        case u'<':
+        case u'&':
+        case u'|':
+        case u'?':
+        case u'+':
+        case u'-':
+        case u'/':
+        case u'%':
+        case u'^':
+            return true;
+        default:
+            return false;
+        }
+    }
+
+    static bool ContinuesLongerPunctuator(QChar c)
+    {
+        switch (c.unicode()) {
+        case u'>':
+        case u'.':
+        case u'=':
+        case u'*':
+        case u'<':
+        case u'&':
+        case u'|':
+        case u'?':
+        case u'+':
+        case u'-':
+            return true;
+        default:
+            return false;
+        }
+    }
+
     void LexPunctuator(qsizetype start, QChar c)
     {
         int length = 1;
-        for (const QLatin1String& punctuator : Punctuators) {
-            // Most punctuators are one character, so the first one rules out nearly all the table.
-            if (QLatin1Char(punctuator.at(0)) != c || text.size() - at < punctuator.size())
-                continue;
-            if (Equals(text.mid(at, punctuator.size()), punctuator)) {
-                length = int(punctuator.size());
-                break;
+        if (BeginsLongerPunctuator(c) && ContinuesLongerPunctuator(At(at + 1))) {
+            for (const QLatin1String& punctuator : Punctuators) {
+                if (QLatin1Char(punctuator.at(0)) != c || text.size() - at < punctuator.size())
+                    continue;
+                if (Equals(text.mid(at, punctuator.size()), punctuator)) {
+                    length = int(punctuator.size());
+                    break;
+                }
             }
         }
         // "a?.5:b" is a conditional with a number, not an optional chain.
@@ -391,17 +457,6 @@ private:
 Tokens Tokenize(QStringView text)
 {
     return Lexer(text).Run();
-}
-
-bool IsIdentifierStart(QChar c)
-{
-    return c.isLetter() || c == QLatin1Char('_') || c == QLatin1Char('$') || c.isSurrogate();
-}
-
-bool IsIdentifierPart(QChar c)
-{
-    return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$')
-        || c.isSurrogate();
 }
 
 bool EndsWith(QStringView view, QLatin1String literal)
@@ -504,6 +559,15 @@ void AppendCooked(QStringView raw, QString& out)
         plain = i;
     }
     out.append(raw.mid(plain, raw.size() - plain));
+}
+
+QStringView Cooked(QStringView raw, QString& scratch)
+{
+    if (!raw.contains(QLatin1Char('\\')))
+        return raw;
+    scratch.clear();
+    AppendCooked(raw, scratch);
+    return scratch;
 }
 
 bool IsPathLike(QStringView value)

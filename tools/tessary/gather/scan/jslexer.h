@@ -3,7 +3,8 @@
 
 #include <QString>
 #include <QStringView>
-#include <QVector>
+
+#include <vector>
 
 namespace Orvanta::Tessary::Tool::Scan::Js {
 
@@ -30,7 +31,17 @@ struct Token {
     qsizetype contentEnd = 0;
 };
 
-using Tokens = QVector<Token>;
+// A std::vector rather than a QVector: the lexer appends a token for every few characters, and
+// std::vector's push_back inlines where QVector's append does not.
+using Tokens = std::vector<Token>;
+
+/** What @p token spells, @p token being one of those that Tokenize() made of @p text. */
+inline QStringView Spelling(QStringView text, const Token& token)
+{
+    // Not text.mid(), which clamps its arguments: a token lies within its text, and the scanners
+    // ask this several times of every token.
+    return QStringView(text.data() + token.start, token.end - token.start);
+}
 
 /**
  * Splits JavaScript (or QML, whose lexical grammar is JavaScript's) into tokens, leaving out
@@ -42,8 +53,43 @@ Tokens Tokenize(QStringView text);
 /** Appends @p raw, the content of a string or template chunk, with its escapes decoded. */
 void AppendCooked(QStringView raw, QString& out);
 
-bool IsIdentifierStart(QChar c);
-bool IsIdentifierPart(QChar c);
+/**
+ * @p raw with its escapes decoded: @p raw itself when it holds none, as nearly every string does,
+ * which spares making a copy; else decoded into @p scratch, which the answer then views.
+ */
+QStringView Cooked(QStringView raw, QString& scratch);
+
+// Which ASCII characters may continue a name, as a table: the lexer asks it for every character
+// of every name, and one look-up costs less than the comparisons it stands for.
+struct AsciiNameParts {
+    bool part[0x80] = {};
+    constexpr AsciiNameParts()
+    {
+        for (int c = 0; c < 0x80; ++c) {
+            part[c] = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')
+                || c == '_' || c == '$';
+        }
+    }
+};
+inline constexpr AsciiNameParts asciiNameParts {};
+
+// Inline, with ASCII answered first, since the lexer asks them for every character of a name.
+inline bool IsIdentifierStart(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u < 0x80) {
+        return (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || u == u'_' || u == u'$';
+    }
+    return c.isLetter() || c.isSurrogate();
+}
+
+inline bool IsIdentifierPart(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u < 0x80)
+        return asciiNameParts.part[u];
+    return c.isLetterOrNumber() || c.isSurrogate();
+}
 
 /** Compares @p view with an ASCII literal; inline, since the scanners ask it for every token. */
 inline bool Equals(QStringView view, QLatin1String literal)

@@ -1,5 +1,7 @@
 #include "jsreferences.h"
 
+#include <vector>
+
 namespace Orvanta::Tessary::Tool::Scan::Js {
 
 namespace {
@@ -146,6 +148,54 @@ template <std::size_t N> bool OneOf(QStringView text, const QLatin1String (&list
     return false;
 }
 
+// One of the lists above, by length: the finder asks the longer lists about nearly every name,
+// and a name need only be compared with the few words of its own length.
+class WordList {
+public:
+    template <std::size_t N> explicit WordList(const QLatin1String (&list)[N])
+    {
+        for (const QLatin1String& word : list) {
+            const std::size_t length = std::size_t(word.size());
+            if (byLength.size() <= length)
+                byLength.resize(length + 1);
+            byLength[length].push_back(word);
+        }
+    }
+
+    bool Contains(QStringView text) const
+    {
+        const std::size_t length = std::size_t(text.size());
+        if (length >= byLength.size())
+            return false;
+        for (const QLatin1String& word : byLength[length]) {
+            if (Equals(text, word))
+                return true;
+        }
+        return false;
+    }
+
+private:
+    std::vector<std::vector<QLatin1String>> byLength;
+};
+
+const WordList& KeywordList()
+{
+    static const WordList list(Keywords);
+    return list;
+}
+
+const WordList& EngineGlobalList()
+{
+    static const WordList list(EngineGlobals);
+    return list;
+}
+
+const WordList& StringMethodList()
+{
+    static const WordList list(StringMethods);
+    return list;
+}
+
 bool HasLetterOrDigit(const QString& value)
 {
     for (const QChar c : value) {
@@ -156,9 +206,9 @@ bool HasLetterOrDigit(const QString& value)
 }
 
 // "Page.qml", "pages/*.qml", but not ".qml" alone, which string operations look for.
-bool NamesQmlFile(const QString& value)
+bool NamesQmlFile(QStringView value)
 {
-    return value.size() > 4 && value.endsWith(QLatin1String(".qml"))
+    return value.size() > 4 && EndsWith(value, QLatin1String(".qml"))
         && value.at(value.size() - 5) != QLatin1Char('/');
 }
 
@@ -198,7 +248,7 @@ void AppendArgPattern(QStringView cooked, QString& out)
 
 bool IsEngineGlobal(QStringView name)
 {
-    return OneOf(name, EngineGlobals);
+    return EngineGlobalList().Contains(name);
 }
 
 ReferenceFinder::ReferenceFinder(
@@ -229,28 +279,6 @@ void ReferenceFinder::Scan(int begin, int end, const Context& context)
         EndChain(levels.back());
         levels.pop_back();
     }
-}
-
-QStringView ReferenceFinder::TextOf(int index) const
-{
-    const Token& token = tokens.at(index);
-    return text.mid(token.start, token.end - token.start);
-}
-
-bool ReferenceFinder::Is(int index, QLatin1String literal) const
-{
-    return index >= regionBegin && index < regionEnd && Equals(TextOf(index), literal);
-}
-
-bool ReferenceFinder::IsPunctuator(int index, QLatin1String literal) const
-{
-    return Is(index, literal) && tokens.at(index).type == TokenType::Punctuator;
-}
-
-bool ReferenceFinder::IsIdentifier(int index) const
-{
-    return index >= regionBegin && index < regionEnd
-        && tokens.at(index).type == TokenType::Identifier;
 }
 
 int ReferenceFinder::Step(int index)
@@ -300,7 +328,7 @@ int ReferenceFinder::OnIdentifier(int index)
         level.awaiting = false;
         return index + 1;
     }
-    if (OneOf(name, Keywords) || (dialect.qml && Equals(name, QLatin1String("as"))))
+    if (KeywordList().Contains(name) || (dialect.qml && Equals(name, QLatin1String("as"))))
         EndChain(level);
     else
         OnValue(index);
@@ -319,7 +347,7 @@ void ReferenceFinder::FindType(int index)
         return;
     const QStringView name = TextOf(index);
     const qsizetype offset = tokens.at(index).start;
-    if (dialect.moduleQualifiers && dialect.moduleQualifiers->contains(name.toString())) {
+    if (dialect.moduleQualifiers && dialect.moduleQualifiers->Contains(name)) {
         if (qualifies && TextOf(index + 2).at(0).isUpper()
             && (cast || IsPunctuator(index + 3, QLatin1String(".")))) {
             Add(Kind::Type, Certainty::Certain,
@@ -327,7 +355,7 @@ void ReferenceFinder::FindType(int index)
         }
         return;
     }
-    if (dialect.scriptQualifiers && dialect.scriptQualifiers->contains(name.toString()))
+    if (dialect.scriptQualifiers && dialect.scriptQualifiers->Contains(name))
         return;
     if (!IsEngineGlobal(name))
         Add(Kind::Type, Certainty::Certain, name.toString(), offset);
@@ -379,13 +407,17 @@ int ReferenceFinder::OnPunctuator(int index)
         const bool arg
             = Is(index + 1, QLatin1String("arg")) && IsPunctuator(index + 2, QLatin1String("("));
         if (level.operand == Operand::Literal && !arg) {
-            // The literal is the receiver of a method: it stands for itself.
-            QString value;
-            const Token& literal = tokens.at(level.literal);
-            AppendCooked(
-                text.mid(literal.contentStart, literal.contentEnd - literal.contentStart), value);
-            EmitLiteral(level, value, literal.contentStart,
-                level.operands == 0 ? level.chainPrevious : level.literal - 1);
+            // The literal is the receiver of a method: it stands for itself, unless it is display
+            // text, which EmitLiteral would drop anyway.
+            if (!level.display) {
+                QString scratch;
+                const Token& literal = tokens.at(level.literal);
+                const QStringView value = Cooked(
+                    text.mid(literal.contentStart, literal.contentEnd - literal.contentStart),
+                    scratch);
+                EmitLiteral(level, value, literal.contentStart,
+                    level.operands == 0 ? level.chainPrevious : level.literal - 1);
+            }
             level.operand = Operand::Star;
         } else if (level.operand == Operand::Pattern && !arg) {
             level.operand = Operand::Star;
@@ -565,7 +597,7 @@ void ReferenceFinder::OnOpenParenthesis(int index)
                 purpose = Purpose::Display;
             else if (dialect.qml && Equals(name, QLatin1String("replace")))
                 purpose = Purpose::Replace;
-            else if (OneOf(name, StringMethods))
+            else if (StringMethodList().Contains(name))
                 purpose = Purpose::Display;
             else if (dialect.qml && Equals(name, QLatin1String("setSource")))
                 purpose = Purpose::Url;
@@ -576,7 +608,7 @@ void ReferenceFinder::OnOpenParenthesis(int index)
         } else if (Equals(name, QLatin1String("import"))) {
             call = true;
             purpose = Purpose::ModuleImport;
-        } else if (!OneOf(name, Keywords) && !Equals(name, QLatin1String("as"))) {
+        } else if (!KeywordList().Contains(name) && !Equals(name, QLatin1String("as"))) {
             call = true;
             if (OneOf(name, TranslationFunctions))
                 purpose = Purpose::Display;
@@ -766,6 +798,9 @@ void ReferenceFinder::BeginOperand(Level& level, int index)
 
 void ReferenceFinder::CommitOperand(Level& level)
 {
+    // Display text is never emitted (see EmitLiteral and EmitComputed), so its value need not be
+    // built: most strings in QML are display text, and building each would cost an allocation.
+    const bool build = !level.display;
     switch (level.operand) {
     case Operand::None:
         return;
@@ -775,8 +810,13 @@ void ReferenceFinder::CommitOperand(Level& level)
             level.firstOffset = token.contentStart;
         if (level.offset < 0 && token.contentEnd > token.contentStart)
             level.offset = token.contentStart;
-        AppendCooked(
-            text.mid(token.contentStart, token.contentEnd - token.contentStart), level.value);
+        if (build && level.operands == 0) {
+            level.pendingLiteral = level.literal;
+        } else if (build) {
+            Realize(level);
+            AppendCooked(
+                text.mid(token.contentStart, token.contentEnd - token.contentStart), level.value);
+        }
         break;
     }
     case Operand::Pattern:
@@ -784,15 +824,26 @@ void ReferenceFinder::CommitOperand(Level& level)
             level.firstOffset = level.patternFirstOffset;
         if (level.offset < 0)
             level.offset = level.patternOffset;
-        if (level.value.endsWith(QLatin1Char('*')) && level.pattern.startsWith(QLatin1Char('*')))
+        if (build)
+            Realize(level);
+        if (!build) {
+            // Nothing to join the pattern to.
+        } else if (level.value.endsWith(QLatin1Char('*'))
+            && level.pattern.startsWith(QLatin1Char('*'))) {
             level.value.append(QStringView(level.pattern).mid(1));
-        else
+        } else {
             level.value.append(level.pattern);
+        }
         level.pattern.clear();
         level.computed = true;
         break;
     case Operand::Star:
-        AppendStar(level.value);
+        if (build && (level.operands == 0 || level.pendingStar)) {
+            level.pendingStar = true; // consecutive stars make one, as AppendStar() does
+        } else if (build) {
+            Realize(level);
+            AppendStar(level.value);
+        }
         level.computed = true;
         break;
     }
@@ -801,22 +852,50 @@ void ReferenceFinder::CommitOperand(Level& level)
     level.awaiting = false;
 }
 
+void ReferenceFinder::Realize(Level& level)
+{
+    if (level.pendingLiteral >= 0) {
+        const Token& token = tokens.at(level.pendingLiteral);
+        AppendCooked(
+            text.mid(token.contentStart, token.contentEnd - token.contentStart), level.value);
+        level.pendingLiteral = -1;
+    }
+    if (level.pendingStar) {
+        AppendStar(level.value);
+        level.pendingStar = false;
+    }
+}
+
 void ReferenceFinder::EndChain(Level& level)
 {
     CommitOperand(level);
     if (level.operands > 0) {
-        if (level.computed) {
+        if (level.pendingStar) {
+            // Its value is "*": EmitComputed() would find no letter or digit in it, and drop it.
+        } else if (level.computed) {
             EmitComputed(level, level.value, level.offset >= 0 ? level.offset : level.firstOffset,
                 level.chainPrevious);
+        } else if (level.pendingLiteral >= 0) {
+            const Token& token = tokens.at(level.pendingLiteral);
+            QString scratch;
+            EmitLiteral(level,
+                Cooked(
+                    text.mid(token.contentStart, token.contentEnd - token.contentStart), scratch),
+                level.firstOffset, level.chainPrevious);
         } else {
             EmitLiteral(level, level.value, level.firstOffset, level.chainPrevious);
         }
     }
+    level.pendingLiteral = -1;
+    level.pendingStar = false;
     level.operands = 0;
     level.computed = false;
     level.offset = -1;
     level.firstOffset = -1;
-    level.value.resize(0);
+    // Emptied, keeping its capacity for the next chain; a null one is left alone, since resize()
+    // would allocate for it.
+    if (!level.value.isEmpty())
+        level.value.resize(0);
     level.operand = Operand::None;
     level.awaiting = false;
     level.chainPrevious = -1;
@@ -836,8 +915,7 @@ bool ReferenceFinder::UrlPosition(const Level& level, int previous) const
         || IsPunctuator(previous, QLatin1String("??")) || Is(previous, QLatin1String("return"));
 }
 
-void ReferenceFinder::EmitLiteral(
-    Level& level, const QString& value, qsizetype offset, int previous)
+void ReferenceFinder::EmitLiteral(Level& level, QStringView value, qsizetype offset, int previous)
 {
     if (level.display)
         return;
@@ -854,20 +932,20 @@ void ReferenceFinder::EmitLiteral(
                         : level.purpose == Purpose::Include                 ? Kind::Include
                         : level.purpose == Purpose::ModuleImport            ? Kind::ModuleImport
                                                                             : Kind::Url;
-                    Add(kind, Certainty::Certain, value, offset);
+                    Add(kind, Certainty::Certain, value.toString(), offset);
                 }
                 return;
             }
             break;
         case Purpose::Push:
             if (first && NamesQmlFile(value)) {
-                Add(Kind::Url, Certainty::Certain, value, offset);
+                Add(Kind::Url, Certainty::Certain, value.toString(), offset);
                 return;
             }
             break;
         case Purpose::Replace:
             if (first && NamesQmlFile(value))
-                Add(Kind::Url, Certainty::Certain, value, offset);
+                Add(Kind::Url, Certainty::Certain, value.toString(), offset);
             return;
         case Purpose::Open:
             if (first) {
@@ -876,7 +954,7 @@ void ReferenceFinder::EmitLiteral(
                     return;
             } else if (level.argument == 1 && level.httpMethod) {
                 if (!value.isEmpty())
-                    Add(Kind::Url, Certainty::Certain, value, offset);
+                    Add(Kind::Url, Certainty::Certain, value.toString(), offset);
                 return;
             }
             break;
@@ -891,11 +969,12 @@ void ReferenceFinder::EmitLiteral(
     // "bg-" + (dark ? "dark" : "light") + ".png", so there it must look like a path itself.
     if (UrlPosition(level, previous) && (level.kind != LevelKind::Group || IsPathLike(value))) {
         if (!value.isEmpty())
-            Add(Kind::Url, Certainty::Certain, value, offset);
+            Add(Kind::Url, Certainty::Certain, value.toString(), offset);
         return;
     }
     if (IsPathLike(value))
-        Add(level.listElement ? Kind::Url : Kind::String, Certainty::Unverified, value, offset);
+        Add(level.listElement ? Kind::Url : Kind::String, Certainty::Unverified, value.toString(),
+            offset);
 }
 
 void ReferenceFinder::EmitComputed(
@@ -960,7 +1039,7 @@ void ReferenceFinder::Add(Kind kind, Certainty certainty, const QString& value, 
     reference.name = name;
     reference.version = version;
     reference.offset = offset;
-    references.append(reference);
+    references.append(std::move(reference));
 }
 
 } // namespace Orvanta::Tessary::Tool::Scan::Js

@@ -17,11 +17,45 @@ struct Context {
     bool listElement = false; // a ListElement role: path-like strings are Url, Unverified
 };
 
+/**
+ * Names that a document declares: its import qualifiers and URL properties. The scanners ask
+ * about most names they meet, as views into the text, so while the names are few they are
+ * compared one by one, which makes no QString of the name asked about; once they are many, they
+ * are looked up by hash, so that a scan stays linear however many a document declares.
+ */
+class NameSet {
+public:
+    void Insert(const QString& name)
+    {
+        if (hashed.contains(name))
+            return;
+        hashed.insert(name);
+        if (listed.size() < maxListed)
+            listed.push_back(name);
+    }
+
+    bool Contains(QStringView name) const
+    {
+        if (hashed.size() > maxListed)
+            return hashed.contains(name.toString());
+        for (const QString& held : listed) {
+            if (held.size() == name.size() && QStringView(held) == name)
+                return true;
+        }
+        return false;
+    }
+
+private:
+    static constexpr int maxListed = 8;
+    std::vector<QString> listed; // all of them, while there are no more than maxListed
+    QSet<QString> hashed;
+};
+
 struct Dialect {
     bool qml = false; // types, and the calls that take a URL in QML
     bool directives = false; // .import and .pragma lines
-    const QSet<QString>* moduleQualifiers = nullptr; // import ... as X of modules and directories
-    const QSet<QString>* scriptQualifiers = nullptr; // import "f.js" as X
+    const NameSet* moduleQualifiers = nullptr; // import ... as X of modules and directories
+    const NameSet* scriptQualifiers = nullptr; // import "f.js" as X
 };
 
 /** Whether @p name is a global object of the JavaScript engine, rather than a QML type. */
@@ -75,6 +109,12 @@ private:
         qsizetype offset = -1; // of the first literal with content
         qsizetype firstOffset = -1; // of the first literal, even an empty one
         QString value;
+        // The value is written only once it is more than its first operand: while the chain is
+        // one literal, its value is that literal's own text (pendingLiteral is its token); while
+        // it is only parts made at run time, its value is "*" (pendingStar), which names nothing.
+        // Most chains are one or the other. Realize() writes what is pending into value.
+        int pendingLiteral = -1;
+        bool pendingStar = false;
         Operand operand = Operand::None;
         bool awaiting = false; // an operator inside the operand waits for its right-hand side
         int literal = -1;
@@ -87,10 +127,25 @@ private:
         qsizetype templateFirstOffset = -1;
     };
 
-    QStringView TextOf(int index) const;
-    bool Is(int index, QLatin1String literal) const;
-    bool IsPunctuator(int index, QLatin1String literal) const;
-    bool IsIdentifier(int index) const;
+    // Defined here, so that they inline: the finder asks them several times for every token.
+    QStringView TextOf(int index) const
+    {
+        const Token& token = tokens.at(size_t(index));
+        return Spelling(text, token);
+    }
+    bool Is(int index, QLatin1String literal) const
+    {
+        return index >= regionBegin && index < regionEnd && Equals(TextOf(index), literal);
+    }
+    bool IsPunctuator(int index, QLatin1String literal) const
+    {
+        return Is(index, literal) && tokens[size_t(index)].type == TokenType::Punctuator;
+    }
+    bool IsIdentifier(int index) const
+    {
+        return index >= regionBegin && index < regionEnd
+            && tokens[size_t(index)].type == TokenType::Identifier;
+    }
     int Previous(int index) const { return index > regionBegin ? index - 1 : -1; }
 
     int Step(int index);
@@ -111,8 +166,9 @@ private:
 
     void BeginOperand(Level& level, int index);
     void CommitOperand(Level& level);
+    void Realize(Level& level);
     void EndChain(Level& level);
-    void EmitLiteral(Level& level, const QString& value, qsizetype offset, int previous);
+    void EmitLiteral(Level& level, QStringView value, qsizetype offset, int previous);
     void EmitComputed(Level& level, const QString& value, qsizetype offset, int previous);
     bool UrlPosition(const Level& level, int previous) const;
     void Add(Kind kind, Certainty certainty, const QString& value, qsizetype offset,

@@ -109,7 +109,7 @@ private:
     QStringView TextOf(int index) const
     {
         const Token& token = tokens.at(index);
-        return text.mid(token.start, token.end - token.start);
+        return Js::Spelling(text, token);
     }
 
     bool Is(int index, QLatin1String literal) const
@@ -151,6 +151,8 @@ private:
 
     QString JoinName(int begin, int end) const
     {
+        if (end == begin + 1)
+            return TextOf(begin).toString(); // most names are one word: copy it, exactly sized
         QString name;
         for (int index = begin; index < end; index += 2) {
             if (index > begin)
@@ -170,7 +172,7 @@ private:
         reference.name = name;
         reference.version = version;
         reference.offset = offset;
-        references.append(reference);
+        references.append(std::move(reference));
     }
 
     // A type written as a name: "Foo", or "D.Foo" with the qualifier of an import.
@@ -186,13 +188,13 @@ private:
     {
         if (end - begin < 3)
             return;
-        const QString first = TextOf(begin).toString();
-        if (moduleQualifiers.contains(first)) {
+        const QStringView first = TextOf(begin);
+        if (moduleQualifiers.Contains(first)) {
             if (end - begin >= 5 && IsUpper(begin + 2))
                 AddTypeName(begin, begin + 3);
             return;
         }
-        if (scriptQualifiers.contains(first) || !IsUpper(begin) || Js::IsEngineGlobal(first))
+        if (scriptQualifiers.Contains(first) || !IsUpper(begin) || Js::IsEngineGlobal(first))
             return;
         AddTypeName(begin, begin + 1);
     }
@@ -220,12 +222,12 @@ private:
             if (!Is(index, QLatin1String("property")) || !IsIdentifier(index + 1))
                 continue;
             if (Is(index + 1, QLatin1String("url")) && IsIdentifier(index + 2)) {
-                urlProperties.insert(TextOf(index + 2).toString());
+                urlProperties.Insert(TextOf(index + 2).toString());
             } else if (Is(index + 1, QLatin1String("list"))
                 && IsPunctuator(index + 2, QLatin1String("<"))
                 && Is(index + 3, QLatin1String("url"))
                 && IsPunctuator(index + 4, QLatin1String(">")) && IsIdentifier(index + 5)) {
-                urlProperties.insert(TextOf(index + 5).toString());
+                urlProperties.Insert(TextOf(index + 5).toString());
             }
         }
     }
@@ -236,7 +238,7 @@ private:
         context.listElement = frames.back().listElement;
         if (context.listElement)
             return context;
-        if (urlType || urlProperties.contains(name.toString()))
+        if (urlType || urlProperties.Contains(name))
             context.url = true;
         else if (IsDisplayName(name))
             context.display = true;
@@ -359,7 +361,7 @@ private:
             const bool script
                 = value.endsWith(QLatin1String(".js")) || value.endsWith(QLatin1String(".mjs"));
             if (!name.isEmpty())
-                (script ? scriptQualifiers : moduleQualifiers).insert(name);
+                (script ? scriptQualifiers : moduleQualifiers).Insert(name);
             Add(script ? Kind::ImportScript : Kind::ImportDirectory, Certainty::Certain, value,
                 tokens.at(string).contentStart, name);
             return at;
@@ -380,7 +382,7 @@ private:
         QString name;
         if (SameLine(at) && Is(at, QLatin1String("as")) && IsIdentifier(at + 1)) {
             name = TextOf(at + 1).toString();
-            moduleQualifiers.insert(name);
+            moduleQualifiers.Insert(name);
             at += 2;
         }
         Add(Kind::ImportModule, Certainty::Certain, module, tokens.at(begin).start, name, version);
@@ -589,15 +591,18 @@ private:
 
     void AddBindingLiteral(int index, const Js::Context& context)
     {
-        const QString value = Cooked(index);
-        const qsizetype offset = tokens.at(index).contentStart;
         if (context.display)
             return;
+        const Token& token = tokens.at(index);
+        QString scratch;
+        const QStringView value = Js::Cooked(
+            text.mid(token.contentStart, token.contentEnd - token.contentStart), scratch);
+        const qsizetype offset = token.contentStart;
         if (context.url && !context.listElement) {
             if (!value.isEmpty())
-                Add(Kind::Url, Certainty::Certain, value, offset);
+                Add(Kind::Url, Certainty::Certain, value.toString(), offset);
         } else if (Js::IsPathLike(value)) {
-            Add(Kind::Url, Certainty::Unverified, value, offset);
+            Add(Kind::Url, Certainty::Unverified, value.toString(), offset);
         }
     }
 
@@ -605,9 +610,9 @@ private:
     const Js::Tokens tokens;
     const int count;
     References& references;
-    QSet<QString> moduleQualifiers;
-    QSet<QString> scriptQualifiers;
-    QSet<QString> urlProperties;
+    Js::NameSet moduleQualifiers;
+    Js::NameSet scriptQualifiers;
+    Js::NameSet urlProperties;
     Js::ReferenceFinder finder;
     std::vector<Frame> frames { Frame() };
 };

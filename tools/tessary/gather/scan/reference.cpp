@@ -19,12 +19,14 @@ void Locate(QStringView text, References& references)
     for (const int index : order) {
         Reference& reference = references[index];
         const qsizetype offset = qBound(qsizetype(0), reference.offset, text.size());
-        for (; at < offset; ++at) {
-            if (text.at(at) == QLatin1Char('\n')) {
-                ++line;
-                lineStart = at + 1;
-            }
-        }
+        // Counted over the whole stretch, which compilers vectorize, rather than character by
+        // character; the search back for the last line break stops at it.
+        const QStringView stretch = text.mid(at, offset - at);
+        line += int(std::count(stretch.utf16(), stretch.utf16() + stretch.size(), u'\n'));
+        const qsizetype lastBreak = stretch.lastIndexOf(QLatin1Char('\n'));
+        if (lastBreak >= 0)
+            lineStart = at + lastBreak + 1;
+        at = offset;
         reference.line = line;
         reference.column = int(offset - lineStart) + 1;
     }
