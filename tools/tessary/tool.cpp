@@ -493,9 +493,12 @@ int Tool::Run(const QStringList& arguments)
         return AnswerWhy(
             graph, bundleFiles, options.team.why, options.format == QLatin1String("json"), out);
     ApplyIgnores(options.team.ignores, graph);
-    NoteStoredSizes(graph, *storage);
-    CheckBudgets(options.team, graph, BundledFiles(bundleFiles, inputs.disk), err);
-    CheckDuplicates(inputs.paths, bundleFiles, inputs.disk, options.team.ignores, graph, err);
+    // Only the writers read the stored sizes, so the checks run while they are estimated.
+    StoredSizes storedSizes(graph, *storage);
+    const QVector<BundledFile> bundled = BundledFiles(bundleFiles, inputs.disk);
+    CheckBudgets(options.team, graph, bundled, err);
+    CheckDuplicates(inputs.paths, bundled, inputs.disk, options.team.ignores, graph, err);
+    storedSizes.Note(graph);
     // The page always shows what is unused, with its bytes.
     const bool html = options.format == QLatin1String("html");
     const QStringList orphans

@@ -114,11 +114,11 @@ qint64 EstimatedStoredSize(const QByteArray& bytes)
     return gain >= rccThreshold ? compressed : bytes.size();
 }
 
-void NoteStoredSizes(Graph& graph, const IStorage& storage)
+StoredSizes::StoredSizes(Graph& graph, const IStorage& storage)
 {
-    // Compressing is what costs here, so files from disk are compressed on every core at once;
-    // the storage is read from this thread only, and its bytes are shared, not copied.
-    QVector<int> fromDisk;
+    // Compressing is what costs here, so files from disk are compressed on every core at once,
+    // while the caller goes on; the storage is read from this thread only, and its bytes are
+    // shared, not copied.
     QVector<QByteArray> bytes;
     for (int i = 0; i < graph.resources.size(); ++i) {
         Resource& resource = graph.resources[i];
@@ -134,9 +134,19 @@ void NoteStoredSizes(Graph& graph, const IStorage& storage)
         if (registered.isValid() && QFileInfo(fileName).isFile())
             resource.storedSize = registered.size();
     }
-    const auto stored = QtConcurrent::blockingMapped<QVector<qint64>>(bytes, EstimatedStoredSize);
+    estimates = QtConcurrent::mapped(bytes, EstimatedStoredSize);
+}
+
+StoredSizes::~StoredSizes()
+{
+    estimates.waitForFinished();
+}
+
+void StoredSizes::Note(Graph& graph)
+{
+    estimates.waitForFinished();
     for (int i = 0; i < fromDisk.size(); ++i)
-        graph.resources[fromDisk.at(i)].storedSize = stored.at(i);
+        graph.resources[fromDisk.at(i)].storedSize = estimates.resultAt(i);
 }
 
 QVector<BundledFile> BundledFiles(const QStringList& files, const DiskResources& disk)

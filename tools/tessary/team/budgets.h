@@ -4,6 +4,7 @@
 #include "graph.h"
 #include "teamoptions.h"
 
+#include <QFuture>
 #include <QTextStream>
 
 namespace Orvanta::Tessary::Tool {
@@ -23,10 +24,23 @@ struct BundledFile {
 qint64 EstimatedStoredSize(const QByteArray& bytes);
 
 /**
- * Sets each resource's storedSize: what a registered bundle holds for it, or for a file served
- * from disk what rcc would store.
+ * Each resource's storedSize: what a registered bundle holds for it, set at once, or for a file
+ * served from disk what rcc would store, estimated on other threads until Note() sets it.
  */
-void NoteStoredSizes(Graph& graph, const IStorage& storage);
+class StoredSizes {
+public:
+    StoredSizes(Graph& graph, const IStorage& storage);
+    ~StoredSizes();
+    StoredSizes(const StoredSizes&) = delete;
+    StoredSizes& operator=(const StoredSizes&) = delete;
+
+    /** Waits for the estimates, and sets them in @p graph, the graph given at construction. */
+    void Note(Graph& graph);
+
+private:
+    QVector<int> fromDisk; // indexes into the graph's resources
+    QFuture<qint64> estimates;
+};
 
 /** The ":/" names of @p files with their sizes, from the disk file behind each or from Qt. */
 QVector<BundledFile> BundledFiles(const QStringList& files, const DiskResources& disk);

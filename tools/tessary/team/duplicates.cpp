@@ -20,11 +20,12 @@ QString Located(const QString& file, int line, int column)
     return QStringLiteral("%1:%2:%3").arg(Printable(PortablePath(file))).arg(line).arg(column);
 }
 
-// The bytes of a bundled file: the disk file behind it, or what a registered bundle holds.
-QString Readable(const QString& file, const DiskResources& disk)
+// The bytes of a bundled file, by its qrc: URL: the disk file behind it, or what a registered
+// bundle holds.
+QString Readable(const QString& url, const DiskResources& disk)
 {
-    const QString diskFile = disk.FileOf(QStringLiteral("qrc") + file);
-    return diskFile.isEmpty() ? file : diskFile;
+    const QString diskFile = disk.FileOf(url);
+    return diskFile.isEmpty() ? url.mid(3) : diskFile;
 }
 
 QByteArray HashOf(const QString& fileName)
@@ -85,16 +86,14 @@ QVector<Finding> PathProviders::Check(const QVector<IgnoreRule>& ignores, QTextS
     return findings;
 }
 
-QVector<Finding> IdenticalBytes(const QStringList& files, const DiskResources& disk,
+QVector<Finding> IdenticalBytes(const QVector<BundledFile>& bundled, const DiskResources& disk,
     const QVector<IgnoreRule>& ignores, QTextStream& err)
 {
     // Only files of the same size can hold the same bytes: the others are never read.
     QMap<qint64, QStringList> bySize;
-    for (const QString& file : files) {
-        const qint64 size = QFileInfo(Readable(file, disk)).size();
-        if (size > 0
-            && !Ignored(ignores, QStringLiteral("duplicate-bytes"), QStringLiteral("qrc") + file))
-            bySize[size].append(file);
+    for (const BundledFile& file : bundled) {
+        if (file.size > 0 && !Ignored(ignores, QStringLiteral("duplicate-bytes"), file.url))
+            bySize[file.size].append(file.url);
     }
     // Reading and hashing is what costs here, so every file that shares its size with another is
     // hashed on every core at once.
@@ -115,7 +114,7 @@ QVector<Finding> IdenticalBytes(const QStringList& files, const DiskResources& d
         for (const QString& file : size.value()) {
             const QByteArray& hash = hashes.at(next++);
             if (!hash.isEmpty())
-                byHash[hash].append(QStringLiteral("qrc") + file);
+                byHash[hash].append(file);
         }
         for (const QStringList& same : std::as_const(byHash)) {
             if (same.size() < 2)
@@ -136,11 +135,11 @@ QVector<Finding> IdenticalBytes(const QStringList& files, const DiskResources& d
     return findings;
 }
 
-void CheckDuplicates(const PathProviders& providers, const QStringList& files,
+void CheckDuplicates(const PathProviders& providers, const QVector<BundledFile>& bundled,
     const DiskResources& disk, const QVector<IgnoreRule>& ignores, Graph& graph, QTextStream& err)
 {
     graph.checks += providers.Check(ignores, err);
-    graph.checks += IdenticalBytes(files, disk, ignores, err);
+    graph.checks += IdenticalBytes(bundled, disk, ignores, err);
 }
 
 } // namespace Orvanta::Tessary::Tool

@@ -1,6 +1,7 @@
 #ifndef TESSARY_TOOL_DUPLICATES_H
 #define TESSARY_TOOL_DUPLICATES_H
 
+#include "budgets.h"
 #include "graph.h"
 #include "ignore.h"
 
@@ -33,14 +34,15 @@ private:
 };
 
 /**
- * A warning for each set of bundled files, of @p files with their disk files in @p disk, that hold
- * the same bytes, with the bytes that all but one of them waste. Empty files are left out.
+ * A warning for each set of @p bundled files, read from their disk files in @p disk or from Qt,
+ * that hold the same bytes, with the bytes that all but one of them waste. Empty files are left
+ * out.
  */
-QVector<Finding> IdenticalBytes(const QStringList& files, const DiskResources& disk,
+QVector<Finding> IdenticalBytes(const QVector<BundledFile>& bundled, const DiskResources& disk,
     const QVector<IgnoreRule>& ignores, QTextStream& err);
 
 /** Adds both kinds of duplicates to graph.checks, but those that @p ignores name. */
-void CheckDuplicates(const PathProviders& providers, const QStringList& files,
+void CheckDuplicates(const PathProviders& providers, const QVector<BundledFile>& bundled,
     const DiskResources& disk, const QVector<IgnoreRule>& ignores, Graph& graph, QTextStream& err);
 
 } // namespace Orvanta::Tessary::Tool
