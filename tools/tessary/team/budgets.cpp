@@ -9,6 +9,8 @@
 #include <QResource>
 #include <QtConcurrent/QtConcurrentMap>
 
+#include <zlib.h>
+
 #include <algorithm>
 
 namespace Orvanta::Tessary::Tool {
@@ -109,9 +111,57 @@ qint64 EstimatedStoredSize(const QByteArray& bytes)
 {
     if (bytes.isEmpty())
         return 0;
-    const qint64 compressed = qCompress(bytes).size();
-    const qint64 gain = 100 * (bytes.size() - compressed) / bytes.size();
-    return gain >= rccThreshold ? compressed : bytes.size();
+    // rcc stores what qCompress gives, zlib's stream behind four bytes of length, and keeps it
+    // only when 100 * (size - compressed) / size, in whole percent, reaches the threshold: when
+    // the compressed bytes are at most this many. So zlib may stop as soon as its output would
+    // pass that, which it soon does for images and the like, and the answer is the same.
+    const qint64 size = bytes.size();
+    const qint64 mostKept = size * (100 - rccThreshold) / 100;
+    constexpr qint64 lengthBytes = 4;
+    if (mostKept <= lengthBytes)
+        return size;
+
+    // One stream for each thread, reset for each file: setting one up clears its tables, which
+    // for small files costs more than compressing them.
+    struct Stream {
+        Stream() { ok = deflateInit(&z, Z_DEFAULT_COMPRESSION) == Z_OK; }
+        ~Stream()
+        {
+            if (ok)
+                deflateEnd(&z);
+        }
+        z_stream z {};
+        bool ok = false;
+    };
+    thread_local Stream stream;
+    if (!stream.ok || deflateReset(&stream.z) != Z_OK) {
+        const qint64 compressed = qCompress(bytes).size();
+        return compressed <= mostKept ? compressed : size;
+    }
+
+    // Only the count of bytes matters, so what zlib writes goes into one small scratch buffer.
+    constexpr qint64 scratchSize = 64 * 1024;
+    thread_local QByteArray scratch(int(scratchSize), Qt::Uninitialized);
+    const qint64 streamLimit = mostKept - lengthBytes;
+    // A reset leaves the input where the last file stopped, which may have been early.
+    stream.z.next_in = nullptr;
+    stream.z.avail_in = 0;
+    qint64 offered = 0;
+    int status = Z_OK;
+    while (status == Z_OK && qint64(stream.z.total_out) < streamLimit) {
+        // zlib takes at most 4 GiB a call, so larger inputs are offered in pieces.
+        if (stream.z.avail_in == 0 && offered < size) {
+            const qint64 piece = std::min<qint64>(size - offered, 1 << 30);
+            stream.z.next_in
+                = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.constData() + offered));
+            stream.z.avail_in = uInt(piece);
+            offered += piece;
+        }
+        stream.z.next_out = reinterpret_cast<Bytef*>(scratch.data());
+        stream.z.avail_out = uInt(std::min(scratchSize, streamLimit - qint64(stream.z.total_out)));
+        status = deflate(&stream.z, offered == size ? Z_FINISH : Z_NO_FLUSH);
+    }
+    return status == Z_STREAM_END ? lengthBytes + qint64(stream.z.total_out) : size;
 }
 
 StoredSizes::StoredSizes(Graph& graph, const IStorage& storage)
