@@ -478,6 +478,12 @@ int Tool::Run(const QStringList& arguments)
     QElapsedTimer timer;
     timer.start();
     const QStringList bundleFiles = inputs.Files();
+    // Nothing but the files decides their sizes and which of them are alike, so those are read
+    // while the roots are walked.
+    std::unique_ptr<BundledBytes> bundledBytes;
+    if (options.team.why.isEmpty())
+        bundledBytes
+            = std::make_unique<BundledBytes>(bundleFiles, inputs.disk, options.team.ignores);
     const std::shared_ptr<IStorage> storage = inputs.disk.IsEmpty()
         ? Factory().CreateStorage()
         : std::make_shared<DiskBackedStorage>(Factory().CreateStorage(), inputs.disk);
@@ -495,9 +501,8 @@ int Tool::Run(const QStringList& arguments)
     ApplyIgnores(options.team.ignores, graph);
     // Only the writers read the stored sizes, so the checks run while they are estimated.
     StoredSizes storedSizes(graph, *storage);
-    const QVector<BundledFile> bundled = BundledFiles(bundleFiles, inputs.disk);
-    CheckBudgets(options.team, graph, bundled, err);
-    CheckDuplicates(inputs.paths, bundled, inputs.disk, options.team.ignores, graph, err);
+    CheckBudgets(options.team, graph, bundledBytes->Files(), err);
+    CheckDuplicates(inputs.paths, bundledBytes->Hashes(), options.team.ignores, graph, err);
     storedSizes.Note(graph);
     // The page always shows what is unused, with its bytes.
     const bool html = options.format == QLatin1String("html");

@@ -7,7 +7,7 @@
 #include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
-#include <QtConcurrent/QtConcurrentMap>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <utility>
 
@@ -86,36 +86,53 @@ QVector<Finding> PathProviders::Check(const QVector<IgnoreRule>& ignores, QTextS
     return findings;
 }
 
-QVector<Finding> IdenticalBytes(const QVector<BundledFile>& bundled, const DiskResources& disk,
-    const QVector<IgnoreRule>& ignores, QTextStream& err)
+BundledBytes::BundledBytes(
+    const QStringList& bundled, const DiskResources& disk, const QVector<IgnoreRule>& ignores)
 {
-    // Only files of the same size can hold the same bytes: the others are never read.
-    QMap<qint64, QStringList> bySize;
-    for (const BundledFile& file : bundled) {
-        if (file.size > 0 && !Ignored(ignores, QStringLiteral("duplicate-bytes"), file.url))
-            bySize[file.size].append(file.url);
-    }
-    // Reading and hashing is what costs here, so every file that shares its size with another is
-    // hashed on every core at once.
-    QStringList readable;
-    for (const QStringList& same : std::as_const(bySize)) {
-        if (same.size() > 1) {
-            for (const QString& file : same)
-                readable.append(Readable(file, disk));
+    work = QtConcurrent::run([this, bundled, &disk, &ignores]() {
+        files = BundledFiles(bundled, disk);
+        // Only files of the same size can hold the same bytes: the others are never read.
+        QMap<qint64, QStringList> bySize;
+        for (const BundledFile& file : std::as_const(files)) {
+            if (file.size > 0 && !Ignored(ignores, QStringLiteral("duplicate-bytes"), file.url))
+                bySize[file.size].append(file.url);
         }
-    }
-    const auto hashes = QtConcurrent::blockingMapped<QList<QByteArray>>(readable, HashOf);
+        for (auto size = bySize.constBegin(); size != bySize.constEnd(); ++size) {
+            if (size.value().size() < 2)
+                continue;
+            for (const QString& url : size.value()) {
+                const QByteArray hash = HashOf(Readable(url, disk));
+                if (!hash.isEmpty())
+                    hashes[size.key()].append({ url, hash });
+            }
+        }
+    });
+}
+
+BundledBytes::~BundledBytes()
+{
+    work.waitForFinished();
+}
+
+const QVector<BundledFile>& BundledBytes::Files()
+{
+    work.waitForFinished();
+    return files;
+}
+
+const SameSized& BundledBytes::Hashes()
+{
+    work.waitForFinished();
+    return hashes;
+}
+
+QVector<Finding> IdenticalBytes(const SameSized& sameSized, QTextStream& err)
+{
     QVector<Finding> findings;
-    int next = 0;
-    for (auto size = bySize.constBegin(); size != bySize.constEnd(); ++size) {
-        if (size.value().size() < 2)
-            continue;
+    for (auto size = sameSized.constBegin(); size != sameSized.constEnd(); ++size) {
         QMap<QByteArray, QStringList> byHash;
-        for (const QString& file : size.value()) {
-            const QByteArray& hash = hashes.at(next++);
-            if (!hash.isEmpty())
-                byHash[hash].append(file);
-        }
+        for (const auto& file : size.value())
+            byHash[file.second].append(file.first);
         for (const QStringList& same : std::as_const(byHash)) {
             if (same.size() < 2)
                 continue;
@@ -135,11 +152,11 @@ QVector<Finding> IdenticalBytes(const QVector<BundledFile>& bundled, const DiskR
     return findings;
 }
 
-void CheckDuplicates(const PathProviders& providers, const QVector<BundledFile>& bundled,
-    const DiskResources& disk, const QVector<IgnoreRule>& ignores, Graph& graph, QTextStream& err)
+void CheckDuplicates(const PathProviders& providers, const SameSized& sameSized,
+    const QVector<IgnoreRule>& ignores, Graph& graph, QTextStream& err)
 {
     graph.checks += providers.Check(ignores, err);
-    graph.checks += IdenticalBytes(bundled, disk, ignores, err);
+    graph.checks += IdenticalBytes(sameSized, err);
 }
 
 } // namespace Orvanta::Tessary::Tool

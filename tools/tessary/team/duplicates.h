@@ -5,6 +5,7 @@
 #include "graph.h"
 #include "ignore.h"
 
+#include <QFuture>
 #include <QMap>
 #include <QTextStream>
 
@@ -33,17 +34,41 @@ private:
     QMap<std::pair<QString, QString>, QVector<Site>> sites; // by path and language
 };
 
+/** The SHA-256 of the bytes of each bundled file that shares its size with another, by size. */
+using SameSized = QMap<qint64, QVector<std::pair<QString, QByteArray>>>; // URL and hash
+
 /**
- * A warning for each set of @p bundled files, read from their disk files in @p disk or from Qt,
- * that hold the same bytes, with the bytes that all but one of them waste. Empty files are left
- * out.
+ * The bundled files' sizes, and the hashes of those of one size, worked out on another thread from
+ * construction on, as nothing but the files decides them. Nothing may change @p disk meanwhile.
  */
-QVector<Finding> IdenticalBytes(const QVector<BundledFile>& bundled, const DiskResources& disk,
-    const QVector<IgnoreRule>& ignores, QTextStream& err);
+class BundledBytes {
+public:
+    BundledBytes(
+        const QStringList& files, const DiskResources& disk, const QVector<IgnoreRule>& ignores);
+    ~BundledBytes();
+    BundledBytes(const BundledBytes&) = delete;
+    BundledBytes& operator=(const BundledBytes&) = delete;
+
+    /** Each file with its size: the ":/" names of the files given, from the disk or from Qt. */
+    const QVector<BundledFile>& Files();
+    /** The files of one size, each with its hash, but those that the rules ignore or are empty. */
+    const SameSized& Hashes();
+
+private:
+    QVector<BundledFile> files;
+    SameSized hashes;
+    QFuture<void> work;
+};
+
+/**
+ * A warning for each set of files in @p sameSized that hold the same bytes, with the bytes that
+ * all but one of them waste.
+ */
+QVector<Finding> IdenticalBytes(const SameSized& sameSized, QTextStream& err);
 
 /** Adds both kinds of duplicates to graph.checks, but those that @p ignores name. */
-void CheckDuplicates(const PathProviders& providers, const QVector<BundledFile>& bundled,
-    const DiskResources& disk, const QVector<IgnoreRule>& ignores, Graph& graph, QTextStream& err);
+void CheckDuplicates(const PathProviders& providers, const SameSized& sameSized,
+    const QVector<IgnoreRule>& ignores, Graph& graph, QTextStream& err);
 
 } // namespace Orvanta::Tessary::Tool
 
