@@ -73,6 +73,7 @@ private slots:
     void reachesEverythingTheQuotedUrlGatherReaches();
     void folderServesAsTheBundle();
     void folderKeepsToItsRoot();
+    void oneFileServesSeveralResources();
     void sarifFollowsTheSchema_data();
     void sarifFollowsTheSchema();
     void sarifFingerprintsSurviveMovedLines();
@@ -356,6 +357,43 @@ void QmlGatherTest::folderKeepsToItsRoot()
         = RunTessary({ QStringLiteral("--dir"), folder, QStringLiteral("--allow-outside"),
             QStringLiteral("--format"), QStringLiteral("list"), QStringLiteral("qrc:/main.qml") });
     QVERIFY2(allowed.out.contains(QStringLiteral("qrc:/leak.txt")), qPrintable(allowed.out));
+}
+
+void QmlGatherTest::oneFileServesSeveralResources()
+{
+    // The disk files are read ahead of the walk; a file behind several names is read for each.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QMap<QString, QByteArray> files {
+        { QStringLiteral("main.qml"),
+            "Item {\n    Image { source: \"a.png\" }\n    Image { source: \"b.png\" }\n"
+            "    Image { source: \"c.png\" }\n}\n" },
+        { QStringLiteral("pic.png"), QByteArray(100, 'p') },
+        { QStringLiteral("app.qrc"),
+            "<RCC><qresource prefix=\"/\"><file>main.qml</file>"
+            "<file alias=\"a.png\">pic.png</file><file alias=\"b.png\">pic.png</file>"
+            "<file alias=\"c.png\">pic.png</file></qresource></RCC>\n" },
+    };
+    for (auto it = files.constBegin(); it != files.constEnd(); ++it) {
+        QFile file(dir.filePath(it.key()));
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(it.value()) == it.value().size());
+    }
+
+    const Result result = RunTessary(
+        { QStringLiteral("--qrc"), QStringLiteral("app.qrc"), QStringLiteral("--format"),
+            QStringLiteral("json"), QStringLiteral("qrc:/main.qml") },
+        dir.path());
+    QCOMPARE(result.status, 0);
+    const QJsonObject json = QJsonDocument::fromJson(result.out.toUtf8()).object();
+    QStringList paths = Paths(json);
+    paths.sort();
+    QCOMPARE(paths,
+        QStringList({ QStringLiteral("qrc:/a.png"), QStringLiteral("qrc:/b.png"),
+            QStringLiteral("qrc:/c.png"), QStringLiteral("qrc:/main.qml") }));
+    for (const QJsonValue& resource : json.value(QStringLiteral("resources")).toArray()) {
+        if (resource[QStringLiteral("path")].toString().endsWith(QLatin1String(".png")))
+            QCOMPARE(resource[QStringLiteral("size")].toInt(), 100);
+    }
 }
 
 void QmlGatherTest::sarifFollowsTheSchema_data()

@@ -43,6 +43,9 @@ namespace {
 // Diagnostics are for people: past this many, the rest are only counted.
 constexpr int maxDiagnostics = 200;
 
+// At most this many bytes that the walk has not asked for yet are read ahead of it.
+constexpr qint64 maxReadAheadBytes = qint64(256) << 20;
+
 QString AsUrl(const QString& resourceFile)
 {
     return QStringLiteral("qrc:") + resourceFile.mid(1);
@@ -484,12 +487,21 @@ int Tool::Run(const QStringList& arguments)
     if (options.team.why.isEmpty())
         bundledBytes
             = std::make_unique<BundledBytes>(bundleFiles, inputs.disk, options.team.ignores);
-    const std::shared_ptr<IStorage> storage = inputs.disk.IsEmpty()
-        ? Factory().CreateStorage()
-        : std::make_shared<DiskBackedStorage>(Factory().CreateStorage(), inputs.disk);
+    std::shared_ptr<DiskBackedStorage> diskStorage;
+    std::shared_ptr<IStorage> storage = Factory().CreateStorage();
+    if (!inputs.disk.IsEmpty()) {
+        diskStorage = std::make_shared<DiskBackedStorage>(storage, inputs.disk);
+        storage = diskStorage;
+        // The walk reads nearly every bundled file, so they are read ahead on other threads;
+        // the quoted URLs of the other mode may reach only a few.
+        if (!options.qrcUrlsOnly)
+            diskStorage->ReadAhead(maxReadAheadBytes);
+    }
     Graph graph = options.qrcUrlsOnly
         ? GatherQuotedUrls(options, *storage)
         : GatherQml(options, CatalogOf(inputs, bundleFiles), *storage);
+    if (diskStorage)
+        diskStorage->StopReadingAhead();
     for (Resource& resource : graph.resources)
         resource.file = inputs.disk.FileOf(Resolver::Canonical(resource.path));
     AddCodeReferences(

@@ -7,8 +7,13 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QSet>
+#include <QtConcurrent/QtConcurrentMap>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
+#include <condition_variable>
+#include <mutex>
 
 namespace Orvanta::Tessary::Tool {
 
@@ -58,6 +63,17 @@ void DiskResources::AddFolder(const QString& folder, const QString& prefix, cons
     }
 }
 
+QStringList DiskResources::Files() const
+{
+    QStringList urls = files.keys();
+    urls.sort();
+    QStringList diskFiles;
+    diskFiles.reserve(urls.size());
+    for (const QString& url : std::as_const(urls))
+        diskFiles.append(files.value(url));
+    return diskFiles;
+}
+
 QStringList DiskResources::ResourceFiles() const
 {
     QStringList names;
@@ -68,11 +84,85 @@ QStringList DiskResources::ResourceFiles() const
     return names;
 }
 
+// What was read ahead, by disk file, guarded by one lock. A file is claimed by whoever comes
+// first, a reader or Contains(), and is never read ahead after that; Contains() waits only for a
+// file that a reader is reading, so a file behind two resources is read again for the second.
+// The standard lock and condition are used, which thread sanitizers see through, where they
+// cannot see into Qt's.
+struct DiskBackedStorage::ReadAheadState {
+    struct Read {
+        bool loaded = false;
+        QByteArray bytes;
+    };
+    std::mutex lock;
+    QSet<QString> claimed;
+    QSet<QString> beingRead;
+    QHash<QString, Read> ready;
+    qint64 unclaimedBytes = 0;
+    qint64 maxUnclaimedBytes = 0;
+    bool stop = false;
+    std::condition_variable readOne;
+    QStringList files;
+    QFuture<void> reading;
+};
+
 DiskBackedStorage::DiskBackedStorage(
     std::shared_ptr<IStorage> inner, const DiskResources& resources)
     : inner(std::move(inner))
     , resources(resources)
 {
+}
+
+DiskBackedStorage::~DiskBackedStorage()
+{
+    StopReadingAhead();
+}
+
+bool DiskBackedStorage::Read(const QString& file, QByteArray& bytes)
+{
+    const auto read = Factory().CreateStorage();
+    if (!Factory().CreateLoader()->Load(file, *read))
+        return false;
+    bytes = read->Value(file);
+    return true;
+}
+
+void DiskBackedStorage::ReadAhead(qint64 maxUnclaimedBytes)
+{
+    StopReadingAhead();
+    ahead = std::make_unique<ReadAheadState>();
+    ReadAheadState& state = *ahead;
+    state.maxUnclaimedBytes = maxUnclaimedBytes;
+    state.files = resources.Files();
+    state.reading = QtConcurrent::map(state.files, [&state](const QString& file) {
+        {
+            const std::lock_guard<std::mutex> locked(state.lock);
+            if (state.stop || state.unclaimedBytes > state.maxUnclaimedBytes
+                || state.claimed.contains(file))
+                return;
+            state.claimed.insert(file);
+            state.beingRead.insert(file);
+        }
+        ReadAheadState::Read read;
+        read.loaded = DiskBackedStorage::Read(file, read.bytes);
+        const std::lock_guard<std::mutex> locked(state.lock);
+        state.beingRead.remove(file);
+        state.unclaimedBytes += read.bytes.size();
+        state.ready.insert(file, read);
+        state.readOne.notify_all();
+    });
+}
+
+void DiskBackedStorage::StopReadingAhead()
+{
+    if (!ahead)
+        return;
+    {
+        const std::lock_guard<std::mutex> locked(ahead->lock);
+        ahead->stop = true;
+    }
+    ahead->reading.waitForFinished();
+    ahead.reset();
 }
 
 QStringList DiskBackedStorage::Keys() const
@@ -87,10 +177,34 @@ bool DiskBackedStorage::Contains(const QString& name) const
     const QString file = resources.FileOf(Resolver::Canonical(name));
     if (file.isEmpty())
         return false;
-    const auto read = Factory().CreateStorage();
-    if (!Factory().CreateLoader()->Load(file, *read))
+    QByteArray bytes;
+    bool loaded = false;
+    bool readAhead = false;
+    if (ahead) {
+        // A file that is being read ahead is waited for, rather than read a second time.
+        std::unique_lock<std::mutex> locked(ahead->lock);
+        for (;;) {
+            const auto ready = ahead->ready.find(file);
+            if (ready != ahead->ready.end()) {
+                loaded = ready->loaded;
+                bytes = ready->bytes;
+                ahead->unclaimedBytes -= bytes.size();
+                ahead->ready.erase(ready);
+                readAhead = true;
+                break;
+            }
+            if (!ahead->beingRead.contains(file)) {
+                ahead->claimed.insert(file);
+                break;
+            }
+            ahead->readOne.wait(locked);
+        }
+    }
+    if (!readAhead)
+        loaded = Read(file, bytes);
+    if (!loaded)
         return false;
-    inner->Insert(name, read->Value(file));
+    inner->Insert(name, bytes);
     return true;
 }
 

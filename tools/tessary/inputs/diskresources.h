@@ -31,6 +31,9 @@ public:
     /** The disk file behind @p url, or an empty string. */
     QString FileOf(const QString& url) const { return files.value(url); }
 
+    /** The disk file behind every resource served, in the order of their URLs. */
+    QStringList Files() const;
+
     /** The ":/" names of every resource served, sorted, as Qt's resource system names them. */
     QStringList ResourceFiles() const;
 
@@ -48,6 +51,18 @@ private:
 class DiskBackedStorage final : public IStorage {
 public:
     DiskBackedStorage(std::shared_ptr<IStorage> inner, const DiskResources& resources);
+    ~DiskBackedStorage() override;
+    DiskBackedStorage(const DiskBackedStorage&) = delete;
+    DiskBackedStorage& operator=(const DiskBackedStorage&) = delete;
+
+    /**
+     * Reads the disk files behind the resources on other threads from now on, in their order, so
+     * that most of them are read by the time a loader asks. Each is read as Contains() would read
+     * it, and handed to Contains() once; at most @p maxUnclaimedBytes wait unclaimed at a time.
+     */
+    void ReadAhead(qint64 maxUnclaimedBytes);
+    /** Stops reading ahead, and lets go of whatever no loader has asked for. */
+    void StopReadingAhead();
 
     QStringList Keys() const override;
     bool Contains(const QString& name) const override;
@@ -56,8 +71,13 @@ public:
     QByteArray& Entry(const QString& name) override;
 
 private:
+    static bool Read(const QString& file, QByteArray& bytes);
+
     std::shared_ptr<IStorage> inner;
     const DiskResources& resources;
+
+    struct ReadAheadState;
+    std::unique_ptr<ReadAheadState> ahead;
 };
 
 } // namespace Orvanta::Tessary::Tool
