@@ -2,7 +2,10 @@
 
 #include "team/budgets.h"
 
+#include <tessary/factory.h>
+
 #include <QRandomGenerator>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace Orvanta::Tessary::Tool;
@@ -37,6 +40,8 @@ private slots:
     void estimateIsWhatRccStores_data();
     void estimateIsWhatRccStores();
     void estimateHoldsOnBothSidesOfTheThreshold();
+    void sizesAreThoseOfTheLoadedBytes_data();
+    void sizesAreThoseOfTheLoadedBytes();
 };
 
 void StoredSizeTest::estimateIsWhatRccStores_data()
@@ -73,6 +78,75 @@ void StoredSizeTest::estimateHoldsOnBothSidesOfTheThreshold()
     }
     QVERIFY(kept > 0);
     QVERIFY(compressed > 0);
+}
+
+void StoredSizeTest::sizesAreThoseOfTheLoadedBytes_data()
+{
+    QTest::addColumn<QByteArray>("onDisk"); // what the file holds; empty for no file
+    QTest::addColumn<QByteArray>("loaded");
+    QTest::addColumn<bool>("likely"); // among the files estimated from the start
+    QTest::addColumn<bool>("waited"); // for those, before the graph's resources are estimated
+    const QByteArray text = QByteArray("import QtQuick\nItem { width: 10 }\n").repeated(300);
+    const QByteArray noise = Mixed(5000, 1.0, 3);
+    struct Row {
+        const char* name;
+        QByteArray onDisk;
+        QByteArray loaded;
+        bool likely;
+    };
+    const Row rows[] = {
+        { "text", text, text, true },
+        { "noise", noise, noise, true },
+        { "not among the likely files", text, text, false },
+        { "changed after it was loaded", text + text, text, true },
+        { "gone from the disk", QByteArray(), text, true },
+        { "empty", QByteArray(""), QByteArray(""), true },
+    };
+    for (const Row& row : rows) {
+        for (bool waited : { true, false })
+            QTest::addRow("%s, %s", row.name, waited ? "estimated ahead" : "maybe not")
+                << row.onDisk << row.loaded << row.likely << waited;
+    }
+}
+
+void StoredSizeTest::sizesAreThoseOfTheLoadedBytes()
+{
+    QFETCH(QByteArray, onDisk);
+    QFETCH(QByteArray, loaded);
+    QFETCH(bool, likely);
+    QFETCH(bool, waited);
+
+    // Unless the test waits, some files are estimated ahead and others not: the answer may not
+    // depend on which.
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    QStringList files;
+    Graph graph;
+    const std::shared_ptr<Orvanta::Tessary::IStorage> storage
+        = Orvanta::Tessary::Factory().CreateStorage();
+    for (int i = 0; i < 200; ++i) {
+        const QString file = folder.filePath(QStringLiteral("f%1.qml").arg(i));
+        const QByteArray bytes = i == 0 ? onDisk : Mixed(3000 + i, 0.1, quint32(i));
+        if (i > 0 || !onDisk.isNull()) {
+            QFile out(file);
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            QCOMPARE(out.write(bytes), bytes.size());
+        }
+        if (i > 0 || likely)
+            files.append(file);
+        Resource resource;
+        resource.path = QStringLiteral("qrc:/f%1.qml").arg(i);
+        resource.file = file;
+        storage->Insert(resource.path, i == 0 ? loaded : bytes);
+        graph.resources.append(resource);
+    }
+    StoredSizes sizes(files);
+    if (waited)
+        sizes.WaitForLikelyFiles();
+    sizes.Estimate(graph, *storage);
+    sizes.Note(graph);
+    for (const Resource& resource : std::as_const(graph.resources))
+        QCOMPARE(resource.storedSize, RccStores(storage->Value(resource.path)));
 }
 
 QTEST_GUILESS_MAIN(StoredSizeTest)

@@ -487,6 +487,11 @@ int Tool::Run(const QStringList& arguments)
     if (options.team.why.isEmpty())
         bundledBytes
             = std::make_unique<BundledBytes>(bundleFiles, inputs.disk, options.team.ignores);
+    // So is what rcc would store for them, which the writers show; the walk reaches nearly every
+    // file, the quoted URLs of the other mode may reach only a few.
+    StoredSizes storedSizes(options.qrcUrlsOnly || !options.team.why.isEmpty()
+            ? QStringList()
+            : inputs.disk.Files());
     std::shared_ptr<DiskBackedStorage> diskStorage;
     std::shared_ptr<IStorage> storage = Factory().CreateStorage();
     if (!inputs.disk.IsEmpty()) {
@@ -511,8 +516,8 @@ int Tool::Run(const QStringList& arguments)
         return AnswerWhy(
             graph, bundleFiles, options.team.why, options.format == QLatin1String("json"), out);
     ApplyIgnores(options.team.ignores, graph);
-    // Only the writers read the stored sizes, so the checks run while they are estimated.
-    StoredSizes storedSizes(graph, *storage);
+    // Only the writers read the stored sizes, so the checks run while the rest are estimated.
+    storedSizes.Estimate(graph, *storage);
     CheckBudgets(options.team, graph, bundledBytes->Files(), err);
     CheckDuplicates(inputs.paths, bundledBytes->Hashes(), options.team.ignores, graph, err);
     storedSizes.Note(graph);

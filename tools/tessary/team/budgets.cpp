@@ -4,14 +4,19 @@
 #include "inputs/diskresources.h"
 #include "report.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QRegExp>
 #include <QResource>
+#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentMap>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <zlib.h>
 
 #include <algorithm>
+#include <atomic>
+#include <vector>
 
 namespace Orvanta::Tessary::Tool {
 
@@ -19,6 +24,9 @@ namespace {
 
 // rcc stores a file compressed only when compressing gains at least this percentage of its size.
 constexpr int rccThreshold = 70;
+
+// At most this many bytes are read from the disk to be estimated ahead of the walk.
+constexpr qint64 maxEarlyBytes = qint64(256) << 20;
 
 // Past this many, a total's largest contributors are only counted.
 constexpr int maxOffendersShown = 10;
@@ -164,17 +172,100 @@ qint64 EstimatedStoredSize(const QByteArray& bytes)
     return status == Z_STREAM_END ? lengthBytes + qint64(stream.z.total_out) : size;
 }
 
-StoredSizes::StoredSizes(Graph& graph, const IStorage& storage)
+// The files estimated ahead, each by one of a few threads of its own pool: the global pool may be
+// busy reading the files for the walk. Each thread takes every n-th file, so that the files are
+// done about in their order.
+struct StoredSizes::Early {
+    struct Estimate {
+        qint64 size = -1; // of the bytes estimated; -1 for a file not estimated
+        qint64 stored = 0;
+    };
+
+    explicit Early(const QStringList& files)
+        : files(files)
+        , estimates(size_t(files.size()))
+    {
+        for (int i = files.size() - 1; i >= 0; --i)
+            indexOf.insert(files.at(i), i);
+        // Half the cores, as the walk and its readers need the others meanwhile.
+        const int threads = std::max(1, std::min(pool.maxThreadCount() / 2, int(files.size())));
+        for (int first = 0; first < threads; ++first)
+            work.append(QtConcurrent::run(&pool, [this, first, threads] { Run(first, threads); }));
+    }
+    ~Early() { Stop(); }
+
+    void Run(int first, int step)
+    {
+        for (int i = first; i < files.size() && !stop.load(std::memory_order_relaxed); i += step) {
+            QFile file(files.at(i));
+            if (!file.open(QIODevice::ReadOnly))
+                continue;
+            // Past the budget, a file is left for the bytes the walk loads.
+            const qint64 size = file.size();
+            if (budget.fetch_sub(size, std::memory_order_relaxed) < size)
+                continue;
+            const QByteArray bytes = file.readAll();
+            if (bytes.size() == size)
+                estimates[size_t(i)] = { size, EstimatedStoredSize(bytes) };
+        }
+    }
+
+    // Waits for the files being read; the others are left as they are.
+    void Stop()
+    {
+        stop = true;
+        for (QFuture<void>& thread : work)
+            thread.waitForFinished();
+    }
+
+    const QStringList files;
+    QHash<QString, int> indexOf;
+    std::vector<Estimate> estimates;
+    std::atomic<bool> stop { false };
+    std::atomic<qint64> budget { maxEarlyBytes };
+    QThreadPool pool;
+    QVector<QFuture<void>> work;
+};
+
+StoredSizes::StoredSizes(const QStringList& likelyFiles)
+    : early(likelyFiles.isEmpty() ? nullptr : std::make_unique<Early>(likelyFiles))
 {
-    // Compressing is what costs here, so files from disk are compressed on every core at once,
-    // while the caller goes on; the storage is read from this thread only, and its bytes are
-    // shared, not copied.
+}
+
+StoredSizes::~StoredSizes()
+{
+    estimates.waitForFinished();
+}
+
+void StoredSizes::WaitForLikelyFiles()
+{
+    if (!early)
+        return;
+    for (QFuture<void>& thread : early->work)
+        thread.waitForFinished();
+}
+
+void StoredSizes::Estimate(Graph& graph, const IStorage& storage)
+{
+    if (early)
+        early->Stop();
+    // Compressing is what costs here, so the files not estimated yet are compressed on every core
+    // at once, while the caller goes on; the storage is read from this thread only, and its bytes
+    // are shared, not copied.
     QVector<QByteArray> bytes;
     for (int i = 0; i < graph.resources.size(); ++i) {
         Resource& resource = graph.resources[i];
         if (!resource.file.isEmpty()) {
+            const QByteArray loaded = storage.Value(resource.path);
+            // A file that is not as long as the bytes loaded changed after it was estimated: the
+            // bytes are estimated instead.
+            const int at = early ? early->indexOf.value(resource.file, -1) : -1;
+            if (at >= 0 && early->estimates[size_t(at)].size == loaded.size()) {
+                resource.storedSize = early->estimates[size_t(at)].stored;
+                continue;
+            }
             fromDisk.append(i);
-            bytes.append(storage.Value(resource.path));
+            bytes.append(loaded);
             continue;
         }
         const QString fileName = FileNameOf(resource.path);
@@ -184,12 +275,8 @@ StoredSizes::StoredSizes(Graph& graph, const IStorage& storage)
         if (registered.isValid() && QFileInfo(fileName).isFile())
             resource.storedSize = registered.size();
     }
+    early.reset();
     estimates = QtConcurrent::mapped(bytes, EstimatedStoredSize);
-}
-
-StoredSizes::~StoredSizes()
-{
-    estimates.waitForFinished();
 }
 
 void StoredSizes::Note(Graph& graph)

@@ -7,6 +7,8 @@
 #include <QFuture>
 #include <QTextStream>
 
+#include <memory>
+
 namespace Orvanta::Tessary::Tool {
 
 class DiskResources;
@@ -24,20 +26,32 @@ struct BundledFile {
 qint64 EstimatedStoredSize(const QByteArray& bytes);
 
 /**
- * Each resource's storedSize: what a registered bundle holds for it, set at once, or for a file
- * served from disk what rcc would store, estimated on other threads until Note() sets it.
+ * Each resource's storedSize: what a registered bundle holds for it, or for a file served from
+ * disk what rcc would store, estimated on other threads. The files that resources are likely to be
+ * served from can be estimated from construction on, while the roots are walked.
  */
 class StoredSizes {
 public:
-    StoredSizes(Graph& graph, const IStorage& storage);
+    /** Starts estimating what rcc would store for each of @p likelyFiles, read from the disk. */
+    explicit StoredSizes(const QStringList& likelyFiles = QStringList());
     ~StoredSizes();
     StoredSizes(const StoredSizes&) = delete;
     StoredSizes& operator=(const StoredSizes&) = delete;
 
-    /** Waits for the estimates, and sets them in @p graph, the graph given at construction. */
+    /** Waits until every one of the likely files is estimated, for a caller with nothing to do. */
+    void WaitForLikelyFiles();
+    /**
+     * Sets the storedSize of each resource of @p graph that a registered bundle holds, and of each
+     * one served from disk whose file was estimated early with the bytes that were loaded; starts
+     * estimating the others from the bytes in @p storage.
+     */
+    void Estimate(Graph& graph, const IStorage& storage);
+    /** Waits for the estimates, and sets them in @p graph, the graph given to Estimate(). */
     void Note(Graph& graph);
 
 private:
+    struct Early;
+    std::unique_ptr<Early> early;
     QVector<int> fromDisk; // indexes into the graph's resources
     QFuture<qint64> estimates;
 };
