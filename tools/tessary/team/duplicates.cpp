@@ -7,6 +7,7 @@
 #include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
+#include <QtConcurrent/QtConcurrentMap>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <utility>
@@ -97,11 +98,23 @@ BundledBytes::BundledBytes(
             if (file.size > 0 && !Ignored(ignores, QStringLiteral("duplicate-bytes"), file.url))
                 bySize[file.size].append(file.url);
         }
+        QVector<QString> read;
+        for (auto size = bySize.constBegin(); size != bySize.constEnd(); ++size) {
+            if (size.value().size() >= 2) {
+                for (const QString& url : size.value())
+                    read.append(Readable(url, disk));
+            }
+        }
+        // Hashing is what costs, so the files are hashed on every core that is free, this thread
+        // among them.
+        const QVector<QByteArray> digests
+            = QtConcurrent::blockingMapped<QVector<QByteArray>>(read, HashOf);
+        qsizetype next = 0;
         for (auto size = bySize.constBegin(); size != bySize.constEnd(); ++size) {
             if (size.value().size() < 2)
                 continue;
             for (const QString& url : size.value()) {
-                const QByteArray hash = HashOf(Readable(url, disk));
+                const QByteArray& hash = digests.at(next++);
                 if (!hash.isEmpty())
                     hashes[size.key()].append({ url, hash });
             }
