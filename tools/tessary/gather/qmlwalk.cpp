@@ -7,11 +7,22 @@
 #include "scan/qml.h"
 #include "scan/qmldir.h"
 
+#include <QThread>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
+
 #include <algorithm>
+#include <deque>
 
 namespace Orvanta::Tessary::Tool {
 
 namespace {
+
+// At most about this many bytes of text are read ahead of the walk, by at most this many threads,
+// each taking this many texts at a time.
+constexpr qint64 maxBytesAhead = qint64(64) << 20;
+constexpr int maxReaders = 4;
+constexpr qsizetype textsPerReading = 16;
 
 enum class TextKind { Qml, Script, Module, Qmldir, Html, Css, Other };
 
@@ -103,6 +114,25 @@ QString KindName(Scan::Kind kind)
     return QString();
 }
 
+// A resource's text with what its scanner and the library's finder found in it. Reading it depends
+// on nothing but the bytes, so it can be done on any thread.
+struct Text {
+    QString text;
+    Scan::References references;
+    QStringList quoted; // the library's quoted URLs, sorted
+};
+
+Text ReadText(TextKind kind, const QByteArray& bytes, const IFinder& finder)
+{
+    Text read;
+    read.text = DecodeResource(bytes);
+    read.references = ScanText(kind, read.text);
+    Scan::Locate(read.text, read.references);
+    read.quoted = finder.Find(read.text);
+    read.quoted.sort();
+    return read;
+}
+
 bool NamesModule(const Scan::Reference& reference)
 {
     return reference.kind == Scan::Kind::ImportModule || reference.kind == Scan::Kind::QmldirDepends
@@ -164,13 +194,14 @@ private:
     };
 
     void Enqueue(const QString& path);
-    QVector<Edge> Visit(const QString& path, const QString& text);
+    QVector<Edge> Visit(const QString& path, const Text& read);
     void AddUrlEdge(const QString& path, const Scan::Reference& reference, QVector<Edge>& edges);
     void AddEdge(Edge edge, QVector<Edge>& edges);
     TypeScope ScopeOf(const QString& path, const Scan::References& references);
     TypeSource SourceFor(const QString& folder, const QString& qualifier, bool module);
     const Qmldir& ReadQmldir(const QString& url);
     void Record(Graph& graph, const QString& path, const Edge& edge);
+    void VisitQueue();
 
     const QmlWalkSettings& settings;
     const Catalog& catalog;
@@ -303,12 +334,11 @@ void Walk::AddUrlEdge(const QString& path, const Scan::Reference& reference, QVe
     AddEdge(edge, edges);
 }
 
-QVector<Edge> Walk::Visit(const QString& path, const QString& text)
+QVector<Edge> Walk::Visit(const QString& path, const Text& read)
 {
     visiting = path;
     const TextKind kind = KindOfText(path);
-    Scan::References references = ScanText(kind, text);
-    Scan::Locate(text, references);
+    const Scan::References& references = read.references;
     QVector<Edge> edges;
     if (kind == TextKind::Qml && catalog.Contains(FolderOf(path) + QStringLiteral("qmldir")))
         AddEdge({ QStringLiteral("qmldir"), QStringLiteral("qmldir"), 0, 0,
@@ -348,20 +378,18 @@ QVector<Edge> Walk::Visit(const QString& path, const QString& text)
     }
 
     // The library's own reading of the text, so that nothing it would follow is left behind.
-    QStringList quoted = finder.Find(text);
-    if (quoted.isEmpty())
+    if (read.quoted.isEmpty())
         return edges; // as most texts are: the targets need not be gathered
     QSet<QString> targets;
     for (const Edge& edge : std::as_const(edges))
         targets.insert(edge.target);
-    quoted.sort();
-    for (const QString& url : std::as_const(quoted)) {
+    for (const QString& url : read.quoted) {
         const Resolution resolution = resolver.ResolveUrl(path, url, kind == TextKind::Other);
         if (targets.contains(resolution.target))
             continue;
         Edge edge { url, QStringLiteral("qrc-url"), 0, 0, resolution.target, resolution.outcome,
             {} };
-        Locate(text, url, edge.line, edge.column);
+        Locate(read.text, url, edge.line, edge.column);
         AddEdge(edge, edges);
     }
     return edges;
@@ -385,6 +413,81 @@ void Walk::Record(Graph& graph, const QString& path, const Edge& edge)
     graph.diagnostics.append(diagnostic);
 }
 
+void Walk::VisitQueue()
+{
+    // The texts of the resources next in the queue are loaded here and read on other threads, a
+    // few at a time, while this one resolves what they name in the queue's order, as one thread
+    // alone would. The readers have a pool of their own, so that no other work can hold up a text
+    // waited for here.
+    struct Job {
+        TextKind kind;
+        QByteArray bytes;
+    };
+    struct Ahead {
+        bool searched = false; // loaded, and one that is searched
+        qint64 bytes = 0;
+    };
+    QThreadPool readers;
+    readers.setMaxThreadCount(std::clamp(QThread::idealThreadCount() - 1, 1, maxReaders));
+    const qsizetype lookahead = 2 * textsPerReading * readers.maxThreadCount();
+    std::deque<Ahead> ahead; // for the queue's entries from next on
+    std::deque<QFuture<QVector<Text>>> readings; // for the searched ones among them, in order
+    QVector<Text> texts; // of the reading that the next searched entry is in
+    qsizetype nextText = 0;
+    qint64 bytesAhead = 0;
+    qsizetype started = 0;
+    const IFinder& libraryFinder = finder;
+    const auto read = [&libraryFinder](const QVector<Job>& jobs) {
+        QVector<Text> read;
+        read.reserve(jobs.size());
+        for (const Job& job : jobs)
+            read.append(ReadText(job.kind, job.bytes, libraryFinder));
+        return read;
+    };
+    const auto startAhead = [&](qsizetype next) {
+        // However large the texts, at least the next one is read.
+        while (started < queue.size() && started - next <= lookahead
+            && (started == next || bytesAhead < maxBytesAhead)) {
+            QVector<Job> jobs;
+            while (started < queue.size() && jobs.size() < textsPerReading
+                && (started == next || bytesAhead < maxBytesAhead)) {
+                const QString path = queue.at(started++);
+                Ahead entry;
+                if (loader.Load(path, storage)) {
+                    if (settings.scanFilter && !settings.scanFilter(path)) {
+                        edgesOf.insert(path, {});
+                    } else {
+                        const QByteArray bytes = storage.Value(path);
+                        entry.searched = true;
+                        entry.bytes = bytes.size();
+                        bytesAhead += entry.bytes;
+                        jobs.append({ KindOfText(path), bytes });
+                    }
+                }
+                ahead.push_back(entry);
+            }
+            if (!jobs.isEmpty())
+                readings.push_back(QtConcurrent::run(&readers, read, jobs));
+        }
+    };
+    for (qsizetype next = 0; next < queue.size(); ++next) {
+        startAhead(next);
+        const Ahead entry = ahead.front();
+        ahead.pop_front();
+        if (!entry.searched)
+            continue;
+        bytesAhead -= entry.bytes;
+        if (nextText == texts.size()) {
+            texts = readings.front().result();
+            readings.pop_front();
+            nextText = 0;
+        }
+        // A copy, as the visit adds to the queue.
+        const QString path = queue.at(next);
+        edgesOf.insert(path, Visit(path, texts.at(nextText++)));
+    }
+}
+
 Graph Walk::Run()
 {
     Graph graph;
@@ -406,16 +509,7 @@ Graph Walk::Run()
             }
         }
     }
-    for (qsizetype next = 0; next < queue.size(); ++next) {
-        const QString path = queue.at(next);
-        if (!loader.Load(path, storage))
-            continue;
-        if (settings.scanFilter && !settings.scanFilter(path)) {
-            edgesOf.insert(path, {});
-            continue;
-        }
-        edgesOf.insert(path, Visit(path, DecodeResource(storage.Value(path))));
-    }
+    VisitQueue();
 
     const QStringList keys = storage.Keys();
     graph.resources.reserve(keys.size());
