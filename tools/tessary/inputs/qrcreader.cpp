@@ -43,21 +43,36 @@ QString Quoted(const QString& text)
 // last, and keeps "." and "..", so the URL is what that tree gives back.
 QString UrlOf(const QString& alias)
 {
-    const QStringList nodes = alias.split(slash);
     QString url = QStringLiteral("qrc:");
     url.reserve(url.size() + alias.size());
-    for (qsizetype i = 1; i < nodes.size() - 1; ++i) {
-        if (!nodes.at(i).isEmpty())
-            url += slash + nodes.at(i);
+    const QStringView nodes(alias);
+    const qsizetype last = nodes.lastIndexOf(slash);
+    // Every segment between the first slash and the last, the empty ones left out.
+    for (qsizetype from = nodes.indexOf(slash) + 1; from > 0 && from <= last;) {
+        const qsizetype end = nodes.indexOf(slash, from);
+        if (end > from) {
+            url += slash;
+            url += nodes.mid(from, end - from);
+        }
+        from = end + 1;
     }
-    url += slash + nodes.last();
+    url += slash;
+    url += nodes.mid(last + 1);
     return url;
 }
 
-bool HasDotSegment(const QString& path)
+bool HasDotSegment(QStringView path)
 {
-    const QStringList segments = path.split(slash);
-    return segments.contains(QStringLiteral(".")) || segments.contains(QStringLiteral(".."));
+    for (qsizetype from = 0; from <= path.size();) {
+        qsizetype end = path.indexOf(slash, from);
+        if (end < 0)
+            end = path.size();
+        const QStringView segment = path.mid(from, end - from);
+        if (segment == QLatin1String(".") || segment == QLatin1String(".."))
+            return true;
+        from = end + 1;
+    }
+    return false;
 }
 
 // rcc tells resources of one path apart by language and territory alone: "de" stands for German
@@ -448,7 +463,7 @@ void Reader::Add(
                            "of the two")
                 .arg(Quoted(written), entry.url));
     } else if (state == QrcEntry::State::Present
-        && (HasDotSegment(resource.mid(prefix.size())) || entry.url.endsWith(slash))) {
+        && (HasDotSegment(QStringView(resource).mid(prefix.size())) || entry.url.endsWith(slash))) {
         Note(fileAt, "warning",
             QStringLiteral("%1 gives %2, which Qt cannot look up: it drops '.', '..' and a "
                            "trailing '/'")
@@ -475,9 +490,14 @@ void Reader::Add(
         break;
     }
 
-    for (qsizetype at = entry.url.indexOf(slash, schemeSlash + 1); at > 0;
-         at = entry.url.indexOf(slash, at + 1))
-        folderUrls.insert(entry.url.left(at));
+    // From the nearest folder up: one that is known has every folder above it known too.
+    for (qsizetype at = entry.url.lastIndexOf(slash); at > schemeSlash;
+         at = entry.url.lastIndexOf(slash, at - 1)) {
+        const QString folderUrl = entry.url.left(at);
+        if (folderUrls.contains(folderUrl))
+            break;
+        folderUrls.insert(folderUrl);
+    }
     fileUrls.insert(entry.url);
     firstByLocale.insert(key, { written, fileAt.line });
     contents.entries.append(entry);

@@ -10,6 +10,7 @@
 #include <QtConcurrent/QtConcurrentMap>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <algorithm>
 #include <utility>
 
 namespace Orvanta::Tessary::Tool {
@@ -48,15 +49,21 @@ void PathProviders::Note(
 
 QVector<Finding> PathProviders::Check(const QVector<IgnoreRule>& ignores, QTextStream& err) const
 {
-    QVector<Finding> findings;
+    // By path, then language.
+    QVector<std::pair<QString, QString>> provided;
     for (auto it = sites.constBegin(); it != sites.constEnd(); ++it) {
-        const QVector<Site>& where = it.value();
-        const QString& url = it.key().first;
-        if (where.size() < 2 || Ignored(ignores, QStringLiteral("duplicate-path"), url))
+        if (it.value().size() >= 2)
+            provided.append(it.key());
+    }
+    std::sort(provided.begin(), provided.end());
+    QVector<Finding> findings;
+    for (const auto& key : std::as_const(provided)) {
+        const QVector<Site> where = sites.value(key);
+        const QString& url = key.first;
+        if (Ignored(ignores, QStringLiteral("duplicate-path"), url))
             continue;
-        const QString language = it.key().second.isEmpty()
-            ? QString()
-            : QStringLiteral(" for language '%1'").arg(it.key().second);
+        const QString language
+            = key.second.isEmpty() ? QString() : QStringLiteral(" for language '%1'").arg(key.second);
         const QString message
             = QStringLiteral("%1 is provided %2 times%3").arg(url).arg(where.size()).arg(language);
         QStringList related;
@@ -79,7 +86,7 @@ QVector<Finding> PathProviders::Check(const QVector<IgnoreRule>& ignores, QTextS
             : where.first().qrc;
         Finding finding { QStringLiteral("duplicate-path"), QStringLiteral("error"), message, qrc,
             where.first().line, where.first().column,
-            FindingFingerprint(QStringLiteral("duplicate-path"), url, it.key().second,
+            FindingFingerprint(QStringLiteral("duplicate-path"), url, key.second,
                 qrcFiles.join(QLatin1Char('\n'))),
             related };
         findings.append(finding);

@@ -6,6 +6,7 @@
 #include "ignore.h"
 
 #include <QFuture>
+#include <QHash>
 #include <QMap>
 #include <QTextStream>
 
@@ -31,7 +32,7 @@ private:
         int line;
         int column;
     };
-    QMap<std::pair<QString, QString>, QVector<Site>> sites; // by path and language
+    QHash<std::pair<QString, QString>, QVector<Site>> sites; // by path and language
 };
 
 /** The SHA-256 of the bytes of each bundled file that shares its size with another, by size. */
