@@ -1,10 +1,13 @@
 #include "jsonwriter.h"
 
+#include <QIODevice>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <charconv>
 #include <cstring>
+#include <iterator>
 
 namespace Orvanta::Tessary::Tool {
 
@@ -139,7 +142,9 @@ void JsonWriter::String(const QString& text)
 void JsonWriter::Integer(qint64 number)
 {
     BeginValue();
-    buffer += QByteArray::number(number);
+    char digits[24];
+    const std::to_chars_result written = std::to_chars(std::begin(digits), std::end(digits), number);
+    Append(digits, written.ptr - digits);
 }
 
 void JsonWriter::Bool(bool value)
@@ -203,10 +208,22 @@ void JsonWriter::Value(const QJsonValue& value)
 // The rest is written as UTF-8.
 void JsonWriter::Quoted(const QString& text)
 {
-    buffer += '"';
     const char16_t* const units = reinterpret_cast<const char16_t*>(text.constData());
     const qsizetype size = text.size();
     qsizetype i = 0;
+    // Most texts, and every key, need no escape: they are written at once.
+    while (i < size && PlainAscii(units[i]))
+        ++i;
+    if (i == size) {
+        char* to = Grow(size + 2);
+        *to++ = '"';
+        for (qsizetype at = 0; at < size; ++at)
+            *to++ = char(units[at]);
+        *to = '"';
+        return;
+    }
+    i = 0;
+    buffer += '"';
     while (i < size) {
         qsizetype end = i;
         while (end < size && PlainAscii(units[end]))
@@ -269,18 +286,29 @@ void JsonWriter::Quoted(const QString& text)
 
 void JsonWriter::Drain()
 {
-    if (out && buffer.size() >= drainAt) {
-        *out << buffer;
-        buffer.resize(0);
-    }
+    if (out && buffer.size() >= drainAt)
+        Pass();
 }
 
 void JsonWriter::Finish()
 {
-    if (out) {
+    if (out)
+        Pass();
+}
+
+void JsonWriter::Pass()
+{
+    // The bytes are UTF-8 already, as the stream would write them, so they go to its device as
+    // they are, after what the stream holds.
+    QIODevice* device = out->device();
+    if (!device) {
         *out << buffer;
-        buffer.resize(0);
+    } else if (out->status() == QTextStream::Ok) {
+        out->flush();
+        if (device->write(buffer) != buffer.size())
+            out->setStatus(QTextStream::WriteFailed);
     }
+    buffer.resize(0);
 }
 
 void WriteObject(JsonWriter& writer, const JsonMembers& members)

@@ -69,6 +69,7 @@ private:
     void Indent(qsizetype depth);
     void Quoted(const QString& text);
     void Drain();
+    void Pass(); // what was written, on to the stream
 
     Layout layout;
     QTextStream* out = nullptr;
