@@ -57,6 +57,39 @@ QString WithSlash(const QString& folder)
     return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
 }
 
+// Letters, digits and the few marks that QUrl keeps in a path as they are.
+bool PlainPathCharacter(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9')
+        || u == u'-' || u == u'_' || u == u'.' || u == u'@' || u == u'+' || u == u'~';
+}
+
+// Whether @p path is one or more plain segments with a slash between: no empty segment and no
+// "." or "..", so that resolving it removes nothing.
+bool PlainSegments(QStringView path)
+{
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= path.size(); ++i) {
+        if (i < path.size() && path.at(i) != QLatin1Char('/')) {
+            if (!PlainPathCharacter(path.at(i)))
+                return false;
+            continue;
+        }
+        const QStringView segment = path.mid(start, i - start);
+        if (segment.isEmpty() || segment == QLatin1String(".") || segment == QLatin1String(".."))
+            return false;
+        start = i + 1;
+    }
+    return true;
+}
+
+// Most URLs in a bundle are canonical already, which parsing them would only confirm.
+bool PlainlyCanonical(const QString& path)
+{
+    return path.startsWith(QLatin1String("qrc:/")) && PlainSegments(QStringView(path).mid(5));
+}
+
 // A URL as QUrl reads it, with ":/x" taken as the "qrc:/x" it stands for.
 QUrl ParseUrl(const QString& value)
 {
@@ -92,6 +125,8 @@ Resolver::Resolver(
 
 QString Resolver::Canonical(const QString& path)
 {
+    if (PlainlyCanonical(path))
+        return path;
     const QUrl url = ParseUrl(path);
     if (url.scheme() == qrcScheme && url.host().isEmpty()) {
         const QString resolved = QUrl(QStringLiteral("qrc:/")).resolved(url).path();
@@ -107,6 +142,9 @@ QString Resolver::Canonical(const QString& path)
 
 Resolution Resolver::ResolveUrl(const QString& referrer, const QString& value, bool certain) const
 {
+    // A plain relative path from a plain resource is the resource's folder and the path.
+    if (PlainSegments(value) && PlainlyCanonical(referrer))
+        return Classify(referrer.left(referrer.lastIndexOf(QLatin1Char('/')) + 1) + value, certain);
     const QUrl url = ParseUrl(value);
     if (!url.isValid())
         return { value, Outcome::Invalid };
@@ -135,6 +173,11 @@ Resolution Resolver::ResolveUrl(const QString& referrer, const QString& value, b
     } else {
         return { value, Outcome::External };
     }
+    return Classify(target, certain);
+}
+
+Resolution Resolver::Classify(const QString& target, bool certain) const
+{
     if (catalog.Contains(target) || !catalog.VariantsOf(target).isEmpty())
         return { target, Outcome::Found };
     if (catalog.IsFolder(target))

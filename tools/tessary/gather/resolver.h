@@ -70,6 +70,8 @@ public:
 
 private:
     bool IsExternal(const QString& url) const;
+    // What a resolved URL is to the bundle: found, a folder, external, not built, or absent.
+    Resolution Classify(const QString& target, bool certain) const;
 
     const Catalog& catalog;
     QStringList importPaths;
