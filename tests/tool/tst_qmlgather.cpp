@@ -74,6 +74,7 @@ private slots:
     void folderServesAsTheBundle();
     void folderKeepsToItsRoot();
     void oneFileServesSeveralResources();
+    void mergedOutputKeepsTheReportWhole();
     void sarifFollowsTheSchema_data();
     void sarifFollowsTheSchema();
     void sarifFingerprintsSurviveMovedLines();
@@ -394,6 +395,51 @@ void QmlGatherTest::oneFileServesSeveralResources()
         if (resource[QStringLiteral("path")].toString().endsWith(QLatin1String(".png")))
             QCOMPARE(resource[QStringLiteral("size")].toInt(), 100);
     }
+}
+
+void QmlGatherTest::mergedOutputKeepsTheReportWhole()
+{
+    // Enough broken references for a report that is written in many pieces, and diagnostics
+    // besides: where stdout and stderr are one stream, neither may cut into the other's lines.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QByteArray qml = "Item {\n";
+    for (int i = 0; i < 600; ++i)
+        qml += "    Image { source: \"img/missing" + QByteArray::number(i) + ".png\" }\n";
+    qml += "}\n";
+    const QMap<QString, QByteArray> files {
+        { QStringLiteral("main.qml"), qml },
+        { QStringLiteral("app.qrc"),
+            "<RCC><qresource prefix=\"/\"><file>main.qml</file></qresource></RCC>\n" },
+    };
+    for (auto it = files.constBegin(); it != files.constEnd(); ++it) {
+        QFile file(dir.filePath(it.key()));
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(it.value()) == it.value().size());
+    }
+
+    QProcess process;
+    process.setWorkingDirectory(dir.path());
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(QStringLiteral(TESSARY_TOOL),
+        { QStringLiteral("--qrc"), QStringLiteral("app.qrc"), QStringLiteral("--format"),
+            QStringLiteral("json"), QStringLiteral("qrc:/main.qml") });
+    QVERIFY(process.waitForFinished(60000));
+    const QByteArray merged = process.readAll();
+    const qsizetype begin = merged.indexOf("\n{\n");
+    const qsizetype end = merged.lastIndexOf("\n}\n");
+    QVERIFY(begin > 0 && end > begin);
+    const QByteArray report = merged.mid(begin + 1, end + 2 - begin);
+    QVERIFY2(report.size() > 256 * 1024, QByteArray::number(report.size()));
+    QJsonParseError error;
+    const QJsonDocument json = QJsonDocument::fromJson(report, &error);
+    QCOMPARE(error.error, QJsonParseError::NoError);
+    QCOMPARE(json.object().value(QStringLiteral("missing")).toArray().size(), 600);
+    // What stderr says comes whole before the report, and its summary after it.
+    const QList<QByteArray> before = merged.left(begin).split('\n');
+    QCOMPARE(before.size(), 201);
+    for (const QByteArray& line : before)
+        QVERIFY2(line.contains(": error: missing '") || line.startsWith("tessary: "), line);
+    QVERIFY(merged.mid(end + 3).startsWith("tessary: 1 root, 1 resource, "));
 }
 
 void QmlGatherTest::sarifFollowsTheSchema_data()

@@ -1,6 +1,6 @@
 #include "jsonwriter.h"
 
-#include <QIODevice>
+#include <QFileDevice>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -143,7 +143,8 @@ void JsonWriter::Integer(qint64 number)
 {
     BeginValue();
     char digits[24];
-    const std::to_chars_result written = std::to_chars(std::begin(digits), std::end(digits), number);
+    const std::to_chars_result written
+        = std::to_chars(std::begin(digits), std::end(digits), number);
     Append(digits, written.ptr - digits);
 }
 
@@ -292,8 +293,13 @@ void JsonWriter::Drain()
 
 void JsonWriter::Finish()
 {
-    if (out)
-        Pass();
+    if (!out)
+        return;
+    Pass();
+    // All of the document, out of the buffers on its way, before anything else is said.
+    auto* file = qobject_cast<QFileDevice*>(out->device());
+    if (file && out->status() == QTextStream::Ok && !file->flush())
+        out->setStatus(QTextStream::WriteFailed);
 }
 
 void JsonWriter::Pass()

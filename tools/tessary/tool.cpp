@@ -489,9 +489,8 @@ int Tool::Run(const QStringList& arguments)
             = std::make_unique<BundledBytes>(bundleFiles, inputs.disk, options.team.ignores);
     // So is what rcc would store for them, which the writers show; the walk reaches nearly every
     // file, the quoted URLs of the other mode may reach only a few.
-    StoredSizes storedSizes(options.qrcUrlsOnly || !options.team.why.isEmpty()
-            ? QStringList()
-            : inputs.disk.Files());
+    StoredSizes storedSizes(
+        options.qrcUrlsOnly || !options.team.why.isEmpty() ? QStringList() : inputs.disk.Files());
     std::shared_ptr<DiskBackedStorage> diskStorage;
     std::shared_ptr<IStorage> storage = Factory().CreateStorage();
     if (!inputs.disk.IsEmpty()) {
@@ -528,6 +527,8 @@ int Tool::Run(const QStringList& arguments)
     const QHash<QString, qint64> unloadedSizes
         = html ? UnloadedSizes(inputs, graph, bundleFiles) : QHash<QString, qint64>();
     ReportMissing(graph, bundleFiles, err);
+    // What stderr said so far comes before the report where the two streams are one.
+    err.flush();
     if (options.outputFile.isEmpty()) {
         Write(options, graph, orphans, unloadedSizes, timer.elapsed(), out, err);
     } else if (!WriteFile(options, graph, orphans, unloadedSizes, timer.elapsed(), err)) {

@@ -62,8 +62,9 @@ QVector<Finding> PathProviders::Check(const QVector<IgnoreRule>& ignores, QTextS
         const QString& url = key.first;
         if (Ignored(ignores, QStringLiteral("duplicate-path"), url))
             continue;
-        const QString language
-            = key.second.isEmpty() ? QString() : QStringLiteral(" for language '%1'").arg(key.second);
+        const QString language = key.second.isEmpty()
+            ? QString()
+            : QStringLiteral(" for language '%1'").arg(key.second);
         const QString message
             = QStringLiteral("%1 is provided %2 times%3").arg(url).arg(where.size()).arg(language);
         QStringList related;
