@@ -32,6 +32,10 @@ QString WithoutPixelRatio(const QString& stem)
 // pixel ratio from its name. Answers @p url itself when it varies nothing.
 QString BaseOf(const QString& url)
 {
+    // As most resources vary nothing: no folder of theirs is a selector, and no ratio is named.
+    const qsizetype nameAt = url.lastIndexOf(QLatin1Char('/')) + 1;
+    if (!url.contains(QLatin1String("/+")) && url.indexOf(QLatin1Char('@'), nameAt) < 0)
+        return url;
     const QString folder = FolderOf(url);
     QStringList segments = folder.split(QLatin1Char('/'));
     segments.erase(std::remove_if(segments.begin(), segments.end(),
@@ -90,7 +94,9 @@ Catalog::Catalog(const QStringList& files)
     urls.reserve(files.size());
     for (const QString& file : files)
         urls.append(UrlOfFile(file));
-    std::sort(urls.begin(), urls.end());
+    // The inputs list their files sorted, mostly.
+    if (!std::is_sorted(urls.cbegin(), urls.cend()))
+        std::sort(urls.begin(), urls.end());
     for (const QString& url : std::as_const(urls)) {
         present.insert(url);
         byLowerCase.insert(url.toLower(), url);

@@ -26,12 +26,11 @@ constexpr qsizetype textsPerReading = 16;
 
 enum class TextKind { Qml, Script, Module, Qmldir, Html, Css, Other };
 
-TextKind KindOfText(const QString& url)
+TextKind KindOfLowerCaseName(const QString& name)
 {
-    const QString name = BaseNameOf(url).toLower();
     if (name == QLatin1String("qmldir"))
         return TextKind::Qmldir;
-    const QString extension = name.mid(name.lastIndexOf(QLatin1Char('.')) + 1);
+    const QStringView extension = QStringView(name).mid(name.lastIndexOf(QLatin1Char('.')) + 1);
     if (extension == QLatin1String("qml"))
         return TextKind::Qml;
     if (extension == QLatin1String("js"))
@@ -44,6 +43,16 @@ TextKind KindOfText(const QString& url)
     if (extension == QLatin1String("css"))
         return TextKind::Css;
     return TextKind::Other;
+}
+
+TextKind KindOfText(const QString& url)
+{
+    const qsizetype from = url.lastIndexOf(QLatin1Char('/')) + 1;
+    // A name in ASCII that is in lower case already, as nearly all are, is taken as it is.
+    const bool lowerAscii = std::all_of(url.cbegin() + from, url.cend(), [](QChar c) {
+        return c.unicode() < 0x80 && !(c >= QLatin1Char('A') && c <= QLatin1Char('Z'));
+    });
+    return KindOfLowerCaseName(lowerAscii ? url.mid(from) : url.mid(from).toLower());
 }
 
 Scan::References ScanText(TextKind kind, QStringView text)
