@@ -74,6 +74,7 @@ private slots:
     void folderServesAsTheBundle();
     void folderKeepsToItsRoot();
     void oneFileServesSeveralResources();
+    void mergedOutputKeepsTheReportWhole_data();
     void mergedOutputKeepsTheReportWhole();
     void sarifFollowsTheSchema_data();
     void sarifFollowsTheSchema();
@@ -397,8 +398,18 @@ void QmlGatherTest::oneFileServesSeveralResources()
     }
 }
 
+void QmlGatherTest::mergedOutputKeepsTheReportWhole_data()
+{
+    QTest::addColumn<QString>("format");
+    // The JSON report is streamed as it is written, the others go through the text stream.
+    QTest::newRow("json") << QStringLiteral("json");
+    QTest::newRow("tree") << QStringLiteral("tree");
+}
+
 void QmlGatherTest::mergedOutputKeepsTheReportWhole()
 {
+    QFETCH(QString, format);
+
     // Enough broken references for a report that is written in many pieces, and diagnostics
     // besides: where stdout and stderr are one stream, neither may cut into the other's lines.
     QTemporaryDir dir;
@@ -421,25 +432,29 @@ void QmlGatherTest::mergedOutputKeepsTheReportWhole()
     process.setWorkingDirectory(dir.path());
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.start(QStringLiteral(TESSARY_TOOL),
-        { QStringLiteral("--qrc"), QStringLiteral("app.qrc"), QStringLiteral("--format"),
-            QStringLiteral("json"), QStringLiteral("qrc:/main.qml") });
+        { QStringLiteral("--qrc"), QStringLiteral("app.qrc"), QStringLiteral("--format"), format,
+            QStringLiteral("qrc:/main.qml") });
     QVERIFY(process.waitForFinished(60000));
     const QByteArray merged = process.readAll();
-    const qsizetype begin = merged.indexOf("\n{\n");
-    const qsizetype end = merged.lastIndexOf("\n}\n");
-    QVERIFY(begin > 0 && end > begin);
-    const QByteArray report = merged.mid(begin + 1, end + 2 - begin);
-    QVERIFY2(report.size() > 256 * 1024, QByteArray::number(report.size()));
-    QJsonParseError error;
-    const QJsonDocument json = QJsonDocument::fromJson(report, &error);
-    QCOMPARE(error.error, QJsonParseError::NoError);
-    QCOMPARE(json.object().value(QStringLiteral("missing")).toArray().size(), 600);
+    QVERIFY2(merged.size() > 32 * 1024, QByteArray::number(merged.size()));
+
     // What stderr says comes whole before the report, and its summary after it.
-    const QList<QByteArray> before = merged.left(begin).split('\n');
-    QCOMPARE(before.size(), 201);
-    for (const QByteArray& line : before)
-        QVERIFY2(line.contains(": error: missing '") || line.startsWith("tessary: "), line);
-    QVERIFY(merged.mid(end + 3).startsWith("tessary: 1 root, 1 resource, "));
+    QList<QByteArray> lines = merged.split('\n');
+    QVERIFY(lines.size() > 3 && lines.takeLast().isEmpty());
+    QVERIFY2(lines.takeLast().startsWith("tessary: 1 root, 1 resource, "), merged.right(300));
+    const auto said = [](const QByteArray& line) {
+        return line.contains(": error: missing '") || line.startsWith("tessary: ");
+    };
+    const auto report = std::find_if_not(lines.cbegin(), lines.cend(), said);
+    QCOMPARE(report - lines.cbegin(), 201);
+    QVERIFY(std::none_of(report, lines.cend(), said));
+    if (format == QLatin1String("json")) {
+        QJsonParseError error;
+        const QJsonDocument json
+            = QJsonDocument::fromJson(QList<QByteArray>(report, lines.cend()).join('\n'), &error);
+        QCOMPARE(error.error, QJsonParseError::NoError);
+        QCOMPARE(json.object().value(QStringLiteral("missing")).toArray().size(), 600);
+    }
 }
 
 void QmlGatherTest::sarifFollowsTheSchema_data()
