@@ -84,6 +84,7 @@ private slots:
     void namesFromTheInputCannotForgeOutput_data();
     void namesFromTheInputCannotForgeOutput();
     void nullListKeepsNamesAsTheyAre();
+    void failedOutputIsNoSuccess_data();
     void failedOutputIsNoSuccess();
     void concurrentExtractsShareOneFolder();
     void failedExtractWriteIsNoSuccess();
@@ -693,11 +694,21 @@ void ToolTest::nullListKeepsNamesAsTheyAre()
     QCOMPARE(process.readAllStandardOutput(), QByteArray("qrc:/a\nb.qml\0qrc:/c\td.png\0", 26));
 }
 
+void ToolTest::failedOutputIsNoSuccess_data()
+{
+    // The JSON report reaches the output by another way than the text stream's.
+    QTest::addColumn<QStringList>("format");
+    QTest::newRow("tree") << QStringList();
+    QTest::newRow("json") << QStringList { QStringLiteral("--format"), QStringLiteral("json") };
+}
+
 void ToolTest::failedOutputIsNoSuccess()
 {
+    QFETCH(QStringList, format);
     QProcess process;
     process.setStandardOutputFile(QStringLiteral("/dev/full"));
-    process.start(QStringLiteral(TESSARY_TOOL), WithBundle({ QStringLiteral("qrc:/main.qml") }));
+    process.start(QStringLiteral(TESSARY_TOOL),
+        WithBundle(format + QStringList { QStringLiteral("qrc:/main.qml") }));
     QVERIFY(process.waitForFinished(60000));
     QCOMPARE(process.exitCode(), 2);
     QVERIFY(QString::fromUtf8(process.readAllStandardError())
