@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <new>
 
 namespace Orvanta::Tessary::Tool {
 
@@ -432,6 +433,10 @@ void Walk::VisitQueue()
         TextKind kind;
         QByteArray bytes;
     };
+    struct Reading {
+        QVector<Text> texts;
+        bool outOfMemory = false; // said again on this thread, where it is caught
+    };
     struct Ahead {
         bool searched = false; // loaded, and one that is searched
         qint64 bytes = 0;
@@ -440,17 +445,21 @@ void Walk::VisitQueue()
     readers.setMaxThreadCount(std::clamp(QThread::idealThreadCount() - 1, 1, maxReaders));
     const qsizetype lookahead = 2 * textsPerReading * readers.maxThreadCount();
     std::deque<Ahead> ahead; // for the queue's entries from next on
-    std::deque<QFuture<QVector<Text>>> readings; // for the searched ones among them, in order
+    std::deque<QFuture<Reading>> readings; // for the searched ones among them, in order
     QVector<Text> texts; // of the reading that the next searched entry is in
     qsizetype nextText = 0;
     qint64 bytesAhead = 0;
     qsizetype started = 0;
     const IFinder& libraryFinder = finder;
     const auto read = [&libraryFinder](const QVector<Job>& jobs) {
-        QVector<Text> read;
-        read.reserve(jobs.size());
-        for (const Job& job : jobs)
-            read.append(ReadText(job.kind, job.bytes, libraryFinder));
+        Reading read;
+        try {
+            read.texts.reserve(jobs.size());
+            for (const Job& job : jobs)
+                read.texts.append(ReadText(job.kind, job.bytes, libraryFinder));
+        } catch (const std::bad_alloc&) {
+            read = Reading { {}, true };
+        }
         return read;
     };
     const auto startAhead = [&](qsizetype next) {
@@ -487,8 +496,11 @@ void Walk::VisitQueue()
             continue;
         bytesAhead -= entry.bytes;
         if (nextText == texts.size()) {
-            texts = readings.front().result();
+            const Reading reading = readings.front().result();
             readings.pop_front();
+            if (reading.outOfMemory)
+                throw std::bad_alloc();
+            texts = reading.texts;
             nextText = 0;
         }
         // A copy, as the visit adds to the queue.

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <condition_variable>
 #include <mutex>
+#include <new>
 
 namespace Orvanta::Tessary::Tool {
 
@@ -144,7 +145,16 @@ void DiskBackedStorage::ReadAhead(qint64 maxUnclaimedBytes)
             state.beingRead.insert(file);
         }
         ReadAheadState::Read read;
-        read.loaded = DiskBackedStorage::Read(file, read.bytes);
+        try {
+            read.loaded = DiskBackedStorage::Read(file, read.bytes);
+        } catch (const std::bad_alloc&) {
+            // Left to the walk, which reads the file itself and says that memory ran out.
+            const std::lock_guard<std::mutex> locked(state.lock);
+            state.beingRead.remove(file);
+            state.claimed.remove(file);
+            state.readOne.notify_all();
+            return;
+        }
         const std::lock_guard<std::mutex> locked(state.lock);
         state.beingRead.remove(file);
         state.unclaimedBytes += read.bytes.size();

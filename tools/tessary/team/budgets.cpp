@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <new>
 #include <vector>
 
 namespace Orvanta::Tessary::Tool {
@@ -204,9 +205,13 @@ struct StoredSizes::Early {
             const qint64 size = file.size();
             if (budget.fetch_sub(size, std::memory_order_relaxed) < size)
                 continue;
-            const QByteArray bytes = file.readAll();
-            if (bytes.size() == size)
-                estimates[size_t(i)] = { size, EstimatedStoredSize(bytes) };
+            try {
+                const QByteArray bytes = file.readAll();
+                if (bytes.size() == size)
+                    estimates[size_t(i)] = { size, EstimatedStoredSize(bytes) };
+            } catch (const std::bad_alloc&) {
+                // Left for the bytes the walk loads.
+            }
         }
     }
 
