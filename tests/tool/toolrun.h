@@ -2,6 +2,9 @@
 #define TESSARY_TESTS_TOOL_TOOLRUN_H
 
 #include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -12,6 +15,14 @@ struct Result {
     QString out;
     QString err;
 };
+
+// Writes @p bytes to @p path, making its folders first.
+inline bool WriteFile(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
 
 // The tool built beside the tests, run to its end from @p folder (the test's own when empty).
 inline Result RunTessary(const QStringList& arguments, const QString& folder = QString(),

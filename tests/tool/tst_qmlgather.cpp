@@ -376,10 +376,8 @@ void QmlGatherTest::oneFileServesSeveralResources()
             "<file alias=\"a.png\">pic.png</file><file alias=\"b.png\">pic.png</file>"
             "<file alias=\"c.png\">pic.png</file></qresource></RCC>\n" },
     };
-    for (auto it = files.constBegin(); it != files.constEnd(); ++it) {
-        QFile file(dir.filePath(it.key()));
-        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(it.value()) == it.value().size());
-    }
+    for (auto it = files.constBegin(); it != files.constEnd(); ++it)
+        QVERIFY(WriteFile(dir.filePath(it.key()), it.value()));
 
     const Result result = RunTessary(
         { QStringLiteral("--qrc"), QStringLiteral("app.qrc"), QStringLiteral("--format"),
@@ -423,10 +421,8 @@ void QmlGatherTest::mergedOutputKeepsTheReportWhole()
         { QStringLiteral("app.qrc"),
             "<RCC><qresource prefix=\"/\"><file>main.qml</file></qresource></RCC>\n" },
     };
-    for (auto it = files.constBegin(); it != files.constEnd(); ++it) {
-        QFile file(dir.filePath(it.key()));
-        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(it.value()) == it.value().size());
-    }
+    for (auto it = files.constBegin(); it != files.constEnd(); ++it)
+        QVERIFY(WriteFile(dir.filePath(it.key()), it.value()));
 
     QProcess process;
     process.setWorkingDirectory(dir.path());

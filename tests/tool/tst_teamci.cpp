@@ -28,13 +28,6 @@ QJsonObject JsonOf(const Result& result)
     return QJsonDocument::fromJson(result.out.toUtf8()).object();
 }
 
-bool WriteText(const QString& path, const QByteArray& text)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
-}
-
 QByteArray ReadBytes(const QString& path)
 {
     QFile file(path);
@@ -225,7 +218,7 @@ void TeamCiTest::baselineFailsOnlyOnNewFindings()
     QTemporaryDir recorded;
     QTemporaryDir checkedOut;
     QVERIFY(recorded.isValid() && checkedOut.isValid());
-    QVERIFY(WriteText(recorded.filePath(QStringLiteral("main.qml")), legacyPage));
+    QVERIFY(WriteFile(recorded.filePath(QStringLiteral("main.qml")), legacyPage));
     const QStringList common { QStringLiteral("--rcc"), QStringLiteral(BUDGET_RCC),
         QStringLiteral("--check"), QStringLiteral("main.qml") };
     const QString baseline = recorded.filePath(QStringLiteral("baseline.json"));
@@ -234,7 +227,7 @@ void TeamCiTest::baselineFailsOnlyOnNewFindings()
     QCOMPARE(written.status, 1);
     QVERIFY(written.err.contains(QStringLiteral("recorded 2 findings")));
 
-    QVERIFY(WriteText(checkedOut.filePath(QStringLiteral("main.qml")), page));
+    QVERIFY(WriteFile(checkedOut.filePath(QStringLiteral("main.qml")), page));
     const QString rewritten = checkedOut.filePath(QStringLiteral("rewritten.json"));
     const Result result = RunBare(common
             + QStringList { QStringLiteral("--baseline"), baseline,
@@ -259,7 +252,7 @@ void TeamCiTest::baselineRefusesWhatItCannotRead()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString notABaseline = dir.filePath(QStringLiteral("other.json"));
-    QVERIFY(WriteText(notABaseline, "{\"findings\": 3}"));
+    QVERIFY(WriteFile(notABaseline, "{\"findings\": 3}"));
     for (const QString& file : { notABaseline, dir.filePath(QStringLiteral("absent.json")) }) {
         const Result result
             = RunApp({ QStringLiteral("--check"), QStringLiteral("--baseline"), file, mainQml });
@@ -459,7 +452,7 @@ const QByteArray oldPage = "import QtQuick 2.15\n"
 QString Report(const QString& folder, const Files& files)
 {
     for (auto it = files.constBegin(); it != files.constEnd(); ++it) {
-        if (!WriteText(folder + QStringLiteral("/app/") + it.key(), it.value()))
+        if (!WriteFile(folder + QStringLiteral("/app/") + it.key(), it.value()))
             return QString();
     }
     const QString report = folder + QStringLiteral("/report.json");
@@ -646,10 +639,10 @@ void TeamCiTest::refusedFilesAreFindings()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    QVERIFY(WriteText(dir.filePath(QStringLiteral("secret.txt")), "secret"));
+    QVERIFY(WriteFile(dir.filePath(QStringLiteral("secret.txt")), "secret"));
     QVERIFY(
-        WriteText(dir.filePath(QStringLiteral("app/main.qml")), "import QtQuick 2.15\nItem {}\n"));
-    QVERIFY(WriteText(dir.filePath(QStringLiteral("app/app.qrc")),
+        WriteFile(dir.filePath(QStringLiteral("app/main.qml")), "import QtQuick 2.15\nItem {}\n"));
+    QVERIFY(WriteFile(dir.filePath(QStringLiteral("app/app.qrc")),
         "<RCC>\n    <qresource prefix=\"/\">\n        <file>main.qml</file>\n"
         "        <file>../secret.txt</file>\n    </qresource>\n</RCC>\n"));
     const QStringList arguments { QStringLiteral("--qrc"), QStringLiteral("app/app.qrc"),
@@ -747,7 +740,7 @@ void TeamCiTest::configFillsWhatTheCommandLineLeaves()
     QTemporaryDir project;
     QVERIFY(project.isValid());
     const QString configFile = project.filePath(QStringLiteral("tessary.json"));
-    QVERIFY(WriteText(configFile, config));
+    QVERIFY(WriteFile(configFile, config));
     QVERIFY(QFile::copy(
         QStringLiteral(BUDGET_RCC), project.filePath(QStringLiteral("budget-zlib.rcc"))));
     const QString below = project.filePath(QStringLiteral("src/deeper"));
@@ -839,10 +832,10 @@ void TeamCiTest::initWritesWhatTheProjectFinds()
     const QString source = QStringLiteral(PROJECTS_DIR "/") + fixture;
     for (QDirIterator it(source, QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
         const QString file = it.next();
-        QVERIFY(WriteText(project + file.mid(source.size()), ReadBytes(file)));
+        QVERIFY(WriteFile(project + file.mid(source.size()), ReadBytes(file)));
     }
     for (auto it = extra.constBegin(); it != extra.constEnd(); ++it)
-        QVERIFY(WriteText(project + QLatin1Char('/') + it.key(),
+        QVERIFY(WriteFile(project + QLatin1Char('/') + it.key(),
             QByteArray(it.value()).replace("@SOURCE@", project.toUtf8())));
     const QString configFile = project + QStringLiteral("/tessary.json");
 
@@ -877,7 +870,7 @@ void TeamCiTest::initWritesWhatTheProjectFinds()
     QCOMPARE(unused(plain.err), unused(discovered.err));
 
     // An existing config is kept, unless --force is given.
-    QVERIFY(WriteText(configFile, "{}\n"));
+    QVERIFY(WriteFile(configFile, "{}\n"));
     const Result again = RunBare(init, base);
     QCOMPARE(again.status, 2);
     QVERIFY2(again.err.contains(QLatin1String(

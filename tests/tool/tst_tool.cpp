@@ -46,12 +46,6 @@ QStringList Strings(const QJsonValue& array)
     return QVariant(array.toArray().toVariantList()).toStringList();
 }
 
-bool WriteFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
 } // namespace
 
 class ToolTest : public QObject {

@@ -481,24 +481,26 @@ int Tool::Run(const QStringList& arguments)
     QElapsedTimer timer;
     timer.start();
     const QStringList bundleFiles = inputs.Files();
+    // An answer to --why needs neither the checks nor the report.
+    const bool reporting = options.team.why.isEmpty();
+    // The walk reaches nearly every bundled file; the quoted URLs of the other mode may reach only
+    // a few.
+    const bool reachesNearlyAll = !options.qrcUrlsOnly;
     // Nothing but the files decides their sizes and which of them are alike, so those are read
     // while the roots are walked.
     std::unique_ptr<BundledBytes> bundledBytes;
-    if (options.team.why.isEmpty())
+    if (reporting)
         bundledBytes
             = std::make_unique<BundledBytes>(bundleFiles, inputs.disk, options.team.ignores);
-    // So is what rcc would store for them, which the writers show; the walk reaches nearly every
-    // file, the quoted URLs of the other mode may reach only a few.
-    StoredSizes storedSizes(
-        options.qrcUrlsOnly || !options.team.why.isEmpty() ? QStringList() : inputs.disk.Files());
+    // So is what rcc would store for them, which the writers show.
+    StoredSizes storedSizes(reporting && reachesNearlyAll ? inputs.disk.Files() : QStringList());
     std::shared_ptr<DiskBackedStorage> diskStorage;
     std::shared_ptr<IStorage> storage = Factory().CreateStorage();
     if (!inputs.disk.IsEmpty()) {
         diskStorage = std::make_shared<DiskBackedStorage>(storage, inputs.disk);
         storage = diskStorage;
-        // The walk reads nearly every bundled file, so they are read ahead on other threads;
-        // the quoted URLs of the other mode may reach only a few.
-        if (!options.qrcUrlsOnly)
+        // The files themselves are read ahead on other threads too.
+        if (reachesNearlyAll)
             diskStorage->ReadAhead(maxReadAheadBytes);
     }
     Graph graph = options.qrcUrlsOnly
@@ -511,7 +513,7 @@ int Tool::Run(const QStringList& arguments)
     AddCodeReferences(
         graph, project, bundleFiles, inputs.notBuilt, options.externals, maxDiagnostics);
     graph.refused = inputs.refused;
-    if (!options.team.why.isEmpty())
+    if (!reporting)
         return AnswerWhy(
             graph, bundleFiles, options.team.why, options.format == QLatin1String("json"), out);
     ApplyIgnores(options.team.ignores, graph);

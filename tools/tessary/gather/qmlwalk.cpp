@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <deque>
 #include <new>
+#include <utility>
 
 namespace Orvanta::Tessary::Tool {
 
@@ -127,6 +128,7 @@ QString KindName(Scan::Kind kind)
 // A resource's text with what its scanner and the library's finder found in it. Reading it depends
 // on nothing but the bytes, so it can be done on any thread.
 struct Text {
+    TextKind kind;
     QString text;
     Scan::References references;
     QStringList quoted; // the library's quoted URLs, sorted
@@ -135,6 +137,7 @@ struct Text {
 Text ReadText(TextKind kind, const QByteArray& bytes, const IFinder& finder)
 {
     Text read;
+    read.kind = kind;
     read.text = DecodeResource(bytes);
     read.references = ScanText(kind, read.text);
     Scan::Locate(read.text, read.references);
@@ -347,7 +350,7 @@ void Walk::AddUrlEdge(const QString& path, const Scan::Reference& reference, QVe
 QVector<Edge> Walk::Visit(const QString& path, const Text& read)
 {
     visiting = path;
-    const TextKind kind = KindOfText(path);
+    const TextKind kind = read.kind;
     const Scan::References& references = read.references;
     QVector<Edge> edges;
     if (kind == TextKind::Qml && catalog.Contains(FolderOf(path) + QStringLiteral("qmldir")))
@@ -463,30 +466,33 @@ void Walk::VisitQueue()
         return read;
     };
     const auto startAhead = [&](qsizetype next) {
+        QVector<Job> jobs;
+        const auto startReading = [&] {
+            if (!jobs.isEmpty())
+                readings.push_back(
+                    QtConcurrent::run(&readers, read, std::exchange(jobs, QVector<Job>())));
+        };
         // However large the texts, at least the next one is read.
         while (started < queue.size() && started - next <= lookahead
             && (started == next || bytesAhead < maxBytesAhead)) {
-            QVector<Job> jobs;
-            while (started < queue.size() && jobs.size() < textsPerReading
-                && (started == next || bytesAhead < maxBytesAhead)) {
-                const QString path = queue.at(started++);
-                Ahead entry;
-                if (loader.Load(path, storage)) {
-                    if (settings.scanFilter && !settings.scanFilter(path)) {
-                        edgesOf.insert(path, {});
-                    } else {
-                        const QByteArray bytes = storage.Value(path);
-                        entry.searched = true;
-                        entry.bytes = bytes.size();
-                        bytesAhead += entry.bytes;
-                        jobs.append({ KindOfText(path), bytes });
-                    }
+            const QString path = queue.at(started++);
+            Ahead entry;
+            if (loader.Load(path, storage)) {
+                if (settings.scanFilter && !settings.scanFilter(path)) {
+                    edgesOf.insert(path, {});
+                } else {
+                    const QByteArray bytes = storage.Value(path);
+                    entry.searched = true;
+                    entry.bytes = bytes.size();
+                    bytesAhead += entry.bytes;
+                    jobs.append({ KindOfText(path), bytes });
+                    if (jobs.size() == textsPerReading)
+                        startReading();
                 }
-                ahead.push_back(entry);
             }
-            if (!jobs.isEmpty())
-                readings.push_back(QtConcurrent::run(&readers, read, jobs));
+            ahead.push_back(entry);
         }
+        startReading();
     };
     for (qsizetype next = 0; next < queue.size(); ++next) {
         startAhead(next);

@@ -106,26 +106,23 @@ BundledBytes::BundledBytes(
             if (file.size > 0 && !Ignored(ignores, QStringLiteral("duplicate-bytes"), file.url))
                 bySize[file.size].append(file.url);
         }
+        QVector<std::pair<qint64, QString>> alike; // size and URL
         QVector<QString> read;
         for (auto size = bySize.constBegin(); size != bySize.constEnd(); ++size) {
-            if (size.value().size() >= 2) {
-                for (const QString& url : size.value())
-                    read.append(Readable(url, disk));
+            if (size.value().size() < 2)
+                continue;
+            for (const QString& url : size.value()) {
+                alike.append({ size.key(), url });
+                read.append(Readable(url, disk));
             }
         }
         // Hashing is what costs, so the files are hashed on every core that is free, this thread
         // among them.
         const QVector<QByteArray> digests
             = QtConcurrent::blockingMapped<QVector<QByteArray>>(read, HashOf);
-        qsizetype next = 0;
-        for (auto size = bySize.constBegin(); size != bySize.constEnd(); ++size) {
-            if (size.value().size() < 2)
-                continue;
-            for (const QString& url : size.value()) {
-                const QByteArray& hash = digests.at(next++);
-                if (!hash.isEmpty())
-                    hashes[size.key()].append({ url, hash });
-            }
+        for (qsizetype i = 0; i < alike.size(); ++i) {
+            if (!digests.at(i).isEmpty())
+                hashes[alike.at(i).first].append({ alike.at(i).second, digests.at(i) });
         }
     });
 }
