@@ -2,8 +2,8 @@
 // qmake file, C++ and Python source and a Designer form. Each reading must finish, give no more
 // than the input holds, and locate everything it gives inside the input.
 
-#include "buildscripts.h"
-#include "project.h"
+#include "inputs/buildscripts.h"
+#include "inputs/project.h"
 
 #include <climits>
 #include <cstddef>

@@ -2,7 +2,7 @@
 // satisfy: it finishes, its work grows with the input alone, every entry and note is located in
 // the .qrc, and nothing outside that folder is let in.
 
-#include "qrcreader.h"
+#include "inputs/qrcreader.h"
 
 #include <QDir>
 #include <QFile>

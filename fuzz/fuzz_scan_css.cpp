@@ -1,7 +1,7 @@
 // Feeds the CSS scanner arbitrary text and checks what every reference must satisfy: it lies
 // inside the text, names something, and Locate() gives it a position.
 
-#include "css.h"
+#include "gather/scan/css.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -2,7 +2,7 @@
 // inside the text, names something, and Locate() gives it a position. Inline CSS is scanned too,
 // with offsets carried through decoded attribute values, and inline scripts as JavaScript.
 
-#include "html.h"
+#include "gather/scan/html.h"
 
 #include <cstddef>
 #include <cstdint>

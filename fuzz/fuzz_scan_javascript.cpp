@@ -4,7 +4,7 @@
 //
 // Input: the bytes of the text, as UTF-8.
 
-#include "javascript.h"
+#include "gather/scan/javascript.h"
 
 #include <QString>
 

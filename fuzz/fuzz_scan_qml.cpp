@@ -4,7 +4,7 @@
 //
 // Input: the bytes of the text, as UTF-8.
 
-#include "qml.h"
+#include "gather/scan/qml.h"
 
 #include <QString>
 

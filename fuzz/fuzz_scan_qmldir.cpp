@@ -1,7 +1,7 @@
 // Feeds the qmldir scanner arbitrary text and checks what every reference must satisfy: it lies
 // inside the text, where its value stands verbatim, and Locate() gives it a position.
 
-#include "qmldir.h"
+#include "gather/scan/qmldir.h"
 
 #include <cstddef>
 #include <cstdint>

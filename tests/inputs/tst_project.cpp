@@ -1,5 +1,5 @@
-#include "buildscripts.h"
-#include "project.h"
+#include "inputs/buildscripts.h"
+#include "inputs/project.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "qrcreader.h"
+#include "inputs/qrcreader.h"
 
 #include <QProcess>
 #include <QTemporaryDir>

@@ -1,7 +1,7 @@
 #ifndef TESSARY_TESTS_SCAN_KINDS_H
 #define TESSARY_TESTS_SCAN_KINDS_H
 
-#include "reference.h"
+#include "gather/scan/reference.h"
 
 #include <QStringList>
 

@@ -1,4 +1,4 @@
-#include "css.h"
+#include "gather/scan/css.h"
 #include "referencestrings.h"
 
 #include <QtTest>

@@ -1,4 +1,4 @@
-#include "html.h"
+#include "gather/scan/html.h"
 #include "referencestrings.h"
 
 #include <QtTest>

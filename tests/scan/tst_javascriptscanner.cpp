@@ -1,5 +1,5 @@
 #include "describe.h"
-#include "javascript.h"
+#include "gather/scan/javascript.h"
 
 #include <QtTest>
 

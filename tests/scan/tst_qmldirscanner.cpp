@@ -1,4 +1,4 @@
-#include "qmldir.h"
+#include "gather/scan/qmldir.h"
 #include "referencestrings.h"
 
 #include <QtTest>

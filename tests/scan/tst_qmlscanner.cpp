@@ -1,5 +1,5 @@
 #include "describe.h"
-#include "qml.h"
+#include "gather/scan/qml.h"
 
 #include <QtTest>
 

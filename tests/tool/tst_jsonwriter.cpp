@@ -1,4 +1,4 @@
-#include "jsonwriter.h"
+#include "output/jsonwriter.h"
 #include "toolrun.h"
 
 #include <QBuffer>
@@ -9,7 +9,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "compat.h"
+#include "util/compat.h"
 
 using Orvanta::Tessary::Tool::JsonMembers;
 using Orvanta::Tessary::Tool::JsonWriter;

@@ -3,6 +3,7 @@
 
 #include "gather/catalog.h"
 #include "gather/resolver.h"
+#include "model/resourceurl.h"
 
 #include <QUrl>
 #include <QtTest>
@@ -59,8 +60,8 @@ void ResolverTest::canonicalIsWhatQtMakesOfTheUrl()
         const QUrl parsed(url, QUrl::TolerantMode);
         if (!parsed.isValid() || !parsed.host().isEmpty())
             continue;
-        QCOMPARE(Resolver::Canonical(url), QtCanonical(url));
-        unchanged += Resolver::Canonical(url) == url;
+        QCOMPARE(Canonical(url), QtCanonical(url));
+        unchanged += Canonical(url) == url;
     }
     // Both kinds were met: those given back as they are, and those that parsing changes.
     QVERIFY(unchanged > 100);

@@ -1,6 +1,6 @@
 // The estimate of what rcc stores for a file, against qCompress and rcc's rule written plainly.
 
-#include "team/budgets.h"
+#include "checks/budgets.h"
 
 #include <tessary/factory.h>
 

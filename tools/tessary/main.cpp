@@ -1,5 +1,6 @@
-#include "compat.h"
-#include "tool.h"
+#include "cli/exitstatus.h"
+#include "cli/tool.h"
+#include "util/compat.h"
 
 #include <QCoreApplication>
 

@@ -1,5 +1,6 @@
-#include "catalog.h"
+#include "gather/catalog.h"
 
+#include "model/resourceurl.h"
 #include <QFileInfo>
 
 #include <algorithm>
@@ -73,11 +74,6 @@ int Distance(QStringView a, QStringView b, int limit)
 }
 
 } // namespace
-
-QString UrlOfFile(const QString& file)
-{
-    return file.startsWith(QLatin1String(":/")) ? qrcScheme + file.mid(1) : file;
-}
 
 QString FolderOf(const QString& url)
 {

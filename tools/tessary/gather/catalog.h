@@ -67,9 +67,6 @@ private:
     QHash<QString, QStringList> byName;
 };
 
-/** "qrc:/a/b.qml" for ":/a/b.qml"; disk paths are kept. */
-QString UrlOfFile(const QString& file);
-
 /** The folder of a URL or path, with its trailing slash: "qrc:/a/" for "qrc:/a/b.qml". */
 QString FolderOf(const QString& url);
 

@@ -1,11 +1,12 @@
-#include "qmlwalk.h"
+#include "gather/qmlwalk.h"
 
-#include "resolver.h"
-#include "scan/css.h"
-#include "scan/html.h"
-#include "scan/javascript.h"
-#include "scan/qml.h"
-#include "scan/qmldir.h"
+#include "gather/resolver.h"
+#include "gather/scan/css.h"
+#include "gather/scan/html.h"
+#include "gather/scan/javascript.h"
+#include "gather/scan/qml.h"
+#include "gather/scan/qmldir.h"
+#include "model/resourceurl.h"
 
 #include <QThread>
 #include <QThreadPool>
@@ -520,7 +521,7 @@ Graph Walk::Run()
     Graph graph;
     graph.detailed = true;
     for (const QString& root : settings.roots) {
-        const QString canonical = Resolver::Canonical(root);
+        const QString canonical = Canonical(root);
         graph.roots.append(canonical);
         const bool loaded = loader.Load(canonical, storage);
         graph.rootLoaded.append(loaded);

@@ -1,8 +1,8 @@
 #ifndef TESSARY_TOOL_QMLWALK_H
 #define TESSARY_TOOL_QMLWALK_H
 
-#include "catalog.h"
-#include "graph.h"
+#include "gather/catalog.h"
+#include "model/graph.h"
 
 #include <tessary/interfaces.h>
 

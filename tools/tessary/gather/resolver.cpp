@@ -1,5 +1,6 @@
-#include "resolver.h"
+#include "gather/resolver.h"
 
+#include "model/resourceurl.h"
 #include <QDir>
 #include <QFileInfo>
 #include <QUrl>
@@ -57,47 +58,6 @@ QString WithSlash(const QString& folder)
     return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
 }
 
-// Letters, digits and the few marks that QUrl keeps in a path as they are.
-bool PlainPathCharacter(QChar c)
-{
-    const char16_t u = c.unicode();
-    return (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9')
-        || u == u'-' || u == u'_' || u == u'.' || u == u'@' || u == u'+' || u == u'~';
-}
-
-// Whether @p path is one or more plain segments with a slash between: no empty segment and no
-// "." or "..", so that resolving it removes nothing.
-bool PlainSegments(QStringView path)
-{
-    qsizetype start = 0;
-    for (qsizetype i = 0; i <= path.size(); ++i) {
-        if (i < path.size() && path.at(i) != QLatin1Char('/')) {
-            if (!PlainPathCharacter(path.at(i)))
-                return false;
-            continue;
-        }
-        const QStringView segment = path.mid(start, i - start);
-        if (segment.isEmpty() || segment == QLatin1String(".") || segment == QLatin1String(".."))
-            return false;
-        start = i + 1;
-    }
-    return true;
-}
-
-// Most URLs in a bundle are canonical already, which parsing them would only confirm.
-bool PlainlyCanonical(const QString& path)
-{
-    return path.startsWith(QLatin1String("qrc:/")) && PlainSegments(QStringView(path).mid(5));
-}
-
-// A URL as QUrl reads it, with ":/x" taken as the "qrc:/x" it stands for.
-QUrl ParseUrl(const QString& value)
-{
-    if (value.startsWith(QLatin1String(":/")))
-        return QUrl(QStringLiteral("qrc") + value, QUrl::TolerantMode);
-    return QUrl(value, QUrl::TolerantMode);
-}
-
 // The referrer as a base URL: a canonical qrc: URL, or a disk path.
 QUrl BaseUrl(const QString& referrer)
 {
@@ -121,23 +81,6 @@ Resolver::Resolver(
         this->importPaths.append(QLatin1String(path));
     for (const char* prefix : qtResourcePrefixes)
         this->externals.append(QLatin1String(prefix));
-}
-
-QString Resolver::Canonical(const QString& path)
-{
-    if (PlainlyCanonical(path))
-        return path;
-    const QUrl url = ParseUrl(path);
-    if (url.scheme() == qrcScheme && url.host().isEmpty()) {
-        const QString resolved = QUrl(QStringLiteral("qrc:/")).resolved(url).path();
-        return QStringLiteral("qrc:")
-            + (resolved.startsWith(QLatin1Char('/')) ? QString() : QStringLiteral("/")) + resolved;
-    }
-    if (url.scheme() == QLatin1String("file"))
-        return QDir::cleanPath(url.toLocalFile());
-    if (path.contains(QLatin1String("://")) || path.startsWith(QLatin1String("qrc:")))
-        return path;
-    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
 }
 
 Resolution Resolver::ResolveUrl(const QString& referrer, const QString& value, bool certain) const

@@ -1,8 +1,8 @@
 #ifndef TESSARY_TOOL_RESOLVER_H
 #define TESSARY_TOOL_RESOLVER_H
 
-#include "catalog.h"
-#include "graph.h"
+#include "gather/catalog.h"
+#include "model/graph.h"
 
 #include <QHash>
 #include <QStringList>
@@ -39,9 +39,6 @@ struct TypeScope {
 class Resolver {
 public:
     Resolver(const Catalog& catalog, const QStringList& importPaths, const QStringList& externals);
-
-    /** The canonical form of a root given on the command line. */
-    static QString Canonical(const QString& path);
 
     /**
      * Resolves a URL or path. A target that is not there is Missing when @p certain, and

@@ -1,4 +1,4 @@
-#include "buildscripts.h"
+#include "inputs/buildscripts.h"
 
 namespace Orvanta::Tessary::Tool {
 

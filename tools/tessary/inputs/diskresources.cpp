@@ -1,6 +1,7 @@
-#include "diskresources.h"
+#include "inputs/diskresources.h"
 
 #include "gather/resolver.h"
+#include "model/resourceurl.h"
 
 #include <tessary/factory.h>
 
@@ -59,8 +60,7 @@ void DiskResources::AddFolder(const QString& folder, const QString& prefix, cons
             refused.append(path);
             continue;
         }
-        Add(Resolver::Canonical(QStringLiteral("qrc:") + under + path.mid(base.size() + 1)),
-            canonical);
+        Add(Canonical(QStringLiteral("qrc:") + under + path.mid(base.size() + 1)), canonical);
     }
 }
 
@@ -184,7 +184,7 @@ bool DiskBackedStorage::Contains(const QString& name) const
 {
     if (inner->Contains(name))
         return true;
-    const QString file = resources.FileOf(Resolver::Canonical(name));
+    const QString file = resources.FileOf(Canonical(name));
     if (file.isEmpty())
         return false;
     QByteArray bytes;

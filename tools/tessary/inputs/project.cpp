@@ -1,7 +1,8 @@
-#include "project.h"
+#include "inputs/project.h"
 
-#include "buildscripts.h"
 #include "gather/resolver.h"
+#include "inputs/buildscripts.h"
+#include "model/resourceurl.h"
 
 #include <QDir>
 #include <QFile>
@@ -64,7 +65,7 @@ QString ResourceUrl(const QString& input)
     if (text.contains(QLatin1Char('%')) || text.contains(QLatin1Char('*')))
         return QString();
     // What does not name one resource, such as "://" or a URL with a host, is left alone.
-    const QString url = Resolver::Canonical(text);
+    const QString url = Canonical(text);
     return url.startsWith(QLatin1String("qrc:/")) && url.size() > 5 && !url.endsWith(slash)
         ? url
         : QString();

@@ -1,7 +1,7 @@
 #ifndef TESSARY_TOOL_PROJECT_H
 #define TESSARY_TOOL_PROJECT_H
 
-#include "qrcreader.h"
+#include "inputs/qrcreader.h"
 
 #include <QStringList>
 #include <QVector>

@@ -1,4 +1,4 @@
-#include "rccvalidator.h"
+#include "inputs/rccvalidator.h"
 
 #include <QtEndian>
 

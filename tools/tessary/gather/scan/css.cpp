@@ -1,4 +1,4 @@
-#include "css.h"
+#include "gather/scan/css.h"
 
 namespace Orvanta::Tessary::Tool::Scan {
 

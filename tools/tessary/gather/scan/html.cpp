@@ -1,7 +1,7 @@
-#include "html.h"
+#include "gather/scan/html.h"
 
-#include "css.h"
-#include "javascript.h"
+#include "gather/scan/css.h"
+#include "gather/scan/javascript.h"
 
 #include <iterator>
 

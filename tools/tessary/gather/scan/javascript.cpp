@@ -1,6 +1,6 @@
-#include "javascript.h"
+#include "gather/scan/javascript.h"
 
-#include "jsreferences.h"
+#include "gather/scan/jsreferences.h"
 
 namespace Orvanta::Tessary::Tool::Scan {
 

@@ -1,6 +1,6 @@
-#include "jslexer.h"
+#include "gather/scan/jslexer.h"
 
-#include "reference.h"
+#include "gather/scan/reference.h"
 
 namespace Orvanta::Tessary::Tool::Scan::Js {
 

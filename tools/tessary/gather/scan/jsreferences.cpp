@@ -1,4 +1,4 @@
-#include "jsreferences.h"
+#include "gather/scan/jsreferences.h"
 
 #include <vector>
 

@@ -1,8 +1,8 @@
 #ifndef TESSARY_TOOL_SCAN_JSREFERENCES_H
 #define TESSARY_TOOL_SCAN_JSREFERENCES_H
 
-#include "jslexer.h"
-#include "reference.h"
+#include "gather/scan/jslexer.h"
+#include "gather/scan/reference.h"
 
 #include <QSet>
 

@@ -1,6 +1,6 @@
-#include "qml.h"
+#include "gather/scan/qml.h"
 
-#include "jsreferences.h"
+#include "gather/scan/jsreferences.h"
 
 #include <vector>
 

@@ -1,7 +1,7 @@
 #ifndef TESSARY_TOOL_SCAN_QMLDIR_H
 #define TESSARY_TOOL_SCAN_QMLDIR_H
 
-#include "reference.h"
+#include "gather/scan/reference.h"
 
 namespace Orvanta::Tessary::Tool::Scan {
 

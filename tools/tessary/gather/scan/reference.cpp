@@ -1,4 +1,4 @@
-#include "reference.h"
+#include "gather/scan/reference.h"
 
 #include <algorithm>
 #include <numeric>

@@ -1,0 +1,174 @@
+#include "cli/init.h"
+
+#include "cli/config.h"
+#include "cli/exitstatus.h"
+#include "cli/projects.h"
+#include "output/report.h"
+#include "util/text.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
+#include <QSet>
+
+namespace Orvanta::Tessary::Tool {
+
+namespace {
+
+// A path as the config writes it: relative to the config's folder when it lies under it, so that
+// the config holds in every checkout, and absolute otherwise.
+QString ConfigPath(const QDir& folder, const QString& path)
+{
+    const QString absolute = QDir::cleanPath(QDir::current().absoluteFilePath(path));
+    const QString relative = folder.relativeFilePath(absolute);
+    if (relative == QLatin1String(".."))
+        return absolute;
+    return relative.startsWith(QLatin1String("../")) ? absolute : relative;
+}
+
+QStringList ConfigPaths(const QDir& folder, const QStringList& paths)
+{
+    QStringList written;
+    for (const QString& path : paths)
+        written.append(ConfigPath(folder, path));
+    return written;
+}
+
+// FOLDER=PREFIX keeps its prefix, as the config reads it back.
+QStringList ConfigFolders(const QDir& folder, const QStringList& folders)
+{
+    QStringList written;
+    for (const QString& argument : folders) {
+        const qsizetype equals = argument.lastIndexOf(QLatin1Char('='));
+        const bool prefixed = equals > 0 && !QFileInfo(argument).exists();
+        written.append(prefixed ? ConfigPath(folder, argument.left(equals)) + argument.mid(equals)
+                                : ConfigPath(folder, argument));
+    }
+    return written;
+}
+
+// A root or an import path is a resource when it has a scheme or starts with ":/".
+QStringList ConfigLocations(const QDir& folder, const QStringList& locations)
+{
+    QStringList written;
+    for (const QString& location : locations)
+        written.append(
+            location.contains(QLatin1Char(':')) ? location : ConfigPath(folder, location));
+    return written;
+}
+
+// Sorted and each once, so that a config made again differs from the old one only where the
+// project did.
+void Put(QJsonObject& config, const char* key, QStringList values)
+{
+    values.sort();
+    values.removeDuplicates();
+    if (!values.isEmpty())
+        config.insert(QLatin1String(key), QJsonArray::fromStringList(values));
+}
+
+void Put(QJsonObject& config, const char* key, const QString& value)
+{
+    if (!value.isEmpty())
+        config.insert(QLatin1String(key), value);
+}
+
+QString Shown(const QString& path)
+{
+    return Printable(QDir::current().relativeFilePath(path));
+}
+
+} // namespace
+
+int RunInit(Options options, QTextStream& out, QTextStream& err)
+{
+    if (options.projects.isEmpty())
+        options.projects.append(QDir::currentPath());
+    const QDir folder(QFileInfo(options.projects.constFirst()).absoluteFilePath());
+    if (!folder.exists()) {
+        err << "tessary: cannot init: no folder '" << Printable(options.projects.constFirst())
+            << "'\n";
+        return Failure;
+    }
+    const QString fileName = folder.filePath(ConfigFileName());
+    if (QFileInfo::exists(fileName) && !options.force) {
+        err << "tessary: " << Shown(fileName)
+            << " exists already; nothing written (--force overwrites it)\n";
+        return Failure;
+    }
+
+    // What the command line gives is kept as it is; discovery only adds to it.
+    const Options given = options;
+    ProjectFindings findings;
+    QString error;
+    if (!ApplyProjects(options, findings, error, err)) {
+        err << "tessary: cannot init: " << error << '\n';
+        return Failure;
+    }
+    QStringList roots = given.roots;
+    QStringList used = given.usedGlobs + findings.usedGlobs;
+    QSet<QString> loaded;
+    for (const CodeReference& reference : std::as_const(findings.references)) {
+        if (reference.loaded)
+            loaded.insert(reference.url);
+    }
+    for (const CodeReference& reference : std::as_const(findings.references)) {
+        if (reference.loaded)
+            roots.append(reference.url);
+        else if (!loaded.contains(reference.url))
+            used.append(Escaped(reference.url));
+    }
+
+    QJsonObject config;
+    Put(config, "rcc", ConfigFolders(folder, given.rccFiles));
+    Put(config, "qrc",
+        ConfigPaths(folder, given.qrcFiles + findings.qrcFiles + findings.generatedQrcFiles));
+    Put(config, "dir", ConfigFolders(folder, given.dirs));
+    Put(config, "root", options.root.isEmpty() ? QString() : ConfigPath(folder, options.root));
+    Put(config, "roots", ConfigLocations(folder, roots));
+    Put(config, "importPaths", ConfigLocations(folder, given.importPaths));
+    Put(config, "used", used);
+    Put(config, "external", given.externals + findings.externals);
+    Put(config, "scan", given.scanGlobs);
+    Put(config, "baseline",
+        given.team.baselineFile.isEmpty() ? QString()
+                                          : ConfigPath(folder, given.team.baselineFile));
+
+    // What a config cannot name is said, so that nobody takes the config for the whole project.
+    for (const ListedResource& listed : std::as_const(findings.listed))
+        err << Shown(listed.script) << ':' << listed.entry.line << ':' << listed.entry.column
+            << ": warning: " << Printable(listed.entry.url)
+            << " is listed without a .qrc file, which a config cannot name; left out (configure "
+               "the build and give --build-dir, or list it in a .qrc)\n";
+    const QString root = QDir::cleanPath(options.root);
+    for (const QString& inside : std::as_const(findings.insideRoots)) {
+        const QString cleaned = QDir::cleanPath(inside);
+        if (!root.isEmpty() && cleaned != root && !cleaned.startsWith(root + QLatin1Char('/')))
+            err << "tessary: warning: " << Shown(inside)
+                << " lies outside the project root, which a config cannot widen; move the build "
+                   "inside the project, or run with --allow-outside\n";
+    }
+
+    // With no input of its own, a config would gather the tool's example bundle instead.
+    if (!config.contains(QLatin1String("rcc")) && !config.contains(QLatin1String("qrc"))
+        && !config.contains(QLatin1String("dir"))) {
+        err << "tessary: cannot init: the project names no .qrc file, .rcc or folder that a "
+               "config can hold; nothing written\n";
+        return Failure;
+    }
+    const QByteArray json = QJsonDocument(config).toJson(QJsonDocument::Indented);
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly) || file.write(json) != json.size() || !file.commit()) {
+        err << "tessary: cannot write '" << Shown(fileName) << "': " << file.errorString() << '\n';
+        return Failure;
+    }
+    out << QString::fromUtf8(json);
+    out.flush();
+    err << "tessary: wrote " << Shown(fileName) << '\n';
+    return Success;
+}
+
+} // namespace Orvanta::Tessary::Tool

@@ -1,0 +1,194 @@
+#include "cli/options.h"
+
+#include "util/text.h"
+#include <QCommandLineParser>
+#include <QRegExp>
+
+#include <limits>
+#include <utility>
+
+namespace Orvanta::Tessary::Tool {
+
+bool ParseOptions(const QStringList& arguments, Options& options, QString& error)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Gathers Qt resources with everything they refer to, the way the QML engine and a browser "
+        "resolve references, and shows, checks or extracts the result."));
+    const QCommandLineOption help = parser.addHelpOption();
+    const QCommandLineOption version = parser.addVersionOption();
+    const QCommandLineOption rcc(QStringLiteral("rcc"),
+        QStringLiteral("Register a bundle made by 'rcc -binary', optionally under a map root."),
+        QStringLiteral("FILE[=MAPROOT]"));
+    const QCommandLineOption maxEntryBytes(QStringLiteral("max-entry-bytes"),
+        QStringLiteral("Refuse a bundle with a file that expands past N bytes (default 256MiB)."),
+        QStringLiteral("N"));
+    const QCommandLineOption maxTotalBytes(QStringLiteral("max-total-bytes"),
+        QStringLiteral("Refuse a bundle that is, or expands to, more than N bytes (default 1GiB)."),
+        QStringLiteral("N"));
+    const QCommandLineOption qrc(QStringLiteral("qrc"),
+        QStringLiteral("Read a .qrc file as rcc does, and serve the files it lists (- for stdin)."),
+        QStringLiteral("FILE"));
+    const QCommandLineOption dir(QStringLiteral("dir"),
+        QStringLiteral(
+            "Serve the files of a folder on disk as resources, under a prefix (default /)."),
+        QStringLiteral("FOLDER[=PREFIX]"));
+    const QCommandLineOption root(QStringLiteral("root"),
+        QStringLiteral("The project root: files outside it are not read (default: each input's "
+                       "own folder)."),
+        QStringLiteral("DIR"));
+    const QCommandLineOption project(QStringLiteral("project"),
+        QStringLiteral("Find the resources of the qmake or CMake project in DIR, and what its code "
+                       "uses."),
+        QStringLiteral("DIR"));
+    const QCommandLineOption buildDir(QStringLiteral("build-dir"),
+        QStringLiteral("Read the .qrc files that the configured CMake build in DIR generated (or "
+                       "one of them, given as DIR)."),
+        QStringLiteral("DIR"));
+    const QCommandLineOption verbose(
+        QStringLiteral("verbose"), QStringLiteral("Say what --project and --build-dir found."));
+    const QCommandLineOption allowOutside(QStringLiteral("allow-outside"),
+        QStringLiteral("Read files outside the project root too, for trusted builds."));
+    const QCommandLineOption qrcUrlsOnly(QStringLiteral("qrc-urls-only"),
+        QStringLiteral("Follow only quoted \"qrc:/\" URLs, as the library's own gather does."));
+    const QCommandLineOption pattern(QStringLiteral("pattern"),
+        QStringLiteral(
+            "Find references with this QRegExp instead of the quoted \"qrc:/\" patterns; "
+            "its first group is the reference. Implies --qrc-urls-only."),
+        QStringLiteral("REGEXP"));
+    const QCommandLineOption scan(QStringLiteral("scan"),
+        QStringLiteral("Search only the resources whose path matches this wildcard; the others are "
+                       "still loaded."),
+        QStringLiteral("GLOB"));
+    const QCommandLineOption used(QStringLiteral("used"),
+        QStringLiteral("Resources that the application uses from C++: walked as roots, and never "
+                       "unused."),
+        QStringLiteral("GLOB"));
+    const QCommandLineOption importPath(QStringLiteral("import-path"),
+        QStringLiteral("A qrc:/ or disk folder where QML modules are looked up, before Qt's own."),
+        QStringLiteral("DIR"));
+    const QCommandLineOption external(QStringLiteral("external"),
+        QStringLiteral("A URL prefix of resources that lie outside the bundles, never missing."),
+        QStringLiteral("PREFIX"));
+    const QCommandLineOption format(QStringLiteral("format"),
+        QStringLiteral("Output format: tree, list, json, dot, sarif or html."),
+        QStringLiteral("FORMAT"), QStringLiteral("tree"));
+    const QCommandLineOption output(QStringList { QStringLiteral("o"), QStringLiteral("output") },
+        QStringLiteral("Write the output to FILE instead of stdout."), QStringLiteral("FILE"));
+    const QCommandLineOption null(QStringList { QStringLiteral("0"), QStringLiteral("null") },
+        QStringLiteral("With --format list, end each path with a zero byte, for xargs -0."));
+    const QCommandLineOption check(QStringLiteral("check"),
+        QStringLiteral("Exit with status 1 when any reference is missing."));
+    const QCommandLineOption strict(QStringLiteral("strict"),
+        QStringLiteral("With --check, fail on references to files that are not built yet, too."));
+    const QCommandLineOption orphans(QStringLiteral("orphans"),
+        QStringLiteral("Also list the resources of the bundles that no root reaches."));
+    const QCommandLineOption cluster(
+        QStringList { QStringLiteral("dot-cluster"), QStringLiteral("cluster") },
+        QStringLiteral("With --format dot, group resources by folder."));
+    const QCommandLineOption extract(QStringLiteral("extract"),
+        QStringLiteral("Write every gathered resource into DIR under its resource path."),
+        QStringLiteral("DIR"));
+    const QCommandLineOption force(QStringLiteral("force"),
+        QStringLiteral("With --extract or --init, overwrite existing files."));
+    parser.addOptions({ rcc, maxEntryBytes, maxTotalBytes, qrc, dir, project, buildDir, verbose,
+        root, allowOutside, qrcUrlsOnly, pattern, scan, used, importPath, external, format, output,
+        null, check, strict, orphans, cluster, extract, force });
+    const TeamOptionParser teamOptions;
+    teamOptions.AddTo(parser);
+    parser.addPositionalArgument(QStringLiteral("ROOT"),
+        QStringLiteral("A resource to gather: a qrc:/ URL, a :/ path or a file path."),
+        QStringLiteral("ROOT..."));
+
+    if (!parser.parse(arguments)) {
+        error = parser.errorText();
+        return false;
+    }
+    if (parser.isSet(help) || parser.isSet(QStringLiteral("help-all")))
+        options.helpText = parser.helpText();
+    options.versionAsked = parser.isSet(version);
+    options.rccFiles = parser.values(rcc);
+    for (const auto& [option, limit] :
+        { std::pair { &maxEntryBytes, &options.limits.maxEntryBytes },
+            std::pair { &maxTotalBytes, &options.limits.maxTotalBytes } }) {
+        if (parser.isSet(*option) && !ParseBytes(parser.value(*option), *limit)) {
+            error = QStringLiteral("invalid --%1 '%2'; give a number of bytes, such as 512MiB")
+                        .arg(option->names().constFirst(), parser.value(*option));
+            return false;
+        }
+    }
+    options.qrcFiles = parser.values(qrc);
+    options.dirs = parser.values(dir);
+    options.root = parser.value(root);
+    options.projects = parser.values(project);
+    options.buildDirs = parser.values(buildDir);
+    options.verbose = parser.isSet(verbose);
+    options.allowOutside = parser.isSet(allowOutside);
+    options.patterns = parser.values(pattern);
+    options.qrcUrlsOnly = parser.isSet(qrcUrlsOnly) || !options.patterns.isEmpty();
+    options.scanGlobs = parser.values(scan);
+    options.usedGlobs = parser.values(used);
+    options.importPaths = parser.values(importPath);
+    options.externals = parser.values(external);
+    options.format = parser.value(format);
+    options.outputFile = parser.value(output);
+    options.null = parser.isSet(null);
+    options.check = parser.isSet(check);
+    options.strict = parser.isSet(strict);
+    options.orphans = parser.isSet(orphans);
+    options.cluster = parser.isSet(cluster);
+    options.extractFolder = parser.value(extract);
+    options.force = parser.isSet(force);
+    options.roots = parser.positionalArguments();
+    return teamOptions.Read(parser, options.team, error);
+}
+
+bool CheckOptions(const Options& options, QString& error)
+{
+    if (!options.helpText.isEmpty() || options.versionAsked)
+        return true;
+    if (!QStringList { QStringLiteral("tree"), QStringLiteral("list"), QStringLiteral("json"),
+            QStringLiteral("dot"), QStringLiteral("sarif"), QStringLiteral("html") }
+             .contains(options.format)) {
+        error = QStringLiteral("unknown format '%1'; use tree, list, json, dot, sarif or html")
+                    .arg(options.format);
+        return false;
+    }
+    if (options.null && options.format != QLatin1String("list")) {
+        error = QStringLiteral("--null goes with --format list only");
+        return false;
+    }
+    if (!options.team.compareFile.isEmpty() && options.format != QLatin1String("html")) {
+        error = QStringLiteral("--compare goes with --format html only; use 'tessary diff'");
+        return false;
+    }
+    // A project names its roots itself.
+    if (options.roots.isEmpty() && options.usedGlobs.isEmpty() && options.projects.isEmpty()
+        && options.buildDirs.isEmpty()) {
+        error = QStringLiteral("no ROOT given; try 'tessary --help'");
+        return false;
+    }
+    for (const QString& expression : options.patterns) {
+        const QRegExp pattern(expression);
+        if (!pattern.isValid()) {
+            error
+                = QStringLiteral("invalid pattern '%1': %2").arg(expression, pattern.errorString());
+            return false;
+        }
+    }
+    // A wildcard that does not compile would match nothing, and say nothing about it.
+    for (const auto& [option, globs] :
+        { std::pair { "--scan", options.scanGlobs }, std::pair { "--used", options.usedGlobs } }) {
+        for (const QString& glob : globs) {
+            const QRegExp wildcard(glob, Qt::CaseSensitive, QRegExp::WildcardUnix);
+            if (!wildcard.isValid()) {
+                error = QStringLiteral("invalid %1 wildcard '%2': %3")
+                            .arg(QLatin1String(option), glob, wildcard.errorString());
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+} // namespace Orvanta::Tessary::Tool

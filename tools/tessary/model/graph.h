@@ -1,0 +1,111 @@
+#ifndef TESSARY_TOOL_GRAPH_H
+#define TESSARY_TOOL_GRAPH_H
+
+#include <tessary/interfaces.h>
+
+#include <QHash>
+#include <QMap>
+#include <QSet>
+#include <QVector>
+
+namespace Orvanta::Tessary::Tool {
+
+/** What became of one reference. */
+enum class Outcome {
+    Found, // the resource is there, and was walked
+    Missing, // the context makes it certainly a resource, and it is not there
+    Unverified, // a path-like literal that may not be a path, and is not there
+    External, // outside the bundles: Qt's own resources, another scheme, a module not bundled
+    Computed, // a path made at run time; its target is a pattern
+    Invalid, // a URL that cannot be loaded at all, such as qrc://host/x
+    NotBuilt, // listed in a .qrc, and made by a build step that has not run yet
+    Ignored, // a fault that the user asked to leave out
+};
+
+/** The word for an outcome in every format: "found", "missing"... */
+QString OutcomeName(Outcome outcome);
+
+/** One reference that a resource's text makes, and what it leads to. */
+struct Edge {
+    QString text; // the reference as the text gives it
+    QString kind; // how it was written: "url", "import", "type", "qrc-url"...
+    int line = 0; // 0 for a reference that no line makes, such as a folder's qmldir
+    int column = 0;
+    QString target; // the resource it names, or for a computed one its pattern
+    Outcome outcome = Outcome::Found;
+    QStringList matches; // for a computed one: the bundled resources that its pattern matches
+};
+
+/** One stored resource and what its text refers to. */
+struct Resource {
+    QString path;
+    QString file; // the disk file behind it, when the input knows one
+    qint64 size = 0;
+    bool searched = false;
+    QStringList references; // distinct targets, found or missing, sorted
+    QVector<Edge> edges; // in the order of the text; empty for the quoted-URL gather
+    qint64 storedSize = -1; // what a bundle stores for it, compressed or not; -1 when unknown
+};
+
+/** Where a missing reference stands in the text that makes it. */
+struct Diagnostic {
+    QString from;
+    int line = 0;
+    int column = 0;
+    QString reference;
+    QString text; // as written, when it differs from the reference
+    QString kind;
+    QString hint; // a bundled resource that the reference probably means
+    bool invalid = false; // a URL that can never load, rather than an absent resource
+};
+
+/** A problem that a report, a baseline or a check counts: a reference's fault, or a check's. */
+struct Finding {
+    QString rule; // "missing", "unverified", "budget"...
+    QString level; // "error", "warning" or "note"
+    QString message;
+    QString path; // the resource where it stands, or where its first site is
+    int line = 0; // 0 when no line makes it
+    int column = 0;
+    QString fingerprint; // the same for the same finding when lines move
+    QStringList related; // the other places it stands: every .qrc line, or every path
+};
+
+/** An entry of an input that was not read, because it lies outside the project root. */
+struct Refusal {
+    QString input; // the .qrc, build script or folder that names it
+    int line = 0; // 0 when the input has no lines, as a folder has none
+    int column = 0;
+    QString entry; // the file, as the input names it
+};
+
+/** What one gather stored, who refers to whom, and what could not be loaded. */
+struct Graph {
+    bool detailed = false; // edges carry kinds and outcomes: the QML-aware gather
+    QStringList roots;
+    QVector<bool> rootLoaded;
+    QVector<Resource> resources; // in the storage's order
+    QHash<QString, int> indexOf; // path to its place in resources
+    QMap<QString, QStringList> missing; // reference or root to the resources that refer to it
+    QVector<Diagnostic> diagnostics; // at most maxDiagnostics of them
+    int unlocatedMissing = 0; // missing references beyond maxDiagnostics
+    qint64 bytes = 0;
+    QSet<QString> possiblyUsed; // bundled resources that a computed reference may name
+    QVector<Resource> sources; // a project's C++, Python and .ui files, and what they name
+    QVector<Refusal> refused; // entries outside the project root, never read
+    QVector<Finding> checks; // what the checks after the gather found: duplicates, budgets
+    qint64 bundledBytes = -1; // everything that the inputs bundle, reached or not; -1 if unknown
+
+    const Resource* Find(const QString& path) const;
+};
+
+/**
+ * Builds the graph of what @p storage holds after a gather of @p roots. Each searched resource is
+ * decoded and searched once, the same way the recursive loader does it.
+ */
+Graph BuildGraph(const QStringList& roots, const QVector<bool>& rootLoaded, const IStorage& storage,
+    const IFinder& finder, const ScanFilter& scanFilter, int maxDiagnostics);
+
+} // namespace Orvanta::Tessary::Tool
+
+#endif // TESSARY_TOOL_GRAPH_H

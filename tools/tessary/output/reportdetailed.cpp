@@ -1,0 +1,259 @@
+#include "output/report.h"
+
+#include "model/findings.h"
+#include "output/jsonwriter.h"
+#include "util/text.h"
+
+#include <QSet>
+
+#include <utility>
+
+namespace Orvanta::Tessary::Tool {
+
+namespace {
+
+// Where a reference is made. A computed path's place adds its pattern and what it matches, whose
+// keys fall between the place's own.
+void WriteSite(JsonWriter& writer, const Resource& resource, const Edge& edge, bool withPattern)
+{
+    writer.BeginObject();
+    writer.Key(QStringLiteral("column")).Integer(edge.column);
+    if (!resource.file.isEmpty())
+        writer.Key(QStringLiteral("file")).String(resource.file);
+    writer.Key(QStringLiteral("line")).Integer(edge.line);
+    if (withPattern)
+        writer.Key(QStringLiteral("matches")).Strings(edge.matches);
+    writer.Key(QStringLiteral("path")).String(resource.path);
+    if (withPattern)
+        writer.Key(QStringLiteral("pattern")).String(edge.target);
+    writer.Key(QStringLiteral("text")).String(edge.text);
+    writer.EndObject();
+}
+
+void WriteReference(JsonWriter& writer, const Edge& edge)
+{
+    writer.BeginObject();
+    writer.Key(QStringLiteral("column")).Integer(edge.column);
+    writer.Key(QStringLiteral("kind")).String(edge.kind);
+    writer.Key(QStringLiteral("line")).Integer(edge.line);
+    if (edge.outcome == Outcome::Computed)
+        writer.Key(QStringLiteral("matches")).Strings(edge.matches);
+    writer.Key(QStringLiteral("status")).String(OutcomeName(edge.outcome));
+    writer.Key(QStringLiteral("target")).String(edge.target);
+    writer.Key(QStringLiteral("text")).String(edge.text);
+    writer.EndObject();
+}
+
+void WriteResource(JsonWriter& writer, const Resource& resource)
+{
+    writer.BeginObject();
+    if (!resource.file.isEmpty())
+        writer.Key(QStringLiteral("file")).String(resource.file);
+    writer.Key(QStringLiteral("path")).String(resource.path);
+    writer.Key(QStringLiteral("references")).BeginArray();
+    for (const Edge& edge : resource.edges)
+        WriteReference(writer, edge);
+    writer.EndArray();
+    writer.Key(QStringLiteral("searched")).Bool(resource.searched);
+    writer.Key(QStringLiteral("size")).Integer(resource.size);
+    WriteStoredSize(writer, resource);
+    writer.EndObject();
+}
+
+// The references of one outcome across the graph, each target once with every place it is made.
+// The missing ones carry a hint each, and end with the roots that could not be loaded.
+void WriteFindings(
+    JsonWriter& writer, const Graph& graph, Outcome outcome, const QHash<QString, QString>& hints)
+{
+    using Site = std::pair<const Resource*, const Edge*>;
+    QMap<QString, QVector<Site>> sites;
+    for (const Resource& resource : graph.resources) {
+        for (const Edge& edge : resource.edges) {
+            if (edge.outcome == outcome)
+                sites[edge.target].append({ &resource, &edge });
+        }
+    }
+    const bool missing = outcome == Outcome::Missing;
+    writer.BeginArray();
+    for (auto it = sites.constBegin(); it != sites.constEnd(); ++it) {
+        writer.BeginObject();
+        writer.Key(QStringLiteral("from")).BeginArray();
+        for (const Site& site : it.value())
+            WriteSite(writer, *site.first, *site.second, false);
+        writer.EndArray();
+        if (missing)
+            writer.Key(QStringLiteral("hint")).String(hints.value(it.key()));
+        writer.Key(QStringLiteral("reference")).String(it.key());
+        writer.EndObject();
+    }
+    for (int i = 0; missing && i < graph.roots.size(); ++i) {
+        if (graph.rootLoaded.at(i))
+            continue;
+        writer.BeginObject();
+        writer.Key(QStringLiteral("from")).BeginArray();
+        writer.EndArray();
+        writer.Key(QStringLiteral("hint")).String(QString());
+        writer.Key(QStringLiteral("reference")).String(graph.roots.at(i));
+        writer.EndObject();
+    }
+    writer.EndArray();
+}
+
+void WriteComputed(JsonWriter& writer, const Graph& graph)
+{
+    writer.BeginArray();
+    for (const Resource& resource : graph.resources) {
+        for (const Edge& edge : resource.edges) {
+            if (edge.outcome == Outcome::Computed)
+                WriteSite(writer, resource, edge, true);
+        }
+    }
+    writer.EndArray();
+}
+
+void WriteSummary(JsonWriter& writer, const Graph& graph, const QStringList& orphans,
+    bool withOrphans, qint64 milliseconds)
+{
+    const Counts counts = Count(graph);
+    writer.BeginObject();
+    writer.Key(QStringLiteral("bundledBytes")).Integer(graph.bundledBytes);
+    writer.Key(QStringLiteral("bytes")).Integer(graph.bytes);
+    writer.Key(QStringLiteral("computed")).Integer(counts.computed);
+    writer.Key(QStringLiteral("external")).Integer(counts.external);
+    writer.Key(QStringLiteral("invalid")).Integer(counts.invalid);
+    writer.Key(QStringLiteral("milliseconds")).Integer(milliseconds);
+    writer.Key(QStringLiteral("missing")).Integer(counts.missing);
+    if (withOrphans)
+        writer.Key(QStringLiteral("orphans")).Integer(orphans.size());
+    writer.Key(QStringLiteral("resources")).Integer(graph.resources.size());
+    writer.Key(QStringLiteral("roots")).Integer(graph.roots.size());
+    writer.Key(QStringLiteral("unverified")).Integer(counts.unverified);
+    writer.EndObject();
+}
+
+// The edges that lead to a resource, by its path: how each stored resource was reached.
+QHash<QString, QStringList> KindsReaching(const Graph& graph)
+{
+    QHash<QString, QStringList> kinds;
+    for (const Resource& resource : graph.resources) {
+        for (const Edge& edge : resource.edges) {
+            if (edge.outcome == Outcome::Found && !kinds[edge.target].contains(edge.kind))
+                kinds[edge.target].append(edge.kind);
+        }
+    }
+    for (const QString& root : graph.roots)
+        kinds[root].prepend(QStringLiteral("root"));
+    return kinds;
+}
+
+} // namespace
+
+Counts Count(const Graph& graph)
+{
+    Counts counts;
+    QSet<QString> unverified;
+    QSet<QString> external;
+    for (const Resource& resource : graph.resources) {
+        for (const Edge& edge : resource.edges) {
+            if (edge.outcome == Outcome::Unverified)
+                unverified.insert(edge.target);
+            else if (edge.outcome == Outcome::External)
+                external.insert(edge.target);
+            else if (edge.outcome == Outcome::Computed)
+                ++counts.computed;
+            else if (edge.outcome == Outcome::Invalid)
+                ++counts.invalid;
+        }
+    }
+    counts.missing = graph.missing.size();
+    counts.unverified = unverified.size();
+    counts.external = external.size();
+    return counts;
+}
+
+void WriteDetailedList(const Graph& graph, QTextStream& out)
+{
+    const QHash<QString, QStringList> kinds = KindsReaching(graph);
+    for (const Resource& resource : graph.resources)
+        out << Printable(resource.path) << '\t' << kinds.value(resource.path).join(QLatin1Char(','))
+            << '\n';
+}
+
+void WriteDetailedJsonDocument(const Graph& graph, const QStringList& orphans, bool withOrphans,
+    qint64 milliseconds, JsonWriter& writer, JsonMembers members)
+{
+    QHash<QString, QString> hints;
+    for (const Diagnostic& diagnostic : graph.diagnostics)
+        hints.insert(diagnostic.reference, diagnostic.hint);
+    members.insert(QStringLiteral("roots"), [&](JsonWriter& w) { WriteRoots(w, graph); });
+    members.insert(QStringLiteral("resources"), [&](JsonWriter& w) {
+        w.BeginArray();
+        for (const Resource& resource : graph.resources)
+            WriteResource(w, resource);
+        w.EndArray();
+    });
+    members.insert(QStringLiteral("missing"),
+        [&](JsonWriter& w) { WriteFindings(w, graph, Outcome::Missing, hints); });
+    members.insert(QStringLiteral("invalid"),
+        [&](JsonWriter& w) { WriteFindings(w, graph, Outcome::Invalid, hints); });
+    members.insert(QStringLiteral("unverified"),
+        [&](JsonWriter& w) { WriteFindings(w, graph, Outcome::Unverified, hints); });
+    members.insert(QStringLiteral("computed"), [&](JsonWriter& w) { WriteComputed(w, graph); });
+    members.insert(QStringLiteral("summary"),
+        [&](JsonWriter& w) { WriteSummary(w, graph, orphans, withOrphans, milliseconds); });
+    members.insert(QStringLiteral("findings"),
+        [&](JsonWriter& w) { w.Value(FindingsJson(FindingsOf(graph))); });
+    if (withOrphans)
+        members.insert(QStringLiteral("orphans"), [&](JsonWriter& w) { w.Strings(orphans); });
+    WriteObject(writer, members);
+}
+
+void WriteDetailedDot(const Graph& graph, const QStringList& orphans, bool withOrphans,
+    bool cluster, QTextStream& out)
+{
+    out << "digraph tessary {\n"
+           "    rankdir=LR;\n"
+           "    node [shape=box, fontname=\"monospace\"];\n";
+    WriteDotNodes(graph, cluster, out);
+    QHash<QString, int> absentIds;
+    for (const Resource& resource : graph.resources) {
+        for (const Edge& edge : resource.edges) {
+            if ((edge.outcome != Outcome::Missing && edge.outcome != Outcome::Unverified
+                    && edge.outcome != Outcome::Invalid)
+                || absentIds.contains(edge.target))
+                continue;
+            const int id = absentIds.size();
+            absentIds.insert(edge.target, id);
+            const bool fault = edge.outcome != Outcome::Unverified;
+            out << "    m" << id << " [label=" << DotString(edge.target)
+                << (fault ? ", style=\"dashed,filled\", color=red, fillcolor=mistyrose, "
+                            "fontcolor=red"
+                          : ", style=dashed, color=orange")
+                << "];\n";
+        }
+    }
+    if (withOrphans) {
+        for (int i = 0; i < orphans.size(); ++i)
+            out << "    o" << i << " [label=" << DotString(orphans.at(i))
+                << ", style=dotted, color=gray];\n";
+    }
+    for (int i = 0; i < graph.resources.size(); ++i) {
+        QSet<QString> drawn;
+        for (const Edge& edge : graph.resources.at(i).edges) {
+            if (drawn.contains(edge.target))
+                continue;
+            drawn.insert(edge.target);
+            const auto target = graph.indexOf.constFind(edge.target);
+            if (edge.outcome == Outcome::Found && target != graph.indexOf.constEnd())
+                out << "    r" << i << " -> r" << *target << " [label=" << DotString(edge.kind)
+                    << "];\n";
+            else if (absentIds.contains(edge.target))
+                out << "    r" << i << " -> m" << absentIds.value(edge.target)
+                    << " [label=" << DotString(edge.kind) << ", style=dashed, color="
+                    << (edge.outcome == Outcome::Unverified ? "orange" : "red") << "];\n";
+        }
+    }
+    out << "}\n";
+}
+
+} // namespace Orvanta::Tessary::Tool

@@ -1,0 +1,29 @@
+#ifndef TESSARY_TOOL_UTIL_TEXT_H
+#define TESSARY_TOOL_UTIL_TEXT_H
+
+// Words and numbers as the tool prints and reads them, for every stage alike. Paths and URLs have
+// their own home in model/resourceurl.h.
+
+#include <QString>
+
+namespace Orvanta::Tessary::Tool {
+
+/**
+ * @p text with every control character written out visibly ("\\n", "\\x1b", "\\u2028"), and a
+ * leading "::" or "##" escaped, so that names taken from a bundle cannot break lines, colour a
+ * terminal or pass for a CI system's command.
+ */
+QString Printable(const QString& text);
+
+/** "347 B", "1.2 KiB", "3.4 MiB" */
+QString HumanSize(qint64 bytes);
+
+/** "1 file", "2 files": @p count with the word that goes with it. */
+QString Plural(int count, const char* singular, const char* plural);
+
+/** A byte count as a person writes it: 1073741824, 512MiB, 2GiB; false when it is not one. */
+bool ParseBytes(const QString& text, qint64& bytes);
+
+} // namespace Orvanta::Tessary::Tool
+
+#endif // TESSARY_TOOL_UTIL_TEXT_H
