@@ -1,6 +1,6 @@
 #include "inputs/diskresources.h"
 
-#include "gather/resolver.h"
+#include "model/resourceurl.h"
 #include "model/resourceurl.h"
 
 #include <tessary/factory.h>

@@ -1,6 +1,6 @@
 #include "inputs/project.h"
 
-#include "gather/resolver.h"
+#include "model/resourceurl.h"
 #include "inputs/buildscripts.h"
 #include "model/resourceurl.h"
 
