@@ -21,6 +21,7 @@
 #include "model/findings.h"
 #include "model/graph.h"
 #include "model/resourceurl.h"
+#include "output/comparison.h"
 #include "output/extractor.h"
 #include "output/report.h"
 #include "util/compat.h"

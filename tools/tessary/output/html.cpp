@@ -1,6 +1,6 @@
 #include "output/report.h"
 
-#include "cli/diff.h"
+#include "output/comparison.h"
 
 #include <QCryptographicHash>
 #include <QFile>
