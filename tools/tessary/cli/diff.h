@@ -1,7 +1,9 @@
 #ifndef TESSARY_TOOL_DIFF_H
 #define TESSARY_TOOL_DIFF_H
 
-#include <QJsonObject>
+// The diff subcommand's command line. What it compares, and how it writes that, is
+// output/comparison.h's.
+
 #include <QStringList>
 #include <QTextStream>
 
@@ -13,18 +15,6 @@ namespace Orvanta::Tessary::Tool {
  * @p arguments start with the program name, then "diff". Answers the exit status.
  */
 int RunDiff(const QStringList& arguments, QTextStream& out, QTextStream& err);
-
-/**
- * Reads @p fileName, a report of "tessary --format json", into @p report; false with @p error
- * when it cannot be read or is no such report.
- */
-bool ReadJsonReport(const QString& fileName, QJsonObject& report, QString& error);
-
-/**
- * The comparison of two JSON reports, as "tessary diff --format json" writes it. Both must be
- * reports: read by ReadJsonReport(), or written by WriteDetailedJsonDocument() and read back.
- */
-QJsonObject DiffJson(const QJsonObject& before, const QJsonObject& after);
 
 } // namespace Orvanta::Tessary::Tool
 

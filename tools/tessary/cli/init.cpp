@@ -3,7 +3,6 @@
 #include "cli/config.h"
 #include "cli/exitstatus.h"
 #include "cli/projects.h"
-#include "output/report.h"
 #include "util/text.h"
 
 #include <QDir>

@@ -1,6 +1,8 @@
 #include "cli/options.h"
 
+#include "output/writers.h"
 #include "util/text.h"
+
 #include <QCommandLineParser>
 #include <QRegExp>
 
@@ -71,8 +73,8 @@ bool ParseOptions(const QStringList& arguments, Options& options, QString& error
         QStringLiteral("A URL prefix of resources that lie outside the bundles, never missing."),
         QStringLiteral("PREFIX"));
     const QCommandLineOption format(QStringLiteral("format"),
-        QStringLiteral("Output format: tree, list, json, dot, sarif or html."),
-        QStringLiteral("FORMAT"), QStringLiteral("tree"));
+        QStringLiteral("Output format: %1.").arg(FormatNames()), QStringLiteral("FORMAT"),
+        QStringLiteral("tree"));
     const QCommandLineOption output(QStringList { QStringLiteral("o"), QStringLiteral("output") },
         QStringLiteral("Write the output to FILE instead of stdout."), QStringLiteral("FILE"));
     const QCommandLineOption null(QStringList { QStringLiteral("0"), QStringLiteral("null") },
@@ -147,11 +149,8 @@ bool CheckOptions(const Options& options, QString& error)
 {
     if (!options.helpText.isEmpty() || options.versionAsked)
         return true;
-    if (!QStringList { QStringLiteral("tree"), QStringLiteral("list"), QStringLiteral("json"),
-            QStringLiteral("dot"), QStringLiteral("sarif"), QStringLiteral("html") }
-             .contains(options.format)) {
-        error = QStringLiteral("unknown format '%1'; use tree, list, json, dot, sarif or html")
-                    .arg(options.format);
+    if (!FindFormat(options.format)) {
+        error = QStringLiteral("unknown format '%1'; use %2").arg(options.format, FormatNames());
         return false;
     }
     if (options.null && options.format != QLatin1String("list")) {

@@ -1,6 +1,5 @@
 #include "cli/projects.h"
 
-#include "output/report.h"
 #include "util/text.h"
 
 #include <QDir>

@@ -21,8 +21,9 @@
 #include "model/findings.h"
 #include "model/graph.h"
 #include "model/resourceurl.h"
+#include "output/comparison.h"
 #include "output/extractor.h"
-#include "output/report.h"
+#include "output/writers.h"
 #include "util/compat.h"
 #include "util/text.h"
 
@@ -35,7 +36,6 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QRegExp>
-#include <QSaveFile>
 #include <QSet>
 
 #include <utility>
@@ -363,60 +363,17 @@ QHash<QString, qint64> UnloadedSizes(
     return sizes;
 }
 
-void Write(const Options& options, const Graph& graph, const QStringList& orphans,
-    const QHash<QString, qint64>& unloadedSizes, qint64 milliseconds, QTextStream& out,
-    QTextStream& err)
+// What the report is asked for, of all that the command line asks.
+OutputSettings OutputSettingsOf(const Options& options)
 {
-    if (options.format == QLatin1String("tree")) {
-        WriteTree(graph, orphans, options.orphans, out);
-    } else if (options.format == QLatin1String("list")) {
-        if (options.null)
-            WriteNullList(graph, out);
-        else
-            WriteList(graph, out);
-        for (const QString& orphan : orphans)
-            err << "tessary: unused resource '" << Printable(orphan) << "'\n";
-    } else if (options.format == QLatin1String("json")) {
-        WriteJson(graph, orphans, options.orphans, milliseconds, out);
-    } else if (options.format == QLatin1String("sarif")) {
-        WriteSarif(graph, QCoreApplication::applicationVersion(), out);
-    } else if (options.format == QLatin1String("html")) {
-        WriteHtml(graph, orphans, unloadedSizes, options.team.compared, milliseconds, out);
-    } else {
-        WriteDot(graph, orphans, options.orphans, options.cluster, out);
-    }
-    out.flush();
-}
-
-// The output, written whole under a temporary name and renamed into place, so that a reader never
-// sees half of it.
-bool WriteFile(const Options& options, const Graph& graph, const QStringList& orphans,
-    const QHash<QString, qint64>& unloadedSizes, qint64 milliseconds, QTextStream& err)
-{
-    QSaveFile file(options.outputFile);
-    // A device such as /dev/null cannot be replaced by renaming.
-    file.setDirectWriteFallback(true);
-    if (!file.open(QIODevice::WriteOnly)) {
-        err << "tessary: cannot write '" << Printable(options.outputFile)
-            << "': " << file.errorString() << '\n';
-        return false;
-    }
-    QTextStream stream(&file);
-    WriteUtf8(stream);
-    Write(options, graph, orphans, unloadedSizes, milliseconds, stream, err);
-    if (stream.status() != QTextStream::Ok || !file.commit()) {
-        err << "tessary: cannot write '" << Printable(options.outputFile)
-            << "': " << file.errorString() << '\n';
-        return false;
-    }
-    return true;
-}
-
-QString OutputError(const QTextStream& stream)
-{
-    const QIODevice* device = stream.device();
-    return device && !device->errorString().isEmpty() ? device->errorString()
-                                                      : QStringLiteral("write failed");
+    OutputSettings settings;
+    settings.format = options.format;
+    settings.outputFile = options.outputFile;
+    settings.null = options.null;
+    settings.orphans = options.orphans;
+    settings.cluster = options.cluster;
+    settings.compared = options.team.compared;
+    return settings;
 }
 
 } // namespace
@@ -515,20 +472,18 @@ int Tool::Run(const QStringList& arguments)
     CheckBudgets(options.team, graph, bundledBytes->Files(), err);
     CheckDuplicates(inputs.paths, bundledBytes->Hashes(), options.team.ignores, graph, err);
     storedSizes.Note(graph);
-    // The page always shows what is unused, with its bytes.
-    const bool html = options.format == QLatin1String("html");
+    const Format* format = FindFormat(options.format);
+    const bool wholeBundle = format && format->needs == Needs::Bundle;
     const QStringList orphans
-        = options.orphans || html ? Orphans(graph, bundleFiles) : QStringList();
+        = options.orphans || wholeBundle ? Orphans(graph, bundleFiles) : QStringList();
     const QHash<QString, qint64> unloadedSizes
-        = html ? UnloadedSizes(inputs, graph, bundleFiles) : QHash<QString, qint64>();
+        = wholeBundle ? UnloadedSizes(inputs, graph, bundleFiles) : QHash<QString, qint64>();
     ReportMissing(graph, bundleFiles, err);
     // What stderr said so far comes before the report where the two streams are one.
     err.flush();
-    if (options.outputFile.isEmpty()) {
-        Write(options, graph, orphans, unloadedSizes, timer.elapsed(), out, err);
-    } else if (!WriteFile(options, graph, orphans, unloadedSizes, timer.elapsed(), err)) {
+    if (!WriteReport(OutputSettingsOf(options), { graph, orphans, unloadedSizes, timer.elapsed() },
+            out, err))
         return Failure;
-    }
 
     bool extracted = true;
     bool written = true;

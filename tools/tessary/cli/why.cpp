@@ -1,6 +1,5 @@
 #include "cli/why.h"
 
-#include "output/report.h"
 #include "util/text.h"
 
 #include <QDir>

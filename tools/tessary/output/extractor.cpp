@@ -2,7 +2,6 @@
 
 #include "model/graph.h"
 #include "model/resourceurl.h"
-#include "output/report.h"
 #include "util/text.h"
 
 #include <QDir>

@@ -1,6 +1,9 @@
 #ifndef TESSARY_TOOL_EXTRACTOR_H
 #define TESSARY_TOOL_EXTRACTOR_H
 
+// The resources written out into a folder for --extract. It writes no report; the formats are
+// output/writers.h's.
+
 #include <tessary/interfaces.h>
 
 #include <QSet>

@@ -1,6 +1,6 @@
-#include "output/report.h"
+#include "output/writers_p.h"
 
-#include "cli/diff.h"
+#include "output/comparison.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -45,10 +45,13 @@ QByteArray CompactDocument(
 
 } // namespace
 
-void WriteHtml(const Graph& graph, const QStringList& orphans,
-    const QHash<QString, qint64>& unloadedSizes, const QJsonObject& compared, qint64 milliseconds,
-    QTextStream& out)
+QStringList WriteHtml(
+    const ReportContent& content, const OutputSettings& settings, QTextStream& out)
 {
+    const Graph& graph = content.graph;
+    const QStringList& orphans = content.orphans;
+    const QHash<QString, qint64>& unloadedSizes = content.unloadedSizes;
+    const qint64 milliseconds = content.milliseconds;
     // Beside the JSON document: the bundled files that a computed path may name, which are neither
     // gathered nor orphans, and the bytes of both kinds, so that the treemap holds every file.
     QStringList possiblyUsed;
@@ -71,9 +74,9 @@ void WriteHtml(const Graph& graph, const QStringList& orphans,
     });
     QByteArray document = CompactDocument(graph, orphans, milliseconds, members);
     // The comparison reads the document it belongs to, so that one is written twice.
-    if (!compared.isEmpty()) {
+    if (!settings.compared.isEmpty()) {
         const QJsonObject comparison
-            = DiffJson(compared, QJsonDocument::fromJson(document).object());
+            = DiffJson(settings.compared, QJsonDocument::fromJson(document).object());
         members.insert(
             QStringLiteral("compare"), [&](JsonWriter& writer) { writer.Value(comparison); });
         document = CompactDocument(graph, orphans, milliseconds, members);
@@ -101,6 +104,7 @@ void WriteHtml(const Graph& graph, const QStringList& orphans,
         at = match.capturedEnd();
     }
     out << QStringView(page).mid(at);
+    return {};
 }
 
 } // namespace Orvanta::Tessary::Tool

@@ -1,6 +1,9 @@
 #ifndef TESSARY_TOOL_JSONWRITER_H
 #define TESSARY_TOOL_JSONWRITER_H
 
+// JSON written as it goes, byte for byte as QJsonDocument writes it, so that a large report is
+// never held whole as values first. What the reports hold is the formats' own: output/json.cpp's.
+
 #include <QByteArray>
 #include <QJsonValue>
 #include <QMap>

@@ -1,7 +1,8 @@
-#include "output/report.h"
+#include "output/writers_p.h"
 
 #include "model/findings.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -68,14 +69,16 @@ QJsonObject Result(const Graph& graph, const Finding& finding)
 
 } // namespace
 
-void WriteSarif(const Graph& graph, const QString& version, QTextStream& out)
+QStringList WriteSarif(const ReportContent& content, const OutputSettings&, QTextStream& out)
 {
+    const Graph& graph = content.graph;
     QJsonArray results;
     for (const Finding& finding : FindingsOf(graph))
         results.append(Result(graph, finding));
     const QString root = QUrl::fromLocalFile(QDir::currentPath() + QLatin1Char('/')).toString();
     const QJsonObject run { { QStringLiteral("tool"),
-                                QJsonObject { { QStringLiteral("driver"), Driver(version) } } },
+                                QJsonObject { { QStringLiteral("driver"),
+                                    Driver(QCoreApplication::applicationVersion()) } } },
         { QStringLiteral("originalUriBaseIds"),
             QJsonObject {
                 { QStringLiteral("SRCROOT"), QJsonObject { { QStringLiteral("uri"), root } } } } },
@@ -85,6 +88,7 @@ void WriteSarif(const Graph& graph, const QString& version, QTextStream& out)
         { QStringLiteral("version"), QStringLiteral("2.1.0") },
         { QStringLiteral("runs"), QJsonArray { run } } };
     out << QJsonDocument(log).toJson(QJsonDocument::Indented);
+    return {};
 }
 
 } // namespace Orvanta::Tessary::Tool

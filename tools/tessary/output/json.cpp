@@ -1,8 +1,6 @@
-#include "output/report.h"
+#include "output/writers_p.h"
 
 #include "model/findings.h"
-#include "output/jsonwriter.h"
-#include "util/text.h"
 
 #include <QSet>
 
@@ -11,6 +9,26 @@
 namespace Orvanta::Tessary::Tool {
 
 namespace {
+
+// The resource's stored size as the last member of its entry, when it is known.
+void WriteStoredSize(JsonWriter& writer, const Resource& resource)
+{
+    if (resource.storedSize >= 0)
+        writer.Key(QStringLiteral("storedSize")).Integer(resource.storedSize);
+}
+
+// The roots, each with whether it was loaded.
+void WriteRoots(JsonWriter& writer, const Graph& graph)
+{
+    writer.BeginArray();
+    for (int i = 0; i < graph.roots.size(); ++i) {
+        writer.BeginObject();
+        writer.Key(QStringLiteral("loaded")).Bool(graph.rootLoaded.at(i));
+        writer.Key(QStringLiteral("path")).String(graph.roots.at(i));
+        writer.EndObject();
+    }
+    writer.EndArray();
+}
 
 // Where a reference is made. A computed path's place adds its pattern and what it matches, whose
 // keys fall between the place's own.
@@ -131,54 +149,52 @@ void WriteSummary(JsonWriter& writer, const Graph& graph, const QStringList& orp
     writer.EndObject();
 }
 
-// The edges that lead to a resource, by its path: how each stored resource was reached.
-QHash<QString, QStringList> KindsReaching(const Graph& graph)
+// The graph of quoted URLs: each resource with the URLs that it quotes.
+void WriteQuotedJsonDocument(const Graph& graph, const QStringList& orphans, bool withOrphans,
+    qint64 milliseconds, JsonWriter& writer, JsonMembers members)
 {
-    QHash<QString, QStringList> kinds;
-    for (const Resource& resource : graph.resources) {
-        for (const Edge& edge : resource.edges) {
-            if (edge.outcome == Outcome::Found && !kinds[edge.target].contains(edge.kind))
-                kinds[edge.target].append(edge.kind);
+    members.insert(QStringLiteral("roots"), [&](JsonWriter& w) { WriteRoots(w, graph); });
+    members.insert(QStringLiteral("resources"), [&](JsonWriter& w) {
+        w.BeginArray();
+        for (const Resource& resource : graph.resources) {
+            w.BeginObject();
+            w.Key(QStringLiteral("path")).String(resource.path);
+            w.Key(QStringLiteral("references")).Strings(resource.references);
+            w.Key(QStringLiteral("searched")).Bool(resource.searched);
+            w.Key(QStringLiteral("size")).Integer(resource.size);
+            WriteStoredSize(w, resource);
+            w.EndObject();
         }
-    }
-    for (const QString& root : graph.roots)
-        kinds[root].prepend(QStringLiteral("root"));
-    return kinds;
-}
-
-} // namespace
-
-Counts Count(const Graph& graph)
-{
-    Counts counts;
-    QSet<QString> unverified;
-    QSet<QString> external;
-    for (const Resource& resource : graph.resources) {
-        for (const Edge& edge : resource.edges) {
-            if (edge.outcome == Outcome::Unverified)
-                unverified.insert(edge.target);
-            else if (edge.outcome == Outcome::External)
-                external.insert(edge.target);
-            else if (edge.outcome == Outcome::Computed)
-                ++counts.computed;
-            else if (edge.outcome == Outcome::Invalid)
-                ++counts.invalid;
+        w.EndArray();
+    });
+    members.insert(QStringLiteral("missing"), [&](JsonWriter& w) {
+        w.BeginArray();
+        for (auto it = graph.missing.constBegin(); it != graph.missing.constEnd(); ++it) {
+            w.BeginObject();
+            w.Key(QStringLiteral("from")).Strings(it.value());
+            w.Key(QStringLiteral("reference")).String(it.key());
+            w.EndObject();
         }
-    }
-    counts.missing = graph.missing.size();
-    counts.unverified = unverified.size();
-    counts.external = external.size();
-    return counts;
+        w.EndArray();
+    });
+    members.insert(QStringLiteral("summary"), [&](JsonWriter& w) {
+        w.BeginObject();
+        w.Key(QStringLiteral("bundledBytes")).Integer(graph.bundledBytes);
+        w.Key(QStringLiteral("bytes")).Integer(graph.bytes);
+        w.Key(QStringLiteral("milliseconds")).Integer(milliseconds);
+        w.Key(QStringLiteral("missing")).Integer(graph.missing.size());
+        w.Key(QStringLiteral("resources")).Integer(graph.resources.size());
+        w.Key(QStringLiteral("roots")).Integer(graph.roots.size());
+        w.EndObject();
+    });
+    members.insert(QStringLiteral("findings"),
+        [&](JsonWriter& w) { w.Value(FindingsJson(FindingsOf(graph))); });
+    if (withOrphans)
+        members.insert(QStringLiteral("orphans"), [&](JsonWriter& w) { w.Strings(orphans); });
+    WriteObject(writer, members);
 }
 
-void WriteDetailedList(const Graph& graph, QTextStream& out)
-{
-    const QHash<QString, QStringList> kinds = KindsReaching(graph);
-    for (const Resource& resource : graph.resources)
-        out << Printable(resource.path) << '\t' << kinds.value(resource.path).join(QLatin1Char(','))
-            << '\n';
-}
-
+// A detailed graph: each reference with its kind, place and outcome, and the problems by outcome.
 void WriteDetailedJsonDocument(const Graph& graph, const QStringList& orphans, bool withOrphans,
     qint64 milliseconds, JsonWriter& writer, JsonMembers members)
 {
@@ -208,52 +224,50 @@ void WriteDetailedJsonDocument(const Graph& graph, const QStringList& orphans, b
     WriteObject(writer, members);
 }
 
-void WriteDetailedDot(const Graph& graph, const QStringList& orphans, bool withOrphans,
-    bool cluster, QTextStream& out)
+} // namespace
+
+Counts Count(const Graph& graph)
 {
-    out << "digraph tessary {\n"
-           "    rankdir=LR;\n"
-           "    node [shape=box, fontname=\"monospace\"];\n";
-    WriteDotNodes(graph, cluster, out);
-    QHash<QString, int> absentIds;
+    Counts counts;
+    QSet<QString> unverified;
+    QSet<QString> external;
     for (const Resource& resource : graph.resources) {
         for (const Edge& edge : resource.edges) {
-            if ((edge.outcome != Outcome::Missing && edge.outcome != Outcome::Unverified
-                    && edge.outcome != Outcome::Invalid)
-                || absentIds.contains(edge.target))
-                continue;
-            const int id = absentIds.size();
-            absentIds.insert(edge.target, id);
-            const bool fault = edge.outcome != Outcome::Unverified;
-            out << "    m" << id << " [label=" << DotString(edge.target)
-                << (fault ? ", style=\"dashed,filled\", color=red, fillcolor=mistyrose, "
-                            "fontcolor=red"
-                          : ", style=dashed, color=orange")
-                << "];\n";
+            if (edge.outcome == Outcome::Unverified)
+                unverified.insert(edge.target);
+            else if (edge.outcome == Outcome::External)
+                external.insert(edge.target);
+            else if (edge.outcome == Outcome::Computed)
+                ++counts.computed;
+            else if (edge.outcome == Outcome::Invalid)
+                ++counts.invalid;
         }
     }
-    if (withOrphans) {
-        for (int i = 0; i < orphans.size(); ++i)
-            out << "    o" << i << " [label=" << DotString(orphans.at(i))
-                << ", style=dotted, color=gray];\n";
-    }
-    for (int i = 0; i < graph.resources.size(); ++i) {
-        QSet<QString> drawn;
-        for (const Edge& edge : graph.resources.at(i).edges) {
-            if (drawn.contains(edge.target))
-                continue;
-            drawn.insert(edge.target);
-            const auto target = graph.indexOf.constFind(edge.target);
-            if (edge.outcome == Outcome::Found && target != graph.indexOf.constEnd())
-                out << "    r" << i << " -> r" << *target << " [label=" << DotString(edge.kind)
-                    << "];\n";
-            else if (absentIds.contains(edge.target))
-                out << "    r" << i << " -> m" << absentIds.value(edge.target)
-                    << " [label=" << DotString(edge.kind) << ", style=dashed, color="
-                    << (edge.outcome == Outcome::Unverified ? "orange" : "red") << "];\n";
-        }
-    }
-    out << "}\n";
+    counts.missing = graph.missing.size();
+    counts.unverified = unverified.size();
+    counts.external = external.size();
+    return counts;
+}
+
+void WriteJsonDocument(const Graph& graph, const QStringList& orphans, bool withOrphans,
+    qint64 milliseconds, JsonWriter& writer, JsonMembers members)
+{
+    if (graph.detailed)
+        WriteDetailedJsonDocument(
+            graph, orphans, withOrphans, milliseconds, writer, std::move(members));
+    else
+        WriteQuotedJsonDocument(
+            graph, orphans, withOrphans, milliseconds, writer, std::move(members));
+}
+
+QStringList WriteJson(
+    const ReportContent& content, const OutputSettings& settings, QTextStream& out)
+{
+    JsonWriter writer(out, JsonWriter::Layout::Indented);
+    WriteJsonDocument(
+        content.graph, content.orphans, settings.orphans, content.milliseconds, writer);
+    writer.Finish();
+    return {};
 }
 
 } // namespace Orvanta::Tessary::Tool

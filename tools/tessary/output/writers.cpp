@@ -1,0 +1,106 @@
+#include "output/writers.h"
+
+#include "output/writers_p.h"
+#include "util/compat.h"
+#include "util/text.h"
+
+#include <QSaveFile>
+
+namespace Orvanta::Tessary::Tool {
+
+namespace {
+
+// The lines that a format says beside its report go to stderr before the report is flushed, as
+// they always have, so that where the two streams are one they keep their place.
+void Write(const Format& format, const ReportContent& content, const OutputSettings& settings,
+    QTextStream& out, QTextStream& err)
+{
+    for (const QString& line : format.write(content, settings, out))
+        err << "tessary: " << line << '\n';
+    out.flush();
+}
+
+// The output, written whole under a temporary name and renamed into place, so that a reader never
+// sees half of it.
+bool WriteFile(const Format& format, const ReportContent& content, const OutputSettings& settings,
+    QTextStream& err)
+{
+    QSaveFile file(settings.outputFile);
+    // A device such as /dev/null cannot be replaced by renaming.
+    file.setDirectWriteFallback(true);
+    if (!file.open(QIODevice::WriteOnly)) {
+        err << "tessary: cannot write '" << Printable(settings.outputFile)
+            << "': " << file.errorString() << '\n';
+        return false;
+    }
+    QTextStream stream(&file);
+    WriteUtf8(stream);
+    Write(format, content, settings, stream, err);
+    if (stream.status() != QTextStream::Ok || !file.commit()) {
+        err << "tessary: cannot write '" << Printable(settings.outputFile)
+            << "': " << file.errorString() << '\n';
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+const QVector<Format>& Formats()
+{
+    static const QVector<Format> formats {
+        { "tree", "Each root with what it refers to indented below it, depth first.", Needs::Graph,
+            WriteTree },
+        { "list", "The gathered paths, one per line; the unused ones on stderr.", Needs::Graph,
+            WriteList },
+        { "json", "The whole graph as one JSON object.", Needs::Graph, WriteJson },
+        { "dot", "The graph as a Graphviz digraph.", Needs::Graph, WriteDot },
+        { "sarif", "The problems as a SARIF 2.1.0 log, for code-scanning services.", Needs::Graph,
+            WriteSarif },
+        // The page always shows what is unused, with its bytes.
+        { "html", "One page that shows the sizes as a treemap, the tree and the problems.",
+            Needs::Bundle, WriteHtml },
+    };
+    return formats;
+}
+
+const Format* FindFormat(const QString& name)
+{
+    for (const Format& format : Formats()) {
+        if (name == QLatin1String(format.name))
+            return &format;
+    }
+    return nullptr;
+}
+
+QString FormatNames()
+{
+    QStringList names;
+    for (const Format& format : Formats())
+        names.append(QLatin1String(format.name));
+    const QString last = names.takeLast();
+    return names.join(QStringLiteral(", ")) + QStringLiteral(" or ") + last;
+}
+
+bool WriteReport(const OutputSettings& settings, const ReportContent& content, QTextStream& out,
+    QTextStream& err)
+{
+    const Format* format = FindFormat(settings.format);
+    if (!format) {
+        err << "tessary: unknown format '" << Printable(settings.format) << "'\n";
+        return false;
+    }
+    if (!settings.outputFile.isEmpty())
+        return WriteFile(*format, content, settings, err);
+    Write(*format, content, settings, out, err);
+    return true;
+}
+
+QString OutputError(const QTextStream& stream)
+{
+    const QIODevice* device = stream.device();
+    return device && !device->errorString().isEmpty() ? device->errorString()
+                                                      : QStringLiteral("write failed");
+}
+
+} // namespace Orvanta::Tessary::Tool
