@@ -2,6 +2,7 @@
 
 #include "checks/baseline.h"
 #include "cli/exitstatus.h"
+#include "cli/modes.h"
 #include "model/findings.h"
 #include "output/report.h"
 #include "util/files.h"
@@ -254,9 +255,7 @@ QJsonObject DiffJson(const QJsonObject& before, const QJsonObject& after)
 int RunDiff(const QStringList& arguments, QTextStream& out, QTextStream& err)
 {
     QCommandLineParser parser;
-    parser.setApplicationDescription(
-        QStringLiteral("Compares two reports of 'tessary --format json': what was added, removed "
-                       "and resized, the totals, and the findings new and fixed."));
+    parser.setApplicationDescription(DescriptionOf(ModeId::Diff));
     parser.addHelpOption();
     const QCommandLineOption format(QStringLiteral("format"),
         QStringLiteral("Output format: text or json."), QStringLiteral("FORMAT"),

@@ -1,6 +1,8 @@
 #ifndef TESSARY_TOOL_DIFF_H
 #define TESSARY_TOOL_DIFF_H
 
+// "tessary diff": two JSON reports compared. Writing a report is output/'s.
+
 #include <QJsonObject>
 #include <QStringList>
 #include <QTextStream>
