@@ -184,7 +184,7 @@ void CheckRow()
     QVERIFY(fixture.Make(tree));
     QVERIFY(fixture.WriteQrc(qrc));
     QrcOptions options;
-    options.root = root.isEmpty() ? QString() : fixture.Expand(root);
+    options.confinementFolder = root.isEmpty() ? QString() : fixture.Expand(root);
     options.allowOutside = allowOutside;
     QrcContents contents;
     QString error;

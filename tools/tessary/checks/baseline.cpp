@@ -152,7 +152,8 @@ BaselineComparison CompareWithBaseline(
     return comparison;
 }
 
-bool ApplyBaselines(const TeamOptions& options, const Graph& graph, bool& failing, QTextStream& err)
+bool ApplyBaselines(
+    const CheckSettings& options, const Graph& graph, bool& failing, QTextStream& err)
 {
     if (options.baselineFile.isEmpty() && options.writeBaselineFile.isEmpty())
         return true;

@@ -1,7 +1,7 @@
 #ifndef TESSARY_TOOL_BASELINE_H
 #define TESSARY_TOOL_BASELINE_H
 
-#include "cli/teamoptions.h"
+#include "checks/checksettings.h"
 #include "model/graph.h"
 
 #include <QJsonArray>
@@ -46,7 +46,7 @@ BaselineComparison CompareWithBaseline(
  * written.
  */
 bool ApplyBaselines(
-    const TeamOptions& options, const Graph& graph, bool& failing, QTextStream& err);
+    const CheckSettings& options, const Graph& graph, bool& failing, QTextStream& err);
 
 } // namespace Orvanta::Tessary::Tool
 

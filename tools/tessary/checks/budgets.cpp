@@ -304,8 +304,8 @@ QVector<BundledFile> BundledFiles(const QStringList& files, const DiskResources&
     return bundled;
 }
 
-void CheckBudgets(
-    const TeamOptions& options, Graph& graph, const QVector<BundledFile>& bundled, QTextStream& err)
+void CheckBudgets(const CheckSettings& options, Graph& graph, const QVector<BundledFile>& bundled,
+    QTextStream& err)
 {
     QVector<Offender> reached;
     for (const Resource& resource : graph.resources)

@@ -1,7 +1,7 @@
 #ifndef TESSARY_TOOL_BUDGETS_H
 #define TESSARY_TOOL_BUDGETS_H
 
-#include "cli/teamoptions.h"
+#include "checks/checksettings.h"
 #include "model/graph.h"
 
 #include <QFuture>
@@ -64,7 +64,7 @@ QVector<BundledFile> BundledFiles(const QStringList& files, const DiskResources&
  * and the graph or the bundled files go past, and says so on @p err with the offenders largest
  * first.
  */
-void CheckBudgets(const TeamOptions& options, Graph& graph, const QVector<BundledFile>& bundled,
+void CheckBudgets(const CheckSettings& options, Graph& graph, const QVector<BundledFile>& bundled,
     QTextStream& err);
 
 } // namespace Orvanta::Tessary::Tool

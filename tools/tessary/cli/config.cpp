@@ -1,6 +1,7 @@
 #include "cli/config.h"
 
 #include "util/files.h"
+#include "util/pathvalue.h"
 #include "util/text.h"
 
 #include <QDir>
@@ -135,7 +136,7 @@ bool Bytes(const Source& source, const QJsonObject& object, const QString& key, 
 struct Config {
     QStringList rcc, qrc, dir, roots, importPaths, used, external, scan, project, buildDir;
     QString root, baseline;
-    TeamOptions team;
+    CheckSettings checks;
 };
 
 bool ReadBudgets(const Source& source, const QJsonValue& value, Config& config, QString& error)
@@ -150,9 +151,9 @@ bool ReadBudgets(const Source& source, const QJsonValue& value, Config& config, 
     const QJsonObject budgets = value.toObject();
     QStringList files;
     if (!UnknownKeys(source, budgets, budgetKeys, QStringLiteral("budgets"), error)
-        || !Bytes(source, budgets, QStringLiteral("maxBytes"), config.team.maxBytes, error)
+        || !Bytes(source, budgets, QStringLiteral("maxBytes"), config.checks.maxBytes, error)
         || !Bytes(
-            source, budgets, QStringLiteral("maxBundleBytes"), config.team.maxBundleBytes, error)
+            source, budgets, QStringLiteral("maxBundleBytes"), config.checks.maxBundleBytes, error)
         || !Strings(source, budgets, QStringLiteral("maxFileBytes"), files, error,
             QStringLiteral("budgets")))
         return false;
@@ -166,7 +167,7 @@ bool ReadBudgets(const Source& source, const QJsonValue& value, Config& config, 
                 QStringLiteral("budgets"));
             return false;
         }
-        config.team.fileBudgets.append(budget);
+        config.checks.fileBudgets.append(budget);
     }
     return true;
 }
@@ -192,7 +193,7 @@ bool ReadIgnores(const Source& source, const QJsonValue& value, Config& config, 
                 error = source.Error(it.key(), reason, QStringLiteral("ignore"));
                 return false;
             }
-            config.team.ignores.append(rule);
+            config.checks.ignores.append(rule);
         }
     }
     return true;
@@ -242,9 +243,9 @@ QStringList Folders(const Source& source, const QStringList& folders)
 {
     QStringList resolved;
     for (const QString& folder : folders) {
-        const qsizetype equals = folder.lastIndexOf(QLatin1Char('='));
-        resolved.append(equals > 0 ? source.Path(folder.left(equals)) + folder.mid(equals)
-                                   : source.Path(folder));
+        const PathValue split = SplitPathValue(folder, source.folder);
+        resolved.append(split.hasValue ? source.Path(split.path) + QLatin1Char('=') + split.value
+                                       : source.Path(folder));
     }
     return resolved;
 }
@@ -259,33 +260,24 @@ QStringList Locations(const Source& source, const QStringList& locations)
     return resolved;
 }
 
-template <typename T> void Fill(T& value, const T& fromConfig)
+ConfigSettings Resolved(const Source& source, const Config& config)
 {
-    if (value.isEmpty())
-        value = fromConfig;
-}
-
-void Merge(const Source& source, const Config& config, Options& options)
-{
-    Fill(options.rccFiles, Folders(source, config.rcc));
-    Fill(options.qrcFiles, Paths(source, config.qrc));
-    Fill(options.dirs, Folders(source, config.dir));
+    ConfigSettings settings;
+    settings.rccFiles = Folders(source, config.rcc);
+    settings.qrcFiles = Paths(source, config.qrc);
+    settings.dirs = Folders(source, config.dir);
+    settings.confinementFolder = source.Path(config.root);
     // A project named here is discovered on every run, so that the code's references stay live.
-    Fill(options.projects, Paths(source, config.project));
-    Fill(options.buildDirs, Paths(source, config.buildDir));
-    Fill(options.root, source.Path(config.root));
-    Fill(options.roots, Locations(source, config.roots));
-    Fill(options.importPaths, Locations(source, config.importPaths));
-    Fill(options.usedGlobs, config.used);
-    Fill(options.externals, config.external);
-    Fill(options.scanGlobs, config.scan);
-    Fill(options.team.baselineFile, source.Path(config.baseline));
-    Fill(options.team.fileBudgets, config.team.fileBudgets);
-    Fill(options.team.ignores, config.team.ignores);
-    if (options.team.maxBytes == 0)
-        options.team.maxBytes = config.team.maxBytes;
-    if (options.team.maxBundleBytes == 0)
-        options.team.maxBundleBytes = config.team.maxBundleBytes;
+    settings.projects = Paths(source, config.project);
+    settings.buildDirs = Paths(source, config.buildDir);
+    settings.roots = Locations(source, config.roots);
+    settings.importPaths = Locations(source, config.importPaths);
+    settings.usedGlobs = config.used;
+    settings.externals = config.external;
+    settings.scanGlobs = config.scan;
+    settings.checks = config.checks;
+    settings.checks.baselineFile = source.Path(config.baseline);
+    return settings;
 }
 
 } // namespace
@@ -303,11 +295,9 @@ QString FindConfig(const QString& given)
     }
 }
 
-bool ApplyConfig(Options& options, QString& error)
+bool ReadConfig(const QString& given, ConfigSettings& config, QString& error)
 {
-    if (!options.helpText.isEmpty() || options.versionAsked)
-        return true;
-    const QString fileName = FindConfig(options.team.configFile);
+    const QString fileName = FindConfig(given);
     if (fileName.isEmpty())
         return true;
     QByteArray bytes;
@@ -318,10 +308,10 @@ bool ApplyConfig(Options& options, QString& error)
     }
     const Source source { QDir::current().relativeFilePath(fileName), bytes,
         QFileInfo(fileName).absoluteDir() };
-    Config config;
-    if (!Read(source, config, error))
+    Config read;
+    if (!Read(source, read, error))
         return false;
-    Merge(source, config, options);
+    config = Resolved(source, read);
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "cli/diff.h"
 
 #include "cli/exitstatus.h"
+#include "cli/modes.h"
 #include "output/comparison.h"
 #include "util/text.h"
 
@@ -12,9 +13,7 @@ namespace Orvanta::Tessary::Tool {
 int RunDiff(const QStringList& arguments, QTextStream& out, QTextStream& err)
 {
     QCommandLineParser parser;
-    parser.setApplicationDescription(
-        QStringLiteral("Compares two reports of 'tessary --format json': what was added, removed "
-                       "and resized, the totals, and the findings new and fixed."));
+    parser.setApplicationDescription(DescriptionOf(ModeId::Diff));
     parser.addHelpOption();
     const QCommandLineOption format(QStringLiteral("format"),
         QStringLiteral("Output format: text or json."), QStringLiteral("FORMAT"),

@@ -1,8 +1,10 @@
 #include "cli/init.h"
 
 #include "cli/config.h"
+#include "cli/diagnostics.h"
 #include "cli/exitstatus.h"
 #include "cli/projects.h"
+#include "util/pathvalue.h"
 #include "util/text.h"
 
 #include <QDir>
@@ -41,10 +43,10 @@ QStringList ConfigFolders(const QDir& folder, const QStringList& folders)
 {
     QStringList written;
     for (const QString& argument : folders) {
-        const qsizetype equals = argument.lastIndexOf(QLatin1Char('='));
-        const bool prefixed = equals > 0 && !QFileInfo(argument).exists();
-        written.append(prefixed ? ConfigPath(folder, argument.left(equals)) + argument.mid(equals)
-                                : ConfigPath(folder, argument));
+        const PathValue split = SplitPathValue(argument);
+        written.append(split.hasValue
+                ? ConfigPath(folder, split.path) + QLatin1Char('=') + split.value
+                : ConfigPath(folder, argument));
     }
     return written;
 }
@@ -82,14 +84,13 @@ QString Shown(const QString& path)
 
 } // namespace
 
-int RunInit(Options options, QTextStream& out, QTextStream& err)
+int RunInit(const Options& options, QTextStream& out, QTextStream& err)
 {
-    if (options.projects.isEmpty())
-        options.projects.append(QDir::currentPath());
-    const QDir folder(QFileInfo(options.projects.constFirst()).absoluteFilePath());
+    const QStringList projects
+        = options.projects.isEmpty() ? QStringList { QDir::currentPath() } : options.projects;
+    const QDir folder(QFileInfo(projects.constFirst()).absoluteFilePath());
     if (!folder.exists()) {
-        err << "tessary: cannot init: no folder '" << Printable(options.projects.constFirst())
-            << "'\n";
+        err << "tessary: cannot init: no folder '" << Printable(projects.constFirst()) << "'\n";
         return Failure;
     }
     const QString fileName = folder.filePath(ConfigFileName());
@@ -100,15 +101,24 @@ int RunInit(Options options, QTextStream& out, QTextStream& err)
     }
 
     // What the command line gives is kept as it is; discovery only adds to it.
-    const Options given = options;
     ProjectFindings findings;
     QString error;
-    if (!ApplyProjects(options, findings, error, err)) {
+    if (!DiscoverProjects(
+            projects, options.buildDirs, options.inputs.confinementFolder, findings, error)) {
         err << "tessary: cannot init: " << error << '\n';
         return Failure;
     }
-    QStringList roots = given.roots;
-    QStringList used = given.usedGlobs + findings.usedGlobs;
+    Diagnostics(err).Project(findings, options.verbose);
+    const ProjectSettings project = SettingsOf(findings);
+    if (!LeavesRoots(options.roots, options.usedGlobs + project.usedGlobs, error)) {
+        err << "tessary: cannot init: " << error << '\n';
+        return Failure;
+    }
+    const QString confinementFolder = options.inputs.confinementFolder.isEmpty()
+        ? project.confinementFolder
+        : options.inputs.confinementFolder;
+    QStringList roots = options.roots;
+    QStringList used = options.usedGlobs + findings.usedGlobs;
     QSet<QString> loaded;
     for (const CodeReference& reference : std::as_const(findings.references)) {
         if (reference.loaded)
@@ -122,19 +132,21 @@ int RunInit(Options options, QTextStream& out, QTextStream& err)
     }
 
     QJsonObject config;
-    Put(config, "rcc", ConfigFolders(folder, given.rccFiles));
+    Put(config, "rcc", ConfigFolders(folder, options.inputs.rccFiles));
     Put(config, "qrc",
-        ConfigPaths(folder, given.qrcFiles + findings.qrcFiles + findings.generatedQrcFiles));
-    Put(config, "dir", ConfigFolders(folder, given.dirs));
-    Put(config, "root", options.root.isEmpty() ? QString() : ConfigPath(folder, options.root));
+        ConfigPaths(
+            folder, options.inputs.qrcFiles + findings.qrcFiles + findings.generatedQrcFiles));
+    Put(config, "dir", ConfigFolders(folder, options.inputs.dirs));
+    Put(config, "root",
+        confinementFolder.isEmpty() ? QString() : ConfigPath(folder, confinementFolder));
     Put(config, "roots", ConfigLocations(folder, roots));
-    Put(config, "importPaths", ConfigLocations(folder, given.importPaths));
+    Put(config, "importPaths", ConfigLocations(folder, options.importPaths));
     Put(config, "used", used);
-    Put(config, "external", given.externals + findings.externals);
-    Put(config, "scan", given.scanGlobs);
+    Put(config, "external", options.externals + findings.externals);
+    Put(config, "scan", options.scanGlobs);
     Put(config, "baseline",
-        given.team.baselineFile.isEmpty() ? QString()
-                                          : ConfigPath(folder, given.team.baselineFile));
+        options.checks.baselineFile.isEmpty() ? QString()
+                                              : ConfigPath(folder, options.checks.baselineFile));
 
     // What a config cannot name is said, so that nobody takes the config for the whole project.
     for (const ListedResource& listed : std::as_const(findings.listed))
@@ -142,7 +154,7 @@ int RunInit(Options options, QTextStream& out, QTextStream& err)
             << ": warning: " << Printable(listed.entry.url)
             << " is listed without a .qrc file, which a config cannot name; left out (configure "
                "the build and give --build-dir, or list it in a .qrc)\n";
-    const QString root = QDir::cleanPath(options.root);
+    const QString root = QDir::cleanPath(confinementFolder);
     for (const QString& inside : std::as_const(findings.insideRoots)) {
         const QString cleaned = QDir::cleanPath(inside);
         if (!root.isEmpty() && cleaned != root && !cleaned.startsWith(root + QLatin1Char('/')))

@@ -1,6 +1,8 @@
 #ifndef TESSARY_TOOL_INIT_H
 #define TESSARY_TOOL_INIT_H
 
+// "tessary --init", which writes a config. Reading one back is cli/config.h's.
+
 #include "cli/options.h"
 
 #include <QTextStream>
@@ -14,7 +16,7 @@ namespace Orvanta::Tessary::Tool {
  * outside the bundle, and the inputs given on the command line. An existing config is kept unless
  * --force is given. Prints the config written; answers the exit status.
  */
-int RunInit(Options options, QTextStream& out, QTextStream& err);
+int RunInit(const Options& options, QTextStream& out, QTextStream& err);
 
 } // namespace Orvanta::Tessary::Tool
 

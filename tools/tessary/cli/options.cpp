@@ -1,5 +1,7 @@
 #include "cli/options.h"
 
+#include "cli/modes.h"
+#include "cli/settings.h"
 #include "output/writers.h"
 #include "util/text.h"
 
@@ -11,12 +13,49 @@
 
 namespace Orvanta::Tessary::Tool {
 
+namespace {
+
+bool ReadBytes(const QCommandLineParser& parser, const QCommandLineOption& option, qint64& bytes,
+    QString& error)
+{
+    if (!parser.isSet(option) || ParseBytes(parser.value(option), bytes))
+        return true;
+    error = QStringLiteral("invalid --%1 '%2'; give a number of bytes, such as 512KiB")
+                .arg(option.names().constFirst(), parser.value(option));
+    return false;
+}
+
+// N[:GLOB] for each file budget, KIND:GLOB for each finding to leave out.
+bool ReadChecks(const QCommandLineParser& parser, const QCommandLineOption& maxFileBytes,
+    const QCommandLineOption& ignore, CheckSettings& checks, QString& error)
+{
+    for (const QString& value : parser.values(maxFileBytes)) {
+        const qsizetype colon = value.indexOf(QLatin1Char(':'));
+        FileBudget budget { 0, colon < 0 ? QString() : value.mid(colon + 1) };
+        if (!ParseBytes(value.left(colon), budget.bytes)
+            || !QRegExp(budget.glob, Qt::CaseSensitive, QRegExp::WildcardUnix).isValid()) {
+            error = QStringLiteral("invalid --max-file-bytes '%1'; give N[:GLOB], such as "
+                                   "100KiB:*.png")
+                        .arg(value);
+            return false;
+        }
+        checks.fileBudgets.append(budget);
+    }
+    for (const QString& value : parser.values(ignore)) {
+        IgnoreRule rule;
+        if (!ParseIgnoreRule(value, rule, error))
+            return false;
+        checks.ignores.append(rule);
+    }
+    return true;
+}
+
+} // namespace
+
 bool ParseOptions(const QStringList& arguments, Options& options, QString& error)
 {
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
-        "Gathers Qt resources with everything they refer to, the way the QML engine and a browser "
-        "resolve references, and shows, checks or extracts the result."));
+    parser.setApplicationDescription(DescriptionOf(ModeId::Report));
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
     const QCommandLineOption rcc(QStringLiteral("rcc"),
@@ -96,8 +135,38 @@ bool ParseOptions(const QStringList& arguments, Options& options, QString& error
     parser.addOptions({ rcc, maxEntryBytes, maxTotalBytes, qrc, dir, project, buildDir, verbose,
         root, allowOutside, qrcUrlsOnly, pattern, scan, used, importPath, external, format, output,
         null, check, strict, orphans, cluster, extract, force });
-    const TeamOptionParser teamOptions;
-    teamOptions.AddTo(parser);
+    const QCommandLineOption why(
+        QStringLiteral("why"), DescriptionOf(ModeId::Why), QStringLiteral("RESOURCE"));
+    const QCommandLineOption baseline(QStringLiteral("baseline"),
+        QStringLiteral("With --check, fail only on findings that FILE does not hold."),
+        QStringLiteral("FILE"));
+    const QCommandLineOption writeBaseline(QStringLiteral("write-baseline"),
+        QStringLiteral("Record today's findings in FILE, for --baseline."), QStringLiteral("FILE"));
+    const QCommandLineOption maxBytes(QStringLiteral("max-bytes"),
+        QStringLiteral("A finding when what the roots reach is more than N bytes."),
+        QStringLiteral("N"));
+    const QCommandLineOption maxBundleBytes(QStringLiteral("max-bundle-bytes"),
+        QStringLiteral("A finding when everything bundled is more than N bytes."),
+        QStringLiteral("N"));
+    const QCommandLineOption maxFileBytes(QStringLiteral("max-file-bytes"),
+        QStringLiteral("A finding for each bundled file of more than N bytes whose path matches "
+                       "GLOB (default: every file), such as 100KiB:*.png."),
+        QStringLiteral("N[:GLOB]"));
+    const QCommandLineOption ignore(QStringLiteral("ignore"),
+        QStringLiteral("Leave out findings of KIND (missing, invalid, unverified, duplicate-path, "
+                       "duplicate-bytes, budget, outside) about what matches GLOB."),
+        QStringLiteral("KIND:GLOB"));
+    const QCommandLineOption config(QStringLiteral("config"),
+        QStringLiteral("Read the project config from FILE (default: tessary.json, found upward "
+                       "from the working folder). The command line wins over it."),
+        QStringLiteral("FILE"));
+    const QCommandLineOption compare(QStringLiteral("compare"),
+        QStringLiteral("With --format html, show what changed since FILE, an earlier report of "
+                       "--format json."),
+        QStringLiteral("FILE"));
+    const QCommandLineOption init(QStringLiteral("init"), DescriptionOf(ModeId::Init));
+    parser.addOptions({ why, baseline, writeBaseline, maxBytes, maxBundleBytes, maxFileBytes,
+        ignore, config, compare, init });
     parser.addPositionalArgument(QStringLiteral("ROOT"),
         QStringLiteral("A resource to gather: a qrc:/ URL, a :/ path or a file path."),
         QStringLiteral("ROOT..."));
@@ -109,23 +178,23 @@ bool ParseOptions(const QStringList& arguments, Options& options, QString& error
     if (parser.isSet(help) || parser.isSet(QStringLiteral("help-all")))
         options.helpText = parser.helpText();
     options.versionAsked = parser.isSet(version);
-    options.rccFiles = parser.values(rcc);
+    options.inputs.rccFiles = parser.values(rcc);
     for (const auto& [option, limit] :
-        { std::pair { &maxEntryBytes, &options.limits.maxEntryBytes },
-            std::pair { &maxTotalBytes, &options.limits.maxTotalBytes } }) {
+        { std::pair { &maxEntryBytes, &options.inputs.limits.maxEntryBytes },
+            std::pair { &maxTotalBytes, &options.inputs.limits.maxTotalBytes } }) {
         if (parser.isSet(*option) && !ParseBytes(parser.value(*option), *limit)) {
             error = QStringLiteral("invalid --%1 '%2'; give a number of bytes, such as 512MiB")
                         .arg(option->names().constFirst(), parser.value(*option));
             return false;
         }
     }
-    options.qrcFiles = parser.values(qrc);
-    options.dirs = parser.values(dir);
-    options.root = parser.value(root);
+    options.inputs.qrcFiles = parser.values(qrc);
+    options.inputs.dirs = parser.values(dir);
+    options.inputs.confinementFolder = parser.value(root);
     options.projects = parser.values(project);
     options.buildDirs = parser.values(buildDir);
     options.verbose = parser.isSet(verbose);
-    options.allowOutside = parser.isSet(allowOutside);
+    options.inputs.allowOutside = parser.isSet(allowOutside);
     options.patterns = parser.values(pattern);
     options.qrcUrlsOnly = parser.isSet(qrcUrlsOnly) || !options.patterns.isEmpty();
     options.scanGlobs = parser.values(scan);
@@ -142,10 +211,18 @@ bool ParseOptions(const QStringList& arguments, Options& options, QString& error
     options.extractFolder = parser.value(extract);
     options.force = parser.isSet(force);
     options.roots = parser.positionalArguments();
-    return teamOptions.Read(parser, options.team, error);
+    options.team.why = parser.value(why);
+    options.team.configFile = parser.value(config);
+    options.team.compareFile = parser.value(compare);
+    options.team.init = parser.isSet(init);
+    options.checks.baselineFile = parser.value(baseline);
+    options.checks.writeBaselineFile = parser.value(writeBaseline);
+    return ReadBytes(parser, maxBytes, options.checks.maxBytes, error)
+        && ReadBytes(parser, maxBundleBytes, options.checks.maxBundleBytes, error)
+        && ReadChecks(parser, maxFileBytes, ignore, options.checks, error);
 }
 
-bool CheckOptions(const Options& options, QString& error)
+bool CheckOptions(const Options& options, const RunSettings& settings, QString& error)
 {
     if (!options.helpText.isEmpty() || options.versionAsked)
         return true;
@@ -162,8 +239,8 @@ bool CheckOptions(const Options& options, QString& error)
         return false;
     }
     // A project names its roots itself.
-    if (options.roots.isEmpty() && options.usedGlobs.isEmpty() && options.projects.isEmpty()
-        && options.buildDirs.isEmpty()) {
+    if (settings.roots.isEmpty() && settings.usedGlobs.isEmpty() && settings.projects.isEmpty()
+        && settings.buildDirs.isEmpty()) {
         error = QStringLiteral("no ROOT given; try 'tessary --help'");
         return false;
     }
@@ -176,8 +253,8 @@ bool CheckOptions(const Options& options, QString& error)
         }
     }
     // A wildcard that does not compile would match nothing, and say nothing about it.
-    for (const auto& [option, globs] :
-        { std::pair { "--scan", options.scanGlobs }, std::pair { "--used", options.usedGlobs } }) {
+    for (const auto& [option, globs] : { std::pair { "--scan", settings.scanGlobs },
+             std::pair { "--used", settings.usedGlobs } }) {
         for (const QString& glob : globs) {
             const QRegExp wildcard(glob, Qt::CaseSensitive, QRegExp::WildcardUnix);
             if (!wildcard.isValid()) {

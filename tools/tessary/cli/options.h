@@ -1,25 +1,34 @@
 #ifndef TESSARY_TOOL_OPTIONS_H
 #define TESSARY_TOOL_OPTIONS_H
 
-#include "cli/teamoptions.h"
-#include "inputs/rccvalidator.h"
+// What the command line asks for, read once and kept as it was given. A config and a project add
+// to it in cli/settings.h; the modes that it picks are cli/modes.h's.
 
+#include "checks/checksettings.h"
+#include "inputs/inputset.h"
+
+#include <QJsonObject>
 #include <QStringList>
 
 namespace Orvanta::Tessary::Tool {
 
+struct RunSettings;
+
+/** What a team asks for besides the report: an explanation, a config, a comparison. */
+struct TeamOptions {
+    QString why; // the resource whose chain from a root to print instead of the report
+    QString configFile; // the project config; empty: tessary.json, found upward
+    QString compareFile; // an earlier JSON report that the HTML report is compared with
+    QJsonObject compared; // the report read from compareFile, by the driver before the gather
+    bool init = false; // write a starting config from what the project's discovery finds
+};
+
 /** Everything that the command line asks for. */
 struct Options {
-    QStringList rccFiles; // FILE or FILE=MAPROOT
-    RccLimits limits; // how far the bundles may expand
-    QStringList qrcFiles;
-    QStringList dirs; // FOLDER or FOLDER=PREFIX
-    QString root; // the project root that disk inputs must stay under; empty: each input's own
+    InputSettings inputs; // --rcc, --qrc, --dir, --root as the confinement folder, --allow-outside
     QStringList projects; // source trees of qmake or CMake projects
     QStringList buildDirs; // configured CMake builds
-    QStringList alsoInside; // folders that a project's inputs may read under besides the root
     bool verbose = false;
-    bool allowOutside = false;
     bool qrcUrlsOnly = false; // the library's own gather of quoted "qrc:/" URLs
     QStringList patterns;
     QStringList scanGlobs;
@@ -38,14 +47,18 @@ struct Options {
     QStringList roots;
     QString helpText; // set when help was asked for
     bool versionAsked = false;
+    CheckSettings checks;
     TeamOptions team;
 };
 
 /** Reads @p arguments, the program name first; false with @p error when they cannot be read. */
 bool ParseOptions(const QStringList& arguments, Options& options, QString& error);
 
-/** Whether the options make sense together; false with @p error when they do not. */
-bool CheckOptions(const Options& options, QString& error);
+/**
+ * Whether the options make sense together, with what a config adds to them in @p settings; false
+ * with @p error when they do not.
+ */
+bool CheckOptions(const Options& options, const RunSettings& settings, QString& error);
 
 } // namespace Orvanta::Tessary::Tool
 

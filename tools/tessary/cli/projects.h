@@ -1,6 +1,9 @@
 #ifndef TESSARY_TOOL_PROJECTINPUT_H
 #define TESSARY_TOOL_PROJECTINPUT_H
 
+// What the driver takes from a discovered project: the settings that it adds to a run. The
+// discovery itself is inputs/project.h's; what it says is cli/diagnostics.h's to print.
+
 #include "cli/options.h"
 #include "inputs/project.h"
 #include "model/graph.h"
@@ -12,13 +15,28 @@ namespace Orvanta::Tessary::Tool {
 /** A resource URL as a wildcard that matches it alone. */
 QString Escaped(const QString& url);
 
+/** What a discovered project adds to a run's settings. */
+struct ProjectSettings {
+    QString confinementFolder; // the project's folder, for a run that names none
+    QStringList alsoInside; // folders that the project's inputs may read under besides it
+    QStringList qrcFiles; // the .qrc files that the scripts name and the builds generated
+    QStringList usedGlobs; // each resource that code names, and what it names in part
+    QStringList externals;
+};
+
 /**
- * Looks into every --project and --build-dir of @p options, says what is worth saying on @p err
- * (and with --verbose what was found), and adds what was found to @p options: the .qrc files to
- * read, the folders that they may read under, and the resources that code uses. False with
- * @p error when a folder cannot be read, or when nothing is left to walk.
+ * Looks into every one of @p projects and @p buildDirs, reading nothing outside
+ * @p confinementFolder when it is given, and adds what they hold to @p findings. False with
+ * @p error when a folder cannot be read.
  */
-bool ApplyProjects(Options& options, ProjectFindings& findings, QString& error, QTextStream& err);
+bool DiscoverProjects(const QStringList& projects, const QStringList& buildDirs,
+    const QString& confinementFolder, ProjectFindings& findings, QString& error);
+
+/** The settings that @p findings add to a run. */
+ProjectSettings SettingsOf(const ProjectFindings& findings);
+
+/** False with @p error when neither @p roots nor @p usedGlobs leave anything to walk. */
+bool LeavesRoots(const QStringList& roots, const QStringList& usedGlobs, QString& error);
 
 /**
  * Adds the project's source files to @p graph, with an edge for every resource that they name:

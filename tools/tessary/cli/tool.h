@@ -1,6 +1,9 @@
 #ifndef TESSARY_TOOL_TOOL_H
 #define TESSARY_TOOL_TOOL_H
 
+// The driver: the pipeline from the command line to the exit status, stage by stage. The stages
+// are their own folders; the modes that take over from it are cli/modes.h's.
+
 #include <QStringList>
 #include <QTextStream>
 

@@ -1,6 +1,9 @@
 #ifndef TESSARY_TOOL_WHY_H
 #define TESSARY_TOOL_WHY_H
 
+// "tessary --why": the chain of references that brought a resource in. The gather that it
+// answers from is the driver's.
+
 #include "model/graph.h"
 
 #include <QTextStream>

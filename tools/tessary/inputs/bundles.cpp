@@ -1,5 +1,7 @@
 #include "inputs/bundles.h"
 
+#include "util/pathvalue.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -81,20 +83,17 @@ Bundles::~Bundles()
 
 bool Bundles::AddRcc(const QString& argument, QString& error)
 {
-    QString file = argument;
+    const PathValue split = SplitPathValue(argument);
     QString mapRoot;
-    // A file whose own name holds '=' is taken whole; otherwise the last '=' starts the map root,
-    // which Qt wants rooted and clean.
-    const int equals = argument.lastIndexOf(QLatin1Char('='));
-    if (equals > 0 && !QFileInfo::exists(argument)) {
-        file = argument.left(equals);
-        mapRoot = QDir::cleanPath(QLatin1Char('/') + argument.mid(equals + 1));
+    // Qt wants the map root rooted and clean.
+    if (split.hasValue) {
+        mapRoot = QDir::cleanPath(QLatin1Char('/') + split.value);
         // Qt serves a bundle mapped at "/" but leaves it out of the listing of ":/", so the
         // root is given as no map root at all, which means the same.
         if (mapRoot == QLatin1String("/"))
             mapRoot.clear();
     }
-    return Register(file, mapRoot, error);
+    return Register(split.path, mapRoot, error);
 }
 
 void Bundles::AddBuiltInUnlessUserBundles()

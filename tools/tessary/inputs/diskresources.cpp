@@ -1,7 +1,6 @@
 #include "inputs/diskresources.h"
 
 #include "model/resourceurl.h"
-#include "model/resourceurl.h"
 
 #include <tessary/factory.h>
 
@@ -36,11 +35,12 @@ bool DiskResources::Add(const QString& url, const QString& file)
     return true;
 }
 
-void DiskResources::AddFolder(const QString& folder, const QString& prefix, const QString& root,
-    bool allowOutside, QStringList& refused)
+void DiskResources::AddFolder(const QString& folder, const QString& prefix,
+    const QString& confinementFolder, bool allowOutside, QStringList& refused)
 {
     const QString base = QFileInfo(folder).canonicalFilePath();
-    const QString canonicalRoot = QFileInfo(root.isEmpty() ? folder : root).canonicalFilePath();
+    const QString canonicalRoot
+        = QFileInfo(confinementFolder.isEmpty() ? folder : confinementFolder).canonicalFilePath();
     QString under = prefix.isEmpty() ? QStringLiteral("/") : prefix;
     if (!under.startsWith(QLatin1Char('/')))
         under.prepend(QLatin1Char('/'));

@@ -21,11 +21,11 @@ public:
 
     /**
      * Serves every regular file under @p folder as a resource under @p prefix ("/" by default),
-     * skipping hidden files as rcc does. A file whose links lead out of @p root is left out and
-     * named in @p refused, unless @p allowOutside. Links to folders are not followed, so that a
-     * cycle of links cannot loop.
+     * skipping hidden files as rcc does. A file whose links lead out of @p confinementFolder is
+     * left out and named in @p refused, unless @p allowOutside. Links to folders are not followed,
+     * so that a cycle of links cannot loop.
      */
-    void AddFolder(const QString& folder, const QString& prefix, const QString& root,
+    void AddFolder(const QString& folder, const QString& prefix, const QString& confinementFolder,
         bool allowOutside, QStringList& refused);
 
     /** The disk file behind @p url, or an empty string. */

@@ -145,7 +145,8 @@ Reader::Reader(
     folder = QFileInfo(base).absoluteFilePath();
     if (!folder.endsWith(slash))
         folder += slash;
-    const QFileInfo rootInfo(options.root.isEmpty() ? folder : options.root);
+    const QFileInfo rootInfo(
+        options.confinementFolder.isEmpty() ? folder : options.confinementFolder);
     root = rootInfo.canonicalFilePath();
     if (root.isEmpty())
         root = QDir::cleanPath(rootInfo.absoluteFilePath());

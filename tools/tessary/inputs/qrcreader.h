@@ -48,7 +48,7 @@ struct QrcContents {
 
 struct QrcOptions {
     /** Files outside it are refused; the folder of the .qrc when empty. */
-    QString root;
+    QString confinementFolder;
     /** More folders whose files are let in, such as a build's source folder for its .qrc files. */
     QStringList alsoInside;
     bool allowOutside = false;

@@ -1,0 +1,37 @@
+#include "gather/unreached.h"
+
+#include "model/resourceurl.h"
+
+#include <QFileInfo>
+#include <QSet>
+
+namespace Orvanta::Tessary::Tool {
+
+QStringList Orphans(const Graph& graph, const QStringList& bundleFiles)
+{
+    QSet<QString> reached = graph.possiblyUsed;
+    for (const Resource& resource : graph.resources)
+        reached.insert(graph.detailed ? resource.path : UrlOfFile(FileNameOf(resource.path)));
+    QStringList unused;
+    for (const QString& file : bundleFiles) {
+        if (!reached.contains(UrlOfFile(file)))
+            unused.append(UrlOfFile(file));
+    }
+    return unused;
+}
+
+QHash<QString, qint64> UnloadedSizes(
+    const DiskResources& disk, const Graph& graph, const QStringList& bundleFiles)
+{
+    QHash<QString, qint64> sizes;
+    for (const QString& file : bundleFiles) {
+        const QString url = UrlOfFile(file);
+        if (graph.indexOf.contains(url))
+            continue;
+        const QString diskFile = disk.FileOf(Canonical(url));
+        sizes.insert(url, QFileInfo(diskFile.isEmpty() ? file : diskFile).size());
+    }
+    return sizes;
+}
+
+} // namespace Orvanta::Tessary::Tool
