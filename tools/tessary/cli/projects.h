@@ -20,16 +20,6 @@ QString Escaped(const QString& url);
  */
 bool ApplyProjects(Options& options, ProjectFindings& findings, QString& error, QTextStream& err);
 
-/**
- * Adds the project's source files to @p graph, with an edge for every resource that they name:
- * found when it is one of @p bundleFiles (":/" names) or a folder of them, not built when it is
- * in @p notBuilt, external when it is Qt's own or under one of @p externals, and otherwise
- * missing, with a diagnostic at its line.
- */
-void AddCodeReferences(Graph& graph, const ProjectFindings& findings,
-    const QStringList& bundleFiles, const QStringList& notBuilt, const QStringList& externals,
-    int maxDiagnostics);
-
 } // namespace Orvanta::Tessary::Tool
 
 #endif // TESSARY_TOOL_PROJECTINPUT_H
