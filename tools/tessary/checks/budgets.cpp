@@ -2,9 +2,8 @@
 
 #include "model/findings.h"
 #include "model/resourceurl.h"
+#include "util/glob.h"
 #include "util/text.h"
-
-#include <QRegExp>
 
 #include <algorithm>
 
@@ -75,7 +74,7 @@ void CheckTotal(Graph& graph, const QString& option, const QString& what, qint64
 void CheckFiles(Graph& graph, const FileBudget& budget, const QVector<BundledFile>& bundled,
     const QVector<IgnoreRule>& ignores, QTextStream& err)
 {
-    QRegExp wildcard(budget.glob, Qt::CaseSensitive, QRegExp::WildcardUnix);
+    QRegExp wildcard = Wildcard(budget.glob);
     QVector<Offender> offenders;
     for (const BundledFile& file : bundled) {
         const QString name = file.url.mid(file.url.lastIndexOf(QLatin1Char('/')) + 1);

@@ -1,5 +1,6 @@
 #include "cli/options.h"
 
+#include "util/glob.h"
 #include "util/text.h"
 #include <QCommandLineParser>
 #include <QRegExp>
@@ -180,7 +181,7 @@ bool CheckOptions(const Options& options, QString& error)
     for (const auto& [option, globs] :
         { std::pair { "--scan", options.scanGlobs }, std::pair { "--used", options.usedGlobs } }) {
         for (const QString& glob : globs) {
-            const QRegExp wildcard(glob, Qt::CaseSensitive, QRegExp::WildcardUnix);
+            const QRegExp wildcard = Wildcard(glob);
             if (!wildcard.isValid()) {
                 error = QStringLiteral("invalid %1 wildcard '%2': %3")
                             .arg(QLatin1String(option), glob, wildcard.errorString());

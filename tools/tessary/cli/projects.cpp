@@ -1,6 +1,7 @@
 #include "cli/projects.h"
 
 #include "output/report.h"
+#include "util/glob.h"
 #include "util/text.h"
 
 #include <QDir>
@@ -54,14 +55,7 @@ void Say(const ProjectFindings& findings, const Options& options, QTextStream& e
 
 QString Escaped(const QString& url)
 {
-    QString glob;
-    for (const QChar c : url) {
-        if (c == QLatin1Char('*') || c == QLatin1Char('?') || c == QLatin1Char('[')
-            || c == QLatin1Char(']') || c == QLatin1Char('\\'))
-            glob += QLatin1Char('\\');
-        glob += c;
-    }
-    return glob;
+    return EscapedWildcard(url);
 }
 
 bool ApplyProjects(Options& options, ProjectFindings& findings, QString& error, QTextStream& err)

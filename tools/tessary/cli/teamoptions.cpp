@@ -1,6 +1,7 @@
 #include "cli/teamoptions.h"
 
 #include "cli/options.h"
+#include "util/glob.h"
 #include "util/text.h"
 
 #include <QCommandLineParser>
@@ -83,8 +84,7 @@ bool TeamOptionParser::Read(
     for (const QString& value : parser.values(maxFileBytes)) {
         const qsizetype colon = value.indexOf(QLatin1Char(':'));
         FileBudget budget { 0, colon < 0 ? QString() : value.mid(colon + 1) };
-        if (!ParseBytes(value.left(colon), budget.bytes)
-            || !QRegExp(budget.glob, Qt::CaseSensitive, QRegExp::WildcardUnix).isValid()) {
+        if (!ParseBytes(value.left(colon), budget.bytes) || !Wildcard(budget.glob).isValid()) {
             error = QStringLiteral("invalid --max-file-bytes '%1'; give N[:GLOB], such as "
                                    "100KiB:*.png")
                         .arg(value);

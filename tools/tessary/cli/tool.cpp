@@ -26,7 +26,7 @@
 #include "model/resourceurl.h"
 #include "output/extractor.h"
 #include "output/report.h"
-#include "util/compat.h"
+#include "util/glob.h"
 #include "util/text.h"
 
 #include <tessary/factory.h>
@@ -59,7 +59,7 @@ std::function<bool(const QString&)> MakeMatcher(const QStringList& globs)
         return {};
     QVector<QRegExp> wildcards;
     for (const QString& glob : globs)
-        wildcards.append(QRegExp(glob, Qt::CaseSensitive, QRegExp::WildcardUnix));
+        wildcards.append(Wildcard(glob));
     return [wildcards](const QString& path) mutable {
         return std::any_of(wildcards.begin(), wildcards.end(),
             [&](QRegExp& wildcard) { return wildcard.exactMatch(path); });

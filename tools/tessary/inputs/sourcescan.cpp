@@ -1,6 +1,8 @@
 #include "inputs/sourcescan.h"
 
 #include "model/resourceurl.h"
+#include "util/glob.h"
+#include "util/text.h"
 
 #include <QRegularExpression>
 #include <QXmlStreamReader>
@@ -46,13 +48,7 @@ QString PrefixGlob(QString text)
         text = text.mid(1);
     else
         return QString();
-    QString glob = QStringLiteral("qrc:");
-    for (const QChar c : std::as_const(text)) {
-        if (c == QLatin1Char('*') || c == QLatin1Char('?') || c == QLatin1Char('[')
-            || c == QLatin1Char(']') || c == QLatin1Char('\\'))
-            glob += QLatin1Char('\\');
-        glob += c;
-    }
+    const QString glob = QStringLiteral("qrc:") + EscapedWildcard(text);
     // Nothing but "qrc:/" would take every resource for used.
     return glob.size() > 5 ? glob + QLatin1Char('*') : QString();
 }
@@ -322,11 +318,9 @@ QVector<CodeReference> ScanForm(const QString& file, const QByteArray& xml)
             if (url.isEmpty())
                 continue;
             // The text may begin on a later line than its element, after leading white space.
-            const qsizetype lead = written.indexOf(trimmed);
-            const QString leading = written.left(lead);
-            const qsizetype lastBreak = leading.lastIndexOf(QLatin1Char('\n'));
-            const int textLine = line + int(leading.count(QLatin1Char('\n')));
-            const int textColumn = lastBreak < 0 ? column + int(lead) : int(lead - lastBreak);
+            const TextPosition lead = PositionOf(written, written.indexOf(trimmed));
+            const int textLine = line + lead.line - 1;
+            const int textColumn = lead.line == 1 ? column + lead.column - 1 : lead.column;
             references.append(
                 { url, trimmed, QStringLiteral("ui"), file, textLine, textColumn, false });
         } else {
