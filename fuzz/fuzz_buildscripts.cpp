@@ -3,7 +3,7 @@
 // than the input holds, and locate everything it gives inside the input.
 
 #include "inputs/buildscripts.h"
-#include "inputs/project.h"
+#include "inputs/sourcescan.h"
 
 #include <climits>
 #include <cstddef>

@@ -9,7 +9,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "util/compat.h"
+#include "util/text.h"
 
 using Orvanta::Tessary::Tool::JsonMembers;
 using Orvanta::Tessary::Tool::JsonWriter;

@@ -108,17 +108,14 @@ bool FindingsFromJson(
 
 bool ReadBaseline(const QString& fileName, QVector<Finding>& findings, QString& error)
 {
-    QByteArray bytes;
-    QString reason;
-    if (!ReadRegularFile(fileName, bytes, reason)) {
-        error = QStringLiteral("cannot read baseline '%1': %2").arg(fileName, reason);
+    QJsonObject root;
+    JsonFileError fault;
+    const bool read = ReadJsonObject(fileName, root, fault);
+    if (!read && fault.kind == JsonFileError::Kind::Unreadable) {
+        error = QStringLiteral("cannot read baseline '%1': %2").arg(fileName, fault.reason);
         return false;
     }
-    QJsonParseError parseError;
-    const QJsonDocument document = QJsonDocument::fromJson(bytes, &parseError);
-    const QJsonObject root = document.object();
-    if (parseError.error != QJsonParseError::NoError || !document.isObject()
-        || root.value(QStringLiteral("version")).toInt() != baselineVersion
+    if (!read || root.value(QStringLiteral("version")).toInt() != baselineVersion
         || !root.value(QStringLiteral("findings")).isArray()) {
         error = QStringLiteral("'%1' is not a tessary baseline").arg(fileName);
         return false;

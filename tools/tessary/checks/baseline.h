@@ -1,6 +1,9 @@
 #ifndef TESSARY_TOOL_BASELINE_H
 #define TESSARY_TOOL_BASELINE_H
 
+// Baselines: today's findings written down, and held against those of an earlier run. The findings
+// themselves are model/findings.h's.
+
 #include "checks/checksettings.h"
 #include "model/graph.h"
 

@@ -1,6 +1,6 @@
 #include "checks/ignore.h"
 
-#include <QRegExp>
+#include "util/glob.h"
 
 #include <algorithm>
 
@@ -41,7 +41,7 @@ bool ParseIgnoreRule(const QString& text, IgnoreRule& rule, QString& error)
                     .arg(text, Kinds().join(QStringLiteral(", ")));
         return false;
     }
-    const QRegExp wildcard(rule.glob, Qt::CaseSensitive, QRegExp::WildcardUnix);
+    const QRegExp wildcard = Wildcard(rule.glob);
     if (!wildcard.isValid()) {
         error = QStringLiteral("invalid ignore wildcard '%1': %2")
                     .arg(rule.glob, wildcard.errorString());
@@ -53,8 +53,7 @@ bool ParseIgnoreRule(const QString& text, IgnoreRule& rule, QString& error)
 bool Ignored(const QVector<IgnoreRule>& rules, const QString& kind, const QString& target)
 {
     return std::any_of(rules.cbegin(), rules.cend(), [&](const IgnoreRule& rule) {
-        return rule.kind == kind
-            && QRegExp(rule.glob, Qt::CaseSensitive, QRegExp::WildcardUnix).exactMatch(target);
+        return rule.kind == kind && Wildcard(rule.glob).exactMatch(target);
     });
 }
 

@@ -1,6 +1,8 @@
 #ifndef TESSARY_TOOL_IGNORE_H
 #define TESSARY_TOOL_IGNORE_H
 
+// The rules that leave findings out, by kind and wildcard. The wildcards' rules are util/glob.h's.
+
 #include "model/graph.h"
 
 namespace Orvanta::Tessary::Tool {

@@ -8,7 +8,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 
 #include <utility>
@@ -25,10 +24,8 @@ struct Source {
 
     QString At(qsizetype offset) const
     {
-        const QByteArray before = text.left(offset);
-        const int line = 1 + int(before.count('\n'));
-        const int column = 1 + int(offset - (before.lastIndexOf('\n') + 1));
-        return QStringLiteral("%1:%2:%3").arg(fileName).arg(line).arg(column);
+        const TextPosition at = PositionOf(text, offset);
+        return QStringLiteral("%1:%2:%3").arg(fileName).arg(at.line).arg(at.column);
     }
 
     // Where a key is written: the first place, after @p from, that the quoted key is followed by
@@ -199,20 +196,8 @@ bool ReadIgnores(const Source& source, const QJsonValue& value, Config& config, 
     return true;
 }
 
-bool Read(const Source& source, Config& config, QString& error)
+bool Read(const Source& source, const QJsonObject& object, Config& config, QString& error)
 {
-    QJsonParseError parseError;
-    const QJsonDocument document = QJsonDocument::fromJson(source.text, &parseError);
-    if (parseError.error != QJsonParseError::NoError) {
-        error
-            = QStringLiteral("%1: %2").arg(source.At(parseError.offset), parseError.errorString());
-        return false;
-    }
-    if (!document.isObject()) {
-        error = QStringLiteral("%1: a config is a JSON object").arg(source.At(0));
-        return false;
-    }
-    const QJsonObject object = document.object();
     const std::pair<const char*, QStringList*> lists[]
         = { { "rcc", &config.rcc }, { "qrc", &config.qrc }, { "dir", &config.dir },
               { "roots", &config.roots }, { "importPaths", &config.importPaths },
@@ -301,17 +286,25 @@ bool ReadConfig(const QString& given, ConfigSettings& config, QString& error)
     if (fileName.isEmpty())
         return true;
     QByteArray bytes;
-    QString reason;
-    if (!ReadRegularFile(fileName, bytes, reason)) {
-        error = QStringLiteral("cannot read config '%1': %2").arg(fileName, reason);
+    QJsonObject object;
+    JsonFileError fault;
+    const bool read = ReadJsonObject(fileName, object, fault, &bytes);
+    if (!read && fault.kind == JsonFileError::Kind::Unreadable) {
+        error = QStringLiteral("cannot read config '%1': %2").arg(fileName, fault.reason);
         return false;
     }
     const Source source { QDir::current().relativeFilePath(fileName), bytes,
         QFileInfo(fileName).absoluteDir() };
-    Config read;
-    if (!Read(source, read, error))
+    if (!read) {
+        error = fault.kind == JsonFileError::Kind::NotJson
+            ? QStringLiteral("%1: %2").arg(source.At(fault.offset), fault.reason)
+            : QStringLiteral("%1: a config is a JSON object").arg(source.At(0));
         return false;
-    config = Resolved(source, read);
+    }
+    Config parsed;
+    if (!Read(source, object, parsed, error))
+        return false;
+    config = Resolved(source, parsed);
     return true;
 }
 

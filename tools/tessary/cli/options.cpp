@@ -3,6 +3,7 @@
 #include "cli/modes.h"
 #include "cli/settings.h"
 #include "output/writers.h"
+#include "util/glob.h"
 #include "util/text.h"
 
 #include <QCommandLineParser>
@@ -32,8 +33,7 @@ bool ReadChecks(const QCommandLineParser& parser, const QCommandLineOption& maxF
     for (const QString& value : parser.values(maxFileBytes)) {
         const qsizetype colon = value.indexOf(QLatin1Char(':'));
         FileBudget budget { 0, colon < 0 ? QString() : value.mid(colon + 1) };
-        if (!ParseBytes(value.left(colon), budget.bytes)
-            || !QRegExp(budget.glob, Qt::CaseSensitive, QRegExp::WildcardUnix).isValid()) {
+        if (!ParseBytes(value.left(colon), budget.bytes) || !Wildcard(budget.glob).isValid()) {
             error = QStringLiteral("invalid --max-file-bytes '%1'; give N[:GLOB], such as "
                                    "100KiB:*.png")
                         .arg(value);
@@ -256,7 +256,7 @@ bool CheckOptions(const Options& options, const RunSettings& settings, QString& 
     for (const auto& [option, globs] : { std::pair { "--scan", settings.scanGlobs },
              std::pair { "--used", settings.usedGlobs } }) {
         for (const QString& glob : globs) {
-            const QRegExp wildcard(glob, Qt::CaseSensitive, QRegExp::WildcardUnix);
+            const QRegExp wildcard = Wildcard(glob);
             if (!wildcard.isValid()) {
                 error = QStringLiteral("invalid %1 wildcard '%2': %3")
                             .arg(QLatin1String(option), glob, wildcard.errorString());

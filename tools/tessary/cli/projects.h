@@ -38,16 +38,6 @@ ProjectSettings SettingsOf(const ProjectFindings& findings);
 /** False with @p error when neither @p roots nor @p usedGlobs leave anything to walk. */
 bool LeavesRoots(const QStringList& roots, const QStringList& usedGlobs, QString& error);
 
-/**
- * Adds the project's source files to @p graph, with an edge for every resource that they name:
- * found when it is one of @p bundleFiles (":/" names) or a folder of them, not built when it is
- * in @p notBuilt, external when it is Qt's own or under one of @p externals, and otherwise
- * missing, with a diagnostic at its line.
- */
-void AddCodeReferences(Graph& graph, const ProjectFindings& findings,
-    const QStringList& bundleFiles, const QStringList& notBuilt, const QStringList& externals,
-    int maxDiagnostics);
-
 } // namespace Orvanta::Tessary::Tool
 
 #endif // TESSARY_TOOL_PROJECTINPUT_H

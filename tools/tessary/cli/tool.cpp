@@ -16,9 +16,13 @@
 #include "cli/settings.h"
 #include "cli/why.h"
 #include "gather/catalog.h"
+#include "gather/codereferences.h"
 #include "gather/qmlwalk.h"
+#include "gather/quotedurls.h"
 #include "gather/resolver.h"
+#include "gather/storedsizes.h"
 #include "gather/unreached.h"
+#include "inputs/bundles.h"
 #include "inputs/diskresources.h"
 #include "inputs/inputset.h"
 #include "model/findings.h"
@@ -27,7 +31,7 @@
 #include "output/comparison.h"
 #include "output/extractor.h"
 #include "output/writers.h"
-#include "util/compat.h"
+#include "util/glob.h"
 #include "util/text.h"
 
 #include <tessary/factory.h>
@@ -52,7 +56,7 @@ std::function<bool(const QString&)> MakeMatcher(const QStringList& globs)
         return {};
     QVector<QRegExp> wildcards;
     for (const QString& glob : globs)
-        wildcards.append(QRegExp(glob, Qt::CaseSensitive, QRegExp::WildcardUnix));
+        wildcards.append(Wildcard(glob));
     return [wildcards](const QString& path) mutable {
         return std::any_of(wildcards.begin(), wildcards.end(),
             [&](QRegExp& wildcard) { return wildcard.exactMatch(path); });

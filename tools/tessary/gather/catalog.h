@@ -1,6 +1,9 @@
 #ifndef TESSARY_TOOL_CATALOG_H
 #define TESSARY_TOOL_CATALOG_H
 
+// What the bundles hold, for the walk to look things up in. Resolving a reference against it is
+// gather/resolver.h's.
+
 #include <QHash>
 #include <QSet>
 #include <QStringList>

@@ -7,6 +7,7 @@
 #include "gather/scan/qml.h"
 #include "gather/scan/qmldir.h"
 #include "model/resourceurl.h"
+#include "util/text.h"
 
 #include <QThread>
 #include <QThreadPool>
@@ -151,15 +152,6 @@ bool NamesModule(const Scan::Reference& reference)
 {
     return reference.kind == Scan::Kind::ImportModule || reference.kind == Scan::Kind::QmldirDepends
         || (reference.kind == Scan::Kind::ScriptImport && !reference.version.isEmpty());
-}
-
-// Where a reference from the library's finder stands, for its diagnostic.
-void Locate(const QString& text, const QString& reference, int& line, int& column)
-{
-    const qsizetype at = qMax<qsizetype>(0, text.indexOf(reference));
-    line = 1 + int(QStringView(text).left(at).count(QLatin1Char('\n')));
-    const qsizetype lineStart = at == 0 ? 0 : text.lastIndexOf(QLatin1Char('\n'), at - 1) + 1;
-    column = 1 + int(at - lineStart);
 }
 
 // What a type name resolves to in @p scope depends on nothing else: its sources (each one's
@@ -401,9 +393,10 @@ QVector<Edge> Walk::Visit(const QString& path, const Text& read)
         const Resolution resolution = resolver.ResolveUrl(path, url, kind == TextKind::Other);
         if (targets.contains(resolution.target))
             continue;
-        Edge edge { url, QStringLiteral("qrc-url"), 0, 0, resolution.target, resolution.outcome,
-            {} };
-        Locate(read.text, url, edge.line, edge.column);
+        // Where the library's finder saw it, for its diagnostic.
+        const TextPosition at = PositionOf(read.text, qMax<qsizetype>(0, read.text.indexOf(url)));
+        const Edge edge { url, QStringLiteral("qrc-url"), at.line, at.column, resolution.target,
+            resolution.outcome, {} };
         AddEdge(edge, edges);
     }
     return edges;

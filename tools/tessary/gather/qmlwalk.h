@@ -1,6 +1,9 @@
 #ifndef TESSARY_TOOL_QMLWALK_H
 #define TESSARY_TOOL_QMLWALK_H
 
+// The QML-aware gather: the roots walked through every kind of text the scanners read. The
+// library's own gather of quoted URLs is gather/quotedurls.h.
+
 #include "gather/catalog.h"
 #include "model/graph.h"
 

@@ -1,6 +1,9 @@
 #ifndef TESSARY_TOOL_RESOLVER_H
 #define TESSARY_TOOL_RESOLVER_H
 
+// What one reference names, by the rules of the text that makes it: URLs, imports and types.
+// Finding the references is the scanners', in gather/scan/.
+
 #include "gather/catalog.h"
 #include "model/graph.h"
 

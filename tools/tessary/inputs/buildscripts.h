@@ -1,6 +1,9 @@
 #ifndef TESSARY_TOOL_BUILDSCRIPTS_H
 #define TESSARY_TOOL_BUILDSCRIPTS_H
 
+// CMake and qmake scripts split into commands and statements, as each tool splits them. What the
+// commands mean for a project's resources is inputs/project.h's.
+
 #include <QString>
 #include <QVector>
 

@@ -1,6 +1,9 @@
 #ifndef TESSARY_TOOL_BUNDLES_H
 #define TESSARY_TOOL_BUNDLES_H
 
+// The binary bundles given with --rcc, checked and registered with Qt. Files served from disk are
+// inputs/diskresources.h's, and the checks themselves inputs/rccvalidator.h's.
+
 #include "inputs/rccvalidator.h"
 
 #include <QByteArray>

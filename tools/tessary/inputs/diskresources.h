@@ -1,6 +1,9 @@
 #ifndef TESSARY_TOOL_DISKRESOURCES_H
 #define TESSARY_TOOL_DISKRESOURCES_H
 
+// Resources served from disk files, as a .qrc or a folder lists them, and a storage that reads them
+// ahead. Registered bundles are inputs/bundles.h's.
+
 #include <tessary/interfaces.h>
 
 #include <QHash>

@@ -1,23 +1,16 @@
 #ifndef TESSARY_TOOL_PROJECT_H
 #define TESSARY_TOOL_PROJECT_H
 
+// Project discovery: what a qmake or CMake project and its configured builds bundle. Reading the
+// code for the resources it names is inputs/sourcescan.h's.
+
 #include "inputs/qrcreader.h"
+#include "inputs/sourcescan.h"
 
 #include <QStringList>
 #include <QVector>
 
 namespace Orvanta::Tessary::Tool {
-
-/** A resource that a project's C++, Python or Designer source names directly. */
-struct CodeReference {
-    QString url; ///< the resource, as a canonical "qrc:/" URL
-    QString text; ///< as the source writes it
-    QString kind; ///< "code" for a C++ or Python literal, "ui" for a Designer form
-    QString file; ///< the source file, absolute
-    int line = 0;
-    int column = 0;
-    bool loaded = false; ///< handed to a QML engine or view as the document to load
-};
 
 /** A file that a build script lists as a resource, as rcc would build it. */
 struct ListedResource {
@@ -66,12 +59,6 @@ bool DiscoverProject(const QString& folder, ProjectFindings& findings, QString& 
  * build instead. False with @p error when @p buildDir is neither a folder nor a .qrc.
  */
 bool DiscoverBuild(const QString& buildDir, ProjectFindings& findings, QString& error);
-
-/** Scans C++ or Python source text, from @p file, for the resources that it names. */
-QVector<CodeReference> ScanSource(const QString& file, const QString& text, bool python);
-
-/** Scans a Designer form, from @p file, for the icons and pixmaps that it takes from resources. */
-QVector<CodeReference> ScanForm(const QString& file, const QByteArray& xml);
 
 } // namespace Orvanta::Tessary::Tool
 

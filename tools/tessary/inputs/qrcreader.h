@@ -1,6 +1,9 @@
 #ifndef TESSARY_TOOL_QRCREADER_H
 #define TESSARY_TOOL_QRCREADER_H
 
+// A .qrc file read as rcc reads it, with the notes worth saying about it. Which .qrc files a
+// project has is inputs/project.h's.
+
 #include <QIODevice>
 #include <QString>
 #include <QStringList>

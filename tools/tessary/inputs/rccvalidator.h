@@ -1,6 +1,9 @@
 #ifndef TESSARY_TOOL_RCCVALIDATOR_H
 #define TESSARY_TOOL_RCCVALIDATOR_H
 
+// A binary bundle checked, within bounds, before Qt is given it. Registering it is
+// inputs/bundles.h's.
+
 #include <QByteArray>
 #include <QString>
 

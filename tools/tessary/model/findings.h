@@ -1,6 +1,9 @@
 #ifndef TESSARY_TOOL_FINDINGS_H
 #define TESSARY_TOOL_FINDINGS_H
 
+// The findings that a report, a baseline and a code-scanning service share: rules, fingerprints and
+// their JSON. The checks that make findings are in checks/.
+
 #include "model/graph.h"
 
 #include <QJsonArray>

@@ -1,11 +1,14 @@
 #ifndef TESSARY_TOOL_GRAPH_H
 #define TESSARY_TOOL_GRAPH_H
 
-#include <tessary/interfaces.h>
+// What a gather found, as plain data that the checks and the writers read. The gathers that fill
+// it are gather/quotedurls.h and gather/qmlwalk.h; the findings it makes, model/findings.h.
 
 #include <QHash>
 #include <QMap>
 #include <QSet>
+#include <QString>
+#include <QStringList>
 #include <QVector>
 
 namespace Orvanta::Tessary::Tool {
@@ -98,13 +101,6 @@ struct Graph {
 
     const Resource* Find(const QString& path) const;
 };
-
-/**
- * Builds the graph of what @p storage holds after a gather of @p roots. Each searched resource is
- * decoded and searched once, the same way the recursive loader does it.
- */
-Graph BuildGraph(const QStringList& roots, const QVector<bool>& rootLoaded, const IStorage& storage,
-    const IFinder& finder, const ScanFilter& scanFilter, int maxDiagnostics);
 
 } // namespace Orvanta::Tessary::Tool
 

@@ -45,19 +45,13 @@ struct Comparison {
 
 bool ReadJsonFile(const QString& fileName, QJsonObject& root, QString& error)
 {
-    QByteArray bytes;
-    QString reason;
-    if (!ReadRegularFile(fileName, bytes, reason)) {
-        error = QStringLiteral("cannot read '%1': %2").arg(fileName, reason);
-        return false;
-    }
-    QJsonParseError parseError;
-    root = QJsonDocument::fromJson(bytes, &parseError).object();
-    if (parseError.error != QJsonParseError::NoError) {
-        error = QStringLiteral("'%1' is not a report of 'tessary --format json'").arg(fileName);
-        return false;
-    }
-    return true;
+    JsonFileError fault;
+    if (ReadJsonObject(fileName, root, fault))
+        return true;
+    error = fault.kind == JsonFileError::Kind::Unreadable
+        ? QStringLiteral("cannot read '%1': %2").arg(fileName, fault.reason)
+        : QStringLiteral("'%1' is not a report of 'tessary --format json'").arg(fileName);
+    return false;
 }
 
 bool ReportFromJson(

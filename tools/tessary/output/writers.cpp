@@ -1,7 +1,6 @@
 #include "output/writers.h"
 
 #include "output/writers_p.h"
-#include "util/compat.h"
 #include "util/text.h"
 
 #include <QSaveFile>

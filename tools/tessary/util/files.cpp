@@ -2,6 +2,8 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonParseError>
 
 namespace Orvanta::Tessary::Tool {
 
@@ -28,6 +30,32 @@ bool ReadRegularFile(const QString& fileName, QByteArray& bytes, QString& reason
                                                       : QStringLiteral("the read stopped short");
         return false;
     }
+    return true;
+}
+
+bool ReadJsonObject(
+    const QString& fileName, QJsonObject& object, JsonFileError& error, QByteArray* bytes)
+{
+    QByteArray read;
+    if (!ReadRegularFile(fileName, read, error.reason)) {
+        error.kind = JsonFileError::Kind::Unreadable;
+        return false;
+    }
+    if (bytes)
+        *bytes = read;
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(read, &parseError);
+    if (parseError.error != QJsonParseError::NoError) {
+        error.kind = JsonFileError::Kind::NotJson;
+        error.reason = parseError.errorString();
+        error.offset = parseError.offset;
+        return false;
+    }
+    if (!document.isObject()) {
+        error.kind = JsonFileError::Kind::NotObject;
+        return false;
+    }
+    object = document.object();
     return true;
 }
 

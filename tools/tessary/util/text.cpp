@@ -1,9 +1,24 @@
 #include "util/text.h"
 
+#include <algorithm>
+#include <iterator>
 #include <limits>
 #include <utility>
 
 namespace Orvanta::Tessary::Tool {
+
+namespace {
+
+template <typename Char> TextPosition PositionIn(const Char* text, qsizetype size, qsizetype offset)
+{
+    const Char* const end = text + qBound(qsizetype(0), offset, size);
+    const auto lastBreak
+        = std::find(std::make_reverse_iterator(end), std::make_reverse_iterator(text), Char('\n'));
+    const qsizetype lineStart = lastBreak.base() - text;
+    return { 1 + int(std::count(text, end, Char('\n'))), 1 + int(offset - lineStart) };
+}
+
+} // namespace
 
 QString Printable(const QString& text)
 {
@@ -72,6 +87,16 @@ bool ParseBytes(const QString& text, qint64& bytes)
         return false;
     bytes = count << shift;
     return true;
+}
+
+TextPosition PositionOf(QStringView text, qsizetype offset)
+{
+    return PositionIn(text.utf16(), text.size(), offset);
+}
+
+TextPosition PositionOf(const QByteArray& text, qsizetype offset)
+{
+    return PositionIn(text.constData(), text.size(), offset);
 }
 
 } // namespace Orvanta::Tessary::Tool

@@ -1,10 +1,13 @@
 #ifndef TESSARY_TOOL_UTIL_TEXT_H
 #define TESSARY_TOOL_UTIL_TEXT_H
 
-// Words and numbers as the tool prints and reads them, for every stage alike. Paths and URLs have
-// their own home in model/resourceurl.h.
+// Words and numbers as the tool prints and reads them, and places in a text, for every stage
+// alike. Paths and URLs have their own home in model/resourceurl.h, wildcards in util/glob.h.
 
+#include <QByteArray>
 #include <QString>
+#include <QStringView>
+#include <QTextStream>
 
 namespace Orvanta::Tessary::Tool {
 
@@ -23,6 +26,27 @@ QString Plural(int count, const char* singular, const char* plural);
 
 /** A byte count as a person writes it: 1073741824, 512MiB, 2GiB; false when it is not one. */
 bool ParseBytes(const QString& text, qint64& bytes);
+
+/** Makes @p stream write UTF-8, whatever the locale says; Qt 6 has no other default. */
+inline void WriteUtf8(QTextStream& stream)
+{
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+    stream.setEncoding(QStringConverter::Utf8);
+#else
+    stream.setCodec("UTF-8");
+#endif
+}
+
+/** A place in a text as an editor shows it: both 1-based, the column in the text's own units. */
+struct TextPosition {
+    int line = 1;
+    int column = 1;
+};
+
+/** Where @p offset, counted from the start of @p text, stands in it. */
+TextPosition PositionOf(QStringView text, qsizetype offset);
+/** The same in bytes, for text that is kept as it was read: the column counts bytes. */
+TextPosition PositionOf(const QByteArray& text, qsizetype offset);
 
 } // namespace Orvanta::Tessary::Tool
 

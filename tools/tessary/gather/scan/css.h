@@ -1,6 +1,8 @@
 #ifndef TESSARY_TOOL_SCAN_CSS_H
 #define TESSARY_TOOL_SCAN_CSS_H
 
+// The CSS scanner. The other kinds of text have their own scanners beside it.
+
 #include "gather/scan/reference.h"
 
 namespace Orvanta::Tessary::Tool::Scan {

@@ -1,6 +1,8 @@
 #ifndef TESSARY_TOOL_SCAN_HTML_H
 #define TESSARY_TOOL_SCAN_HTML_H
 
+// The HTML scanner, which hands its scripts and styles to the JavaScript and CSS scanners.
+
 #include "gather/scan/reference.h"
 
 namespace Orvanta::Tessary::Tool::Scan {

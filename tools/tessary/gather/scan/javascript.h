@@ -1,6 +1,9 @@
 #ifndef TESSARY_TOOL_SCAN_JAVASCRIPT_H
 #define TESSARY_TOOL_SCAN_JAVASCRIPT_H
 
+// The JavaScript scanner. Its tokens are gather/scan/jslexer.h's, and what they refer to
+// gather/scan/jsreferences.h's.
+
 #include "gather/scan/reference.h"
 
 namespace Orvanta::Tessary::Tool::Scan {

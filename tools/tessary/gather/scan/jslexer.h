@@ -1,6 +1,9 @@
 #ifndef TESSARY_TOOL_SCAN_JSLEXER_H
 #define TESSARY_TOOL_SCAN_JSLEXER_H
 
+// JavaScript split into tokens, for the JavaScript and QML scanners. What the tokens refer to is
+// gather/scan/jsreferences.h's.
+
 #include <QString>
 #include <QStringView>
 

@@ -1,6 +1,9 @@
 #ifndef TESSARY_TOOL_SCAN_JSREFERENCES_H
 #define TESSARY_TOOL_SCAN_JSREFERENCES_H
 
+// The references that JavaScript makes, found in its tokens; shared by the JavaScript scanner and
+// the QML scanner's bindings. The tokens are gather/scan/jslexer.h's.
+
 #include "gather/scan/jslexer.h"
 #include "gather/scan/reference.h"
 

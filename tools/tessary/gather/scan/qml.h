@@ -1,6 +1,9 @@
 #ifndef TESSARY_TOOL_SCAN_QML_H
 #define TESSARY_TOOL_SCAN_QML_H
 
+// The QML scanner, which hands its JavaScript to gather/scan/jsreferences.h. A module's qmldir has
+// its own scanner.
+
 #include "gather/scan/reference.h"
 
 namespace Orvanta::Tessary::Tool::Scan {

@@ -1,6 +1,8 @@
 #ifndef TESSARY_TOOL_SCAN_QMLDIR_H
 #define TESSARY_TOOL_SCAN_QMLDIR_H
 
+// The qmldir scanner. The QML documents that a qmldir lists are the QML scanner's.
+
 #include "gather/scan/reference.h"
 
 namespace Orvanta::Tessary::Tool::Scan {

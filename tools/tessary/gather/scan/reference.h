@@ -1,6 +1,9 @@
 #ifndef TESSARY_TOOL_SCAN_REFERENCE_H
 #define TESSARY_TOOL_SCAN_REFERENCE_H
 
+// What every scanner gives: references, each with its kind and offset, and the lines and columns
+// worked out from those. The scanners themselves are their own files beside it.
+
 #include <QString>
 #include <QStringView>
 #include <QVector>

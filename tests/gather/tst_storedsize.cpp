@@ -1,6 +1,6 @@
 // The estimate of what rcc stores for a file, against qCompress and rcc's rule written plainly.
 
-#include "checks/budgets.h"
+#include "gather/storedsizes.h"
 
 #include <tessary/factory.h>
 

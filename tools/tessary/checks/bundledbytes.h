@@ -1,0 +1,58 @@
+#ifndef TESSARY_TOOL_CHECKS_BUNDLEDBYTES_H
+#define TESSARY_TOOL_CHECKS_BUNDLEDBYTES_H
+
+// The bundled files' sizes and, for those of one size, their hashes, which the budgets and the
+// duplicates check. What a bundle stores for them is gather/storedsizes.h's.
+
+#include "checks/ignore.h"
+
+#include <QByteArray>
+#include <QFuture>
+#include <QMap>
+#include <QStringList>
+#include <QVector>
+
+#include <utility>
+
+namespace Orvanta::Tessary::Tool {
+
+class DiskResources;
+
+/** One file that the inputs bundle, reached or not. */
+struct BundledFile {
+    QString url; // qrc:/...
+    qint64 size = 0;
+};
+
+/** The ":/" names of @p files with their sizes, from the disk file behind each or from Qt. */
+QVector<BundledFile> BundledFiles(const QStringList& files, const DiskResources& disk);
+
+/** The SHA-256 of the bytes of each bundled file that shares its size with another, by size. */
+using SameSized = QMap<qint64, QVector<std::pair<QString, QByteArray>>>; // URL and hash
+
+/**
+ * The bundled files' sizes, and the hashes of those of one size, worked out on another thread from
+ * construction on, as nothing but the files decides them. Nothing may change @p disk meanwhile.
+ */
+class BundledBytes {
+public:
+    BundledBytes(
+        const QStringList& files, const DiskResources& disk, const QVector<IgnoreRule>& ignores);
+    ~BundledBytes();
+    BundledBytes(const BundledBytes&) = delete;
+    BundledBytes& operator=(const BundledBytes&) = delete;
+
+    /** Each file with its size: the ":/" names of the files given, from the disk or from Qt. */
+    const QVector<BundledFile>& Files();
+    /** The files of one size, each with its hash, but those that the rules ignore or are empty. */
+    const SameSized& Hashes();
+
+private:
+    QVector<BundledFile> files;
+    SameSized hashes;
+    QFuture<void> work;
+};
+
+} // namespace Orvanta::Tessary::Tool
+
+#endif // TESSARY_TOOL_CHECKS_BUNDLEDBYTES_H

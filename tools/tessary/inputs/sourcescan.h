@@ -1,0 +1,40 @@
+#ifndef TESSARY_TOOL_INPUTS_SOURCESCAN_H
+#define TESSARY_TOOL_INPUTS_SOURCESCAN_H
+
+// The resources that C++, Python and Designer sources name in their text. Which sources a project
+// has, and how big a one is still read, is inputs/project.h's.
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+namespace Orvanta::Tessary::Tool {
+
+/** A resource that a project's C++, Python or Designer source names directly. */
+struct CodeReference {
+    QString url; ///< the resource, as a canonical "qrc:/" URL
+    QString text; ///< as the source writes it
+    QString kind; ///< "code" for a C++ or Python literal, "ui" for a Designer form
+    QString file; ///< the source file, absolute
+    int line = 0;
+    int column = 0;
+    bool loaded = false; ///< handed to a QML engine or view as the document to load
+};
+
+/** Scans C++ or Python source text, from @p file, for the resources that it names. */
+QVector<CodeReference> ScanSource(const QString& file, const QString& text, bool python);
+
+/**
+ * The same, adding to @p usedGlobs what the text names only in part: the types of
+ * loadFromModule(), and names completed at run time (":/img/" + name, ":/side%1.png").
+ */
+QVector<CodeReference> ScanSource(
+    const QString& file, const QString& text, bool python, QStringList& usedGlobs);
+
+/** Scans a Designer form, from @p file, for the icons and pixmaps that it takes from resources. */
+QVector<CodeReference> ScanForm(const QString& file, const QByteArray& xml);
+
+} // namespace Orvanta::Tessary::Tool
+
+#endif // TESSARY_TOOL_INPUTS_SOURCESCAN_H
