@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "util/compat.h"
 #include "util/text.h"
 
 using Orvanta::Tessary::Tool::JsonMembers;

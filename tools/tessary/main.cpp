@@ -1,6 +1,6 @@
 #include "cli/exitstatus.h"
 #include "cli/tool.h"
-#include "util/text.h"
+#include "util/compat.h"
 
 #include <QCoreApplication>
 

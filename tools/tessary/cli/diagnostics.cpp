@@ -1,5 +1,6 @@
 #include "cli/diagnostics.h"
 
+#include "model/findings.h"
 #include "model/resourceurl.h"
 #include "output/writers.h"
 #include "util/text.h"

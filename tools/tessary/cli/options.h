@@ -19,7 +19,6 @@ struct TeamOptions {
     QString why; // the resource whose chain from a root to print instead of the report
     QString configFile; // the project config; empty: tessary.json, found upward
     QString compareFile; // an earlier JSON report that the HTML report is compared with
-    QJsonObject compared; // the report read from compareFile, by the driver before the gather
     bool init = false; // write a starting config from what the project's discovery finds
 };
 

@@ -98,8 +98,9 @@ Graph GatherQml(const RunSettings& settings, const Catalog& catalog, IStorage& s
     return WalkQml(walk, catalog, *factory.CreateLoader(), storage, *factory.CreateFinder());
 }
 
-// What the report is asked for, of all that the command line asks.
-OutputSettings OutputSettingsOf(const Options& options)
+// What the report is asked for, of all that the command line asks, with the earlier report that
+// --compare read.
+OutputSettings OutputSettingsOf(const Options& options, const QJsonObject& compared)
 {
     OutputSettings settings;
     settings.format = options.format;
@@ -107,7 +108,7 @@ OutputSettings OutputSettingsOf(const Options& options)
     settings.null = options.null;
     settings.orphans = options.orphans;
     settings.cluster = options.cluster;
-    settings.compared = options.team.compared;
+    settings.compared = compared;
     return settings;
 }
 
@@ -150,8 +151,9 @@ int Tool::Run(const QStringList& arguments)
     RunSettings settings = Merge(options, config);
     if (gathering && !CheckOptions(options, settings, error))
         return usage(error);
+    QJsonObject compared;
     if (!options.team.compareFile.isEmpty()
-        && !ReadJsonReport(options.team.compareFile, options.team.compared, error))
+        && !ReadJsonReport(options.team.compareFile, compared, error))
         return usage(Printable(error));
     if (mode.phase == Phase::Discovery)
         return RunInit(options, out, err);
@@ -228,8 +230,8 @@ int Tool::Run(const QStringList& arguments)
     diagnostics.Missing(graph, bundleFiles);
     // What stderr said so far comes before the report where the two streams are one.
     err.flush();
-    if (!WriteReport(OutputSettingsOf(options), { graph, orphans, unloadedSizes, timer.elapsed() },
-            out, err))
+    if (!WriteReport(OutputSettingsOf(options, compared),
+            { graph, orphans, unloadedSizes, timer.elapsed() }, out, err))
         return Failure;
 
     bool extracted = true;

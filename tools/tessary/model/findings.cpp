@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonObject>
+#include <QSet>
 
 #include <algorithm>
 
@@ -175,6 +176,29 @@ QJsonArray FindingsJson(const QVector<Finding>& findings)
         array.append(entry);
     }
     return array;
+}
+
+Counts Count(const Graph& graph)
+{
+    Counts counts;
+    QSet<QString> unverified;
+    QSet<QString> external;
+    for (const Resource& resource : graph.resources) {
+        for (const Edge& edge : resource.edges) {
+            if (edge.outcome == Outcome::Unverified)
+                unverified.insert(edge.target);
+            else if (edge.outcome == Outcome::External)
+                external.insert(edge.target);
+            else if (edge.outcome == Outcome::Computed)
+                ++counts.computed;
+            else if (edge.outcome == Outcome::Invalid)
+                ++counts.invalid;
+        }
+    }
+    counts.missing = graph.missing.size();
+    counts.unverified = unverified.size();
+    counts.external = external.size();
+    return counts;
 }
 
 } // namespace Orvanta::Tessary::Tool

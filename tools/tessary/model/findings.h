@@ -10,6 +10,18 @@
 
 namespace Orvanta::Tessary::Tool {
 
+/** How many references of each outcome a detailed graph holds, each target counted once. */
+struct Counts {
+    int missing = 0;
+    int invalid = 0;
+    int unverified = 0;
+    int computed = 0;
+    int external = 0;
+};
+
+/** The counts that the JSON report's summary and the run's last line give. */
+Counts Count(const Graph& graph);
+
 /** A kind of finding, as code-scanning services and baselines name it. */
 struct Rule {
     const char* id;

@@ -226,29 +226,6 @@ void WriteDetailedJsonDocument(const Graph& graph, const QStringList& orphans, b
 
 } // namespace
 
-Counts Count(const Graph& graph)
-{
-    Counts counts;
-    QSet<QString> unverified;
-    QSet<QString> external;
-    for (const Resource& resource : graph.resources) {
-        for (const Edge& edge : resource.edges) {
-            if (edge.outcome == Outcome::Unverified)
-                unverified.insert(edge.target);
-            else if (edge.outcome == Outcome::External)
-                external.insert(edge.target);
-            else if (edge.outcome == Outcome::Computed)
-                ++counts.computed;
-            else if (edge.outcome == Outcome::Invalid)
-                ++counts.invalid;
-        }
-    }
-    counts.missing = graph.missing.size();
-    counts.unverified = unverified.size();
-    counts.external = external.size();
-    return counts;
-}
-
 void WriteJsonDocument(const Graph& graph, const QStringList& orphans, bool withOrphans,
     qint64 milliseconds, JsonWriter& writer, JsonMembers members)
 {

@@ -1,6 +1,7 @@
 #include "output/writers.h"
 
 #include "output/writers_p.h"
+#include "util/compat.h"
 #include "util/text.h"
 
 #include <QSaveFile>

@@ -69,18 +69,6 @@ bool WriteReport(const OutputSettings& settings, const ReportContent& content, Q
 /** Why writing to @p stream failed, as its device tells. */
 QString OutputError(const QTextStream& stream);
 
-/** How many references of each outcome a detailed graph holds, each target counted once. */
-struct Counts {
-    int missing = 0;
-    int invalid = 0;
-    int unverified = 0;
-    int computed = 0;
-    int external = 0;
-};
-
-/** The counts that the JSON report's summary and the run's last line give. */
-Counts Count(const Graph& graph);
-
 } // namespace Orvanta::Tessary::Tool
 
 #endif // TESSARY_TOOL_OUTPUT_WRITERS_H

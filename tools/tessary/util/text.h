@@ -7,7 +7,6 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringView>
-#include <QTextStream>
 
 namespace Orvanta::Tessary::Tool {
 
@@ -26,16 +25,6 @@ QString Plural(int count, const char* singular, const char* plural);
 
 /** A byte count as a person writes it: 1073741824, 512MiB, 2GiB; false when it is not one. */
 bool ParseBytes(const QString& text, qint64& bytes);
-
-/** Makes @p stream write UTF-8, whatever the locale says; Qt 6 has no other default. */
-inline void WriteUtf8(QTextStream& stream)
-{
-#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
-    stream.setEncoding(QStringConverter::Utf8);
-#else
-    stream.setCodec("UTF-8");
-#endif
-}
 
 /** A place in a text as an editor shows it: both 1-based, the column in the text's own units. */
 struct TextPosition {
