@@ -25,6 +25,7 @@
 #include "output/report.h"
 #include "util/compat.h"
 #include "util/text.h"
+#include "util/verifiedfile.h"
 
 #include <tessary/factory.h>
 
@@ -35,7 +36,6 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QRegExp>
-#include <QSaveFile>
 #include <QSet>
 
 #include <utility>
@@ -393,20 +393,21 @@ void Write(const Options& options, const Graph& graph, const QStringList& orphan
 bool WriteFile(const Options& options, const Graph& graph, const QStringList& orphans,
     const QHash<QString, qint64>& unloadedSizes, qint64 milliseconds, QTextStream& err)
 {
-    QSaveFile file(options.outputFile);
-    // A device such as /dev/null cannot be replaced by renaming.
-    file.setDirectWriteFallback(true);
-    if (!file.open(QIODevice::WriteOnly)) {
-        err << "tessary: cannot write '" << Printable(options.outputFile)
-            << "': " << file.errorString() << '\n';
+    VerifiedFile file(options.outputFile);
+    QString reason;
+    if (!file.Open(reason)) {
+        err << "tessary: cannot write '" << Printable(options.outputFile) << "': " << reason
+            << '\n';
         return false;
     }
-    QTextStream stream(&file);
+    QTextStream stream(&file.Device());
     WriteUtf8(stream);
     Write(options, graph, orphans, unloadedSizes, milliseconds, stream, err);
-    if (stream.status() != QTextStream::Ok || !file.commit()) {
-        err << "tessary: cannot write '" << Printable(options.outputFile)
-            << "': " << file.errorString() << '\n';
+    // The stream's own failure and the device's are one: the commit reports both.
+    stream.flush();
+    if (!file.Commit(reason)) {
+        err << "tessary: cannot write '" << Printable(options.outputFile) << "': " << reason
+            << '\n';
         return false;
     }
     return true;
@@ -538,7 +539,10 @@ int Tool::Run(const QStringList& arguments)
         written = extractor.failed == 0;
         err << "tessary: extracted " << Plural(extractor.written, "file", "files") << " ("
             << HumanSize(extractor.bytes) << ") into " << options.extractFolder << ", kept "
-            << extractor.kept << " existing, refused " << extractor.refused << '\n';
+            << extractor.kept << " existing, refused " << extractor.refused;
+        if (extractor.failed > 0)
+            err << ", " << extractor.failed << " not written";
+        err << '\n';
     }
 
     const bool rootsLoaded

@@ -4,10 +4,10 @@
 #include "model/resourceurl.h"
 #include "output/report.h"
 #include "util/text.h"
+#include "util/verifiedfile.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace Orvanta::Tessary::Tool {
 
@@ -22,7 +22,6 @@ bool Extractor::ExtractAll(const IStorage& storage)
 {
     if (!QDir().mkpath(folder)) {
         err << "tessary: cannot create folder '" << Printable(folder) << "'\n";
-        ++refused;
         ++failed;
         return false;
     }
@@ -50,10 +49,10 @@ bool Extractor::Extract(const QString& name, const QByteArray& content)
         targets.insert(target);
         return true;
     }
-    QSaveFile file(target);
-    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size()
-        || !file.commit()) {
-        Refuse(name, QStringLiteral("cannot write '%1': %2").arg(target, file.errorString()));
+    QString failure;
+    if (!WriteVerifiedFile(target, content, failure)) {
+        Refuse(name, QStringLiteral("cannot write '%1': %2").arg(target, failure));
+        --refused;
         ++failed;
         return false;
     }

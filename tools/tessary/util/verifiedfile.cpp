@@ -1,0 +1,74 @@
+#include "util/verifiedfile.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace Orvanta::Tessary::Tool {
+
+VerifiedFile::VerifiedFile(const QString& fileName)
+    : fileName(fileName)
+    , file(fileName)
+{
+    file.setDirectWriteFallback(true);
+}
+
+bool VerifiedFile::Open(QString& reason)
+{
+    if (file.open(QIODevice::WriteOnly))
+        return true;
+    reason = file.errorString();
+    return false;
+}
+
+QIODevice& VerifiedFile::Device()
+{
+    return file;
+}
+
+bool VerifiedFile::Write(const QByteArray& bytes)
+{
+    if (file.write(bytes) == bytes.size())
+        return true;
+    writeFailed = true;
+    return false;
+}
+
+bool VerifiedFile::Commit(QString& reason)
+{
+    // What a stream left in the device's buffer is written now, where a full disk shows.
+    const bool flushed = file.flush();
+    const qint64 written = file.pos();
+    if (writeFailed || !flushed || file.error() != QFileDevice::NoError) {
+        reason = file.errorString();
+        // The temporary file goes with the QSaveFile, and the name keeps what it held.
+        file.cancelWriting();
+        return false;
+    }
+    if (!file.commit()) {
+        reason = file.errorString();
+        return false;
+    }
+    // Only a file that the rename put in place is known to hold just these bytes. A name that is a
+    // link, such as /dev/stdout, may stand for a device or for a file that held more before.
+    const QFileInfo placed(fileName);
+    if (!placed.isSymLink() && placed.isFile() && placed.size() != written) {
+        reason = QStringLiteral("only %1 of %2 bytes reached the disk")
+                     .arg(placed.size())
+                     .arg(written);
+        QFile::remove(fileName);
+        return false;
+    }
+    return true;
+}
+
+bool WriteVerifiedFile(const QString& fileName, const QByteArray& bytes, QString& reason)
+{
+    VerifiedFile file(fileName);
+    if (!file.Open(reason))
+        return false;
+    // A short write is reported by the commit, which also takes the temporary file away.
+    file.Write(bytes);
+    return file.Commit(reason);
+}
+
+} // namespace Orvanta::Tessary::Tool
