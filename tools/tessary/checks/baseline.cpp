@@ -3,12 +3,12 @@
 #include "model/findings.h"
 #include "util/files.h"
 #include "util/text.h"
+#include "util/verifiedfile.h"
 
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <tuple>
@@ -73,12 +73,10 @@ bool WriteBaseline(const QString& fileName, const QVector<Finding>& findings, QS
         entries.append(ToJson(finding));
     const QJsonObject document { { QStringLiteral("version"), baselineVersion },
         { QStringLiteral("findings"), entries } };
-    QSaveFile file(fileName);
-    file.setDirectWriteFallback(true);
-    if (!file.open(QIODevice::WriteOnly)
-        || file.write(QJsonDocument(document).toJson(QJsonDocument::Indented)) < 0
-        || !file.commit()) {
-        error = QStringLiteral("cannot write baseline '%1': %2").arg(fileName, file.errorString());
+    QString reason;
+    if (!WriteVerifiedFile(
+            fileName, QJsonDocument(document).toJson(QJsonDocument::Indented), reason)) {
+        error = QStringLiteral("cannot write baseline '%1': %2").arg(fileName, reason);
         return false;
     }
     return true;

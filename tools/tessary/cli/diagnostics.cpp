@@ -181,7 +181,10 @@ void Diagnostics::Extracted(const Extractor& extractor, const QString& folder)
 {
     err << "tessary: extracted " << Plural(extractor.written, "file", "files") << " ("
         << HumanSize(extractor.bytes) << ") into " << folder << ", kept " << extractor.kept
-        << " existing, refused " << extractor.refused << '\n';
+        << " existing, refused " << extractor.refused;
+    if (extractor.failed > 0)
+        err << ", " << extractor.failed << " not written";
+    err << '\n';
 }
 
 void Diagnostics::Summary(const Graph& graph, qint64 milliseconds)

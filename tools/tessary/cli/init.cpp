@@ -6,13 +6,13 @@
 #include "cli/projects.h"
 #include "util/pathvalue.h"
 #include "util/text.h"
+#include "util/verifiedfile.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 #include <QSet>
 
 namespace Orvanta::Tessary::Tool {
@@ -171,9 +171,9 @@ int RunInit(const Options& options, QTextStream& out, QTextStream& err)
         return Failure;
     }
     const QByteArray json = QJsonDocument(config).toJson(QJsonDocument::Indented);
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(json) != json.size() || !file.commit()) {
-        err << "tessary: cannot write '" << Shown(fileName) << "': " << file.errorString() << '\n';
+    QString reason;
+    if (!WriteVerifiedFile(fileName, json, reason)) {
+        err << "tessary: cannot write '" << Shown(fileName) << "': " << reason << '\n';
         return Failure;
     }
     out << QString::fromUtf8(json);

@@ -3,10 +3,10 @@
 #include "model/graph.h"
 #include "model/resourceurl.h"
 #include "util/text.h"
+#include "util/verifiedfile.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace Orvanta::Tessary::Tool {
 
@@ -21,7 +21,6 @@ bool Extractor::ExtractAll(const IStorage& storage)
 {
     if (!QDir().mkpath(folder)) {
         err << "tessary: cannot create folder '" << Printable(folder) << "'\n";
-        ++refused;
         ++failed;
         return false;
     }
@@ -49,10 +48,9 @@ bool Extractor::Extract(const QString& name, const QByteArray& content)
         targets.insert(target);
         return true;
     }
-    QSaveFile file(target);
-    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size()
-        || !file.commit()) {
-        Refuse(name, QStringLiteral("cannot write '%1': %2").arg(target, file.errorString()));
+    QString failure;
+    if (!WriteVerifiedFile(target, content, failure)) {
+        Say(name, QStringLiteral("cannot write '%1': %2").arg(target, failure));
         ++failed;
         return false;
     }
@@ -130,8 +128,13 @@ bool Extractor::Inside(const QString& canonicalPath) const
 
 void Extractor::Refuse(const QString& name, const QString& reason)
 {
-    err << "tessary: refused to extract '" << Printable(name) << "': " << Printable(reason) << '\n';
+    Say(name, reason);
     ++refused;
+}
+
+void Extractor::Say(const QString& name, const QString& reason)
+{
+    err << "tessary: refused to extract '" << Printable(name) << "': " << Printable(reason) << '\n';
 }
 
 } // namespace Orvanta::Tessary::Tool

@@ -26,7 +26,7 @@ public:
     int written = 0;
     int kept = 0;
     int refused = 0;
-    int failed = 0; // of those refused, the ones whose folder or file could not be written
+    int failed = 0; // files that could not be written, or the folder when it cannot be made
     qint64 bytes = 0;
 
 private:
@@ -34,6 +34,7 @@ private:
     QString TargetFor(const QString& name, QString& reason) const;
     bool Inside(const QString& canonicalPath) const;
     void Refuse(const QString& name, const QString& reason);
+    void Say(const QString& name, const QString& reason);
 
     QString folder;
     QString base;

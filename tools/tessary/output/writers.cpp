@@ -3,8 +3,7 @@
 #include "output/writers_p.h"
 #include "util/compat.h"
 #include "util/text.h"
-
-#include <QSaveFile>
+#include "util/verifiedfile.h"
 
 namespace Orvanta::Tessary::Tool {
 
@@ -25,20 +24,20 @@ void Write(const Format& format, const ReportContent& content, const OutputSetti
 bool WriteFile(const Format& format, const ReportContent& content, const OutputSettings& settings,
     QTextStream& err)
 {
-    QSaveFile file(settings.outputFile);
-    // A device such as /dev/null cannot be replaced by renaming.
-    file.setDirectWriteFallback(true);
-    if (!file.open(QIODevice::WriteOnly)) {
-        err << "tessary: cannot write '" << Printable(settings.outputFile)
-            << "': " << file.errorString() << '\n';
+    VerifiedFile file(settings.outputFile);
+    QString reason;
+    if (!file.Open(reason)) {
+        err << "tessary: cannot write '" << Printable(settings.outputFile) << "': " << reason
+            << '\n';
         return false;
     }
-    QTextStream stream(&file);
+    QTextStream stream(&file.Device());
     WriteUtf8(stream);
     Write(format, content, settings, stream, err);
-    if (stream.status() != QTextStream::Ok || !file.commit()) {
-        err << "tessary: cannot write '" << Printable(settings.outputFile)
-            << "': " << file.errorString() << '\n';
+    // A write that the stream saw fail failed on the device too, and the commit says so.
+    if (!file.Commit(reason)) {
+        err << "tessary: cannot write '" << Printable(settings.outputFile) << "': " << reason
+            << '\n';
         return false;
     }
     return true;
