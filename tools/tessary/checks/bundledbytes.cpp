@@ -12,6 +12,8 @@
 #include <QtConcurrent/QtConcurrentMap>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <functional>
+
 namespace Orvanta::Tessary::Tool {
 
 namespace {
@@ -105,8 +107,11 @@ BundledBytes::BundledBytes(const QStringList& bundled, const DiskResources& disk
         }
         // Hashing is what costs, so the files are hashed on every core that is free, this thread
         // among them, each in windows of its own.
-        const QVector<QByteArray> digests = QtConcurrent::blockingMapped<QVector<QByteArray>>(
-            read, [budget](const QString& file) { return HashOf(file, budget); });
+        // A std::function, which Qt 5's QtConcurrent can tell the result type of.
+        const std::function<QByteArray(const QString&)> hashOf
+            = [budget](const QString& file) { return HashOf(file, budget); };
+        const QVector<QByteArray> digests
+            = QtConcurrent::blockingMapped<QVector<QByteArray>>(read, hashOf);
         for (qsizetype i = 0; i < alike.size(); ++i) {
             const QByteArray& digest = digests.at(readAs.at(i));
             if (!digest.isEmpty())
