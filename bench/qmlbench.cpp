@@ -258,7 +258,10 @@ int WriteBundleOnly(const QCoreApplication& application)
         QStringLiteral("256"));
     const QCommandLineOption stored(
         QStringLiteral("stored"), QStringLiteral("Store the payload as it is, not compressed."));
-    parser.addOptions({ file, entries, mebibytes, stored });
+    const QCommandLineOption suffix(QStringLiteral("suffix"),
+        QStringLiteral("The entries' suffix, which decides how the walk reads them."),
+        QStringLiteral("SUFFIX"), QStringLiteral("js"));
+    parser.addOptions({ file, entries, mebibytes, stored, suffix });
     parser.addHelpOption();
     parser.process(application);
     bool entriesValid = false;
@@ -269,7 +272,7 @@ int WriteBundleOnly(const QCoreApplication& application)
         Fail(QStringLiteral("--entries takes 1 to 26, and --mib a positive number"));
     QStringList names;
     for (int i = 0; i < entryCount; ++i)
-        names.append(QStringLiteral("shared/%1.js").arg(QChar(u'a' + i)));
+        names.append(QStringLiteral("shared/%1.%2").arg(QChar(u'a' + i)).arg(parser.value(suffix)));
     QTemporaryDir work;
     QString error;
     if (!work.isValid()

@@ -12,6 +12,7 @@
 #include <QtConcurrent/QtConcurrentMap>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <algorithm>
 #include <functional>
 
 namespace Orvanta::Tessary::Tool {
@@ -45,7 +46,9 @@ QByteArray HashOf(const QString& fileName, MemoryBudget* budget)
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return QByteArray();
-    QByteArray window(int(share.Granted() ? windowBytes : 16 * 1024), Qt::Uninitialized);
+    // No larger than the file, as most are small.
+    const qint64 most = share.Granted() ? windowBytes : 16 * 1024;
+    QByteArray window(int(std::max<qint64>(1, std::min(most, file.size()))), Qt::Uninitialized);
     for (;;) {
         const qint64 got = file.read(window.data(), window.size());
         if (got < 0)

@@ -171,9 +171,9 @@ struct StoredSizes::Early {
             if (!share.Granted())
                 continue;
             try {
-                thread_local QByteArray window;
-                if (window.size() != windowBytes)
-                    window = QByteArray(int(windowBytes), Qt::Uninitialized);
+                // No larger than the file, as most are small.
+                QByteArray window(
+                    int(std::max<qint64>(1, std::min(windowBytes, size))), Qt::Uninitialized);
                 const qint64 stored = StoredSizeOfFile(file, size, window);
                 if (stored >= 0)
                     estimates[size_t(i)] = { size, stored };
