@@ -4,6 +4,7 @@
 // the whole tool can be timed from outside on it.
 
 #include "baselines.h"
+#include "bigbundles.h"
 #include "qmlapp.h"
 #include "report.h"
 
@@ -241,6 +242,47 @@ int WriteAppOnly(const QCoreApplication& application)
     return 0;
 }
 
+// Writes a bundle whose entries all point at one payload of Line() repeated, one zlib stream or the
+// bytes as they are, and prints the first entry's URL.
+int WriteBundleOnly(const QCoreApplication& application)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Writes a bundle that expands far."));
+    const QCommandLineOption file(QStringLiteral("write-bundle"),
+        QStringLiteral("Where to write it."), QStringLiteral("FILE"));
+    const QCommandLineOption entries(QStringLiteral("entries"),
+        QStringLiteral("How many entries share the payload."), QStringLiteral("N"),
+        QStringLiteral("3"));
+    const QCommandLineOption mebibytes(QStringLiteral("mib"),
+        QStringLiteral("What the payload expands to, in MiB."), QStringLiteral("N"),
+        QStringLiteral("256"));
+    const QCommandLineOption stored(
+        QStringLiteral("stored"), QStringLiteral("Store the payload as it is, not compressed."));
+    const QCommandLineOption suffix(QStringLiteral("suffix"),
+        QStringLiteral("The entries' suffix, which decides how the walk reads them."),
+        QStringLiteral("SUFFIX"), QStringLiteral("js"));
+    parser.addOptions({ file, entries, mebibytes, stored, suffix });
+    parser.addHelpOption();
+    parser.process(application);
+    bool entriesValid = false;
+    bool sizeValid = false;
+    const int entryCount = parser.value(entries).toInt(&entriesValid);
+    const qint64 expanded = parser.value(mebibytes).toLongLong(&sizeValid) << 20;
+    if (!entriesValid || !sizeValid || entryCount < 1 || entryCount > 26 || expanded <= 0)
+        Fail(QStringLiteral("--entries takes 1 to 26, and --mib a positive number"));
+    QStringList names;
+    for (int i = 0; i < entryCount; ++i)
+        names.append(QStringLiteral("shared/%1.%2").arg(QChar(u'a' + i)).arg(parser.value(suffix)));
+    QTemporaryDir work;
+    QString error;
+    if (!work.isValid()
+        || !BigBundles::Write(QStringLiteral(TESSARY_RCC_PATH), work.path(), parser.value(file),
+            names, expanded, !parser.isSet(stored), error))
+        Fail(error);
+    std::printf("qrc:/%s\n", qPrintable(names.first()));
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -248,6 +290,8 @@ int main(int argc, char* argv[])
     QCoreApplication application(argc, argv);
     if (application.arguments().contains(QStringLiteral("--write-app")))
         return WriteAppOnly(application);
+    if (application.arguments().contains(QStringLiteral("--write-bundle")))
+        return WriteBundleOnly(application);
     benchmark::Initialize(&argc, argv);
 
     std::fprintf(stderr, "bench: generating QML applications with rcc...\n");

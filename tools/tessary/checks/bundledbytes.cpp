@@ -1,12 +1,19 @@
 #include "checks/bundledbytes.h"
 
+#include "inputs/bundleentries.h"
 #include "inputs/diskresources.h"
+#include "util/compat.h"
+#include "util/memorybudget.h"
 
 #include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QtConcurrent/QtConcurrentMap>
 #include <QtConcurrent/QtConcurrentRun>
+
+#include <algorithm>
+#include <functional>
 
 namespace Orvanta::Tessary::Tool {
 
@@ -20,12 +27,36 @@ QString Readable(const QString& url, const DiskResources& disk)
     return diskFile.isEmpty() ? url.mid(3) : diskFile;
 }
 
-QByteArray HashOf(const QString& fileName)
+// A file is hashed in windows of this size, so that a thread holds no more of it at a time.
+constexpr qint64 windowBytes = entryPieceBytes;
+
+// A bundle's entry is expanded piece by piece as it is hashed, rather than whole as QFile would.
+QByteArray HashOf(const QString& fileName, MemoryBudget* budget)
 {
-    QFile file(fileName);
+    // Past the budget, a thread still hashes, in a window that QFile's own buffer already holds.
+    const BudgetShare share(budget, windowBytes);
     QCryptographicHash hash(QCryptographicHash::Sha256);
-    if (!file.open(QIODevice::ReadOnly) || !hash.addData(&file))
+    if (fileName.startsWith(QLatin1Char(':'))) {
+        const bool read = ReadEntryInPieces(fileName, [&hash](const char* bytes, qint64 size) {
+            AddToHash(hash, bytes, size);
+            return true;
+        });
+        return read ? hash.result() : QByteArray();
+    }
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return QByteArray();
+    // No larger than the file, as most are small.
+    const qint64 most = share.Granted() ? windowBytes : 16 * 1024;
+    QByteArray window(int(std::max<qint64>(1, std::min(most, file.size()))), Qt::Uninitialized);
+    for (;;) {
+        const qint64 got = file.read(window.data(), window.size());
+        if (got < 0)
+            return QByteArray();
+        if (got == 0)
+            break;
+        AddToHash(hash, window.constData(), got);
+    }
     return hash.result();
 }
 
@@ -43,10 +74,10 @@ QVector<BundledFile> BundledFiles(const QStringList& files, const DiskResources&
     return bundled;
 }
 
-BundledBytes::BundledBytes(
-    const QStringList& bundled, const DiskResources& disk, const QVector<IgnoreRule>& ignores)
+BundledBytes::BundledBytes(const QStringList& bundled, const DiskResources& disk,
+    const QVector<IgnoreRule>& ignores, MemoryBudget* budget)
 {
-    work = QtConcurrent::run([this, bundled, &disk, &ignores]() {
+    work = QtConcurrent::run([this, bundled, &disk, &ignores, budget]() {
         files = BundledFiles(bundled, disk);
         // Only files of the same size can hold the same bytes: the others are never read.
         QMap<qint64, QStringList> bySize;
@@ -55,22 +86,39 @@ BundledBytes::BundledBytes(
                 bySize[file.size].append(file.url);
         }
         QVector<std::pair<qint64, QString>> alike; // size and URL
+        QVector<int> readAs; // for each of alike, its index into read
         QVector<QString> read;
+        // Entries of a bundle that share their data hold the same bytes, which are hashed once.
+        QHash<const void*, int> sharedData;
         for (auto size = bySize.constBegin(); size != bySize.constEnd(); ++size) {
             if (size.value().size() < 2)
                 continue;
             for (const QString& url : size.value()) {
+                const QString readable = Readable(url, disk);
+                const void* data
+                    = readable.startsWith(QLatin1Char(':')) ? SharedDataOf(readable) : nullptr;
+                int at = data ? sharedData.value(data, -1) : -1;
+                if (at < 0) {
+                    at = int(read.size());
+                    read.append(readable);
+                    if (data)
+                        sharedData.insert(data, at);
+                }
                 alike.append({ size.key(), url });
-                read.append(Readable(url, disk));
+                readAs.append(at);
             }
         }
         // Hashing is what costs, so the files are hashed on every core that is free, this thread
-        // among them.
+        // among them, each in windows of its own.
+        // A std::function, which Qt 5's QtConcurrent can tell the result type of.
+        const std::function<QByteArray(const QString&)> hashOf
+            = [budget](const QString& file) { return HashOf(file, budget); };
         const QVector<QByteArray> digests
-            = QtConcurrent::blockingMapped<QVector<QByteArray>>(read, HashOf);
+            = QtConcurrent::blockingMapped<QVector<QByteArray>>(read, hashOf);
         for (qsizetype i = 0; i < alike.size(); ++i) {
-            if (!digests.at(i).isEmpty())
-                hashes[alike.at(i).first].append({ alike.at(i).second, digests.at(i) });
+            const QByteArray& digest = digests.at(readAs.at(i));
+            if (!digest.isEmpty())
+                hashes[alike.at(i).first].append({ alike.at(i).second, digest });
         }
     });
 }

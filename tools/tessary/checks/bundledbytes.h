@@ -17,6 +17,7 @@
 namespace Orvanta::Tessary::Tool {
 
 class DiskResources;
+class MemoryBudget;
 
 /** One file that the inputs bundle, reached or not. */
 struct BundledFile {
@@ -33,11 +34,12 @@ using SameSized = QMap<qint64, QVector<std::pair<QString, QByteArray>>>; // URL 
 /**
  * The bundled files' sizes, and the hashes of those of one size, worked out on another thread from
  * construction on, as nothing but the files decides them. Nothing may change @p disk meanwhile.
+ * Each thread hashes a file in windows, which it takes from @p budget while there is room.
  */
 class BundledBytes {
 public:
-    BundledBytes(
-        const QStringList& files, const DiskResources& disk, const QVector<IgnoreRule>& ignores);
+    BundledBytes(const QStringList& files, const DiskResources& disk,
+        const QVector<IgnoreRule>& ignores, MemoryBudget* budget = nullptr);
     ~BundledBytes();
     BundledBytes(const BundledBytes&) = delete;
     BundledBytes& operator=(const BundledBytes&) = delete;

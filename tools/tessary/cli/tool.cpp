@@ -22,6 +22,7 @@
 #include "gather/resolver.h"
 #include "gather/storedsizes.h"
 #include "gather/unreached.h"
+#include "inputs/bundleentries.h"
 #include "inputs/bundles.h"
 #include "inputs/diskresources.h"
 #include "inputs/inputset.h"
@@ -32,6 +33,7 @@
 #include "output/extractor.h"
 #include "output/writers.h"
 #include "util/glob.h"
+#include "util/memorybudget.h"
 #include "util/text.h"
 
 #include <tessary/factory.h>
@@ -47,7 +49,8 @@ namespace Orvanta::Tessary::Tool {
 
 namespace {
 
-// At most this many bytes that the walk has not asked for yet are read ahead of it.
+// At most this many bytes that the walk has not asked for yet are read ahead of it; the threads
+// that work beside the walk hold at most about as many in all.
 constexpr qint64 maxReadAheadBytes = qint64(256) << 20;
 
 std::function<bool(const QString&)> MakeMatcher(const QStringList& globs)
@@ -184,12 +187,14 @@ int Tool::Run(const QStringList& arguments)
     const bool reachesNearlyAll = !options.qrcUrlsOnly;
     // Nothing but the files decides their sizes and which of them are alike, so those are read
     // while the roots are walked.
+    MemoryBudget besideTheWalk(maxReadAheadBytes);
     std::unique_ptr<BundledBytes> bundledBytes;
     if (reporting)
-        bundledBytes
-            = std::make_unique<BundledBytes>(bundleFiles, inputs.disk, settings.checks.ignores);
+        bundledBytes = std::make_unique<BundledBytes>(
+            bundleFiles, inputs.disk, settings.checks.ignores, &besideTheWalk);
     // So is what rcc would store for them, which the writers show.
-    StoredSizes storedSizes(reporting && reachesNearlyAll ? inputs.disk.Files() : QStringList());
+    StoredSizes storedSizes(
+        reporting && reachesNearlyAll ? inputs.disk.Files() : QStringList(), &besideTheWalk);
     std::shared_ptr<DiskBackedStorage> diskStorage;
     std::shared_ptr<IStorage> storage = Factory().CreateStorage();
     if (!inputs.disk.IsEmpty()) {
@@ -197,8 +202,13 @@ int Tool::Run(const QStringList& arguments)
         storage = diskStorage;
         // The files themselves are read ahead on other threads too.
         if (reachesNearlyAll)
-            diskStorage->ReadAhead(maxReadAheadBytes);
+            diskStorage->ReadAhead(maxReadAheadBytes, &besideTheWalk);
     }
+    // The walk keeps the bundles' files without copying them, and one expansion for the entries
+    // that share their data. The quoted URLs' gather asks the storage what it holds, which must
+    // not load anything, so it keeps the library's own copies.
+    if (reachesNearlyAll)
+        storage = std::make_shared<BundleBackedStorage>(storage);
     Graph graph = options.qrcUrlsOnly
         ? GatherQuotedUrls(options, settings, *storage)
         : GatherQml(settings, CatalogOf(inputs, bundleFiles), *storage);

@@ -1,6 +1,7 @@
 #include "gather/storedsizes.h"
 
 #include "model/resourceurl.h"
+#include "util/memorybudget.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <new>
 #include <vector>
 
@@ -27,17 +29,27 @@ constexpr int rccThreshold = 70;
 // At most this many bytes are read from the disk to be estimated ahead of the walk.
 constexpr qint64 maxEarlyBytes = qint64(256) << 20;
 
+// Each of them is read in windows of this size.
+constexpr qint64 windowBytes = qint64(1) << 20;
+
 } // namespace
 
-qint64 EstimatedStoredSize(const QByteArray& bytes)
+namespace {
+
+// The next piece of a file's bytes for the estimate, set in @p data and @p length; false when the
+// bytes cannot be had.
+using NextPiece = std::function<bool(const char*& data, qint64& length)>;
+
+// What rcc would store for @p size bytes, handed over by @p next in pieces as zlib asks for them;
+// -1 when @p next fails.
+qint64 StoredSizeOf(qint64 size, const NextPiece& next)
 {
-    if (bytes.isEmpty())
+    if (size == 0)
         return 0;
     // rcc stores what qCompress gives, zlib's stream behind four bytes of length, and keeps it
     // only when 100 * (size - compressed) / size, in whole percent, reaches the threshold: when
     // the compressed bytes are at most this many. So zlib may stop as soon as its output would
     // pass that, which it soon does for images and the like, and the answer is the same.
-    const qint64 size = bytes.size();
     const qint64 mostKept = size * (100 - rccThreshold) / 100;
     constexpr qint64 lengthBytes = 4;
     if (mostKept <= lengthBytes)
@@ -56,10 +68,8 @@ qint64 EstimatedStoredSize(const QByteArray& bytes)
         bool ok = false;
     };
     thread_local Stream stream;
-    if (!stream.ok || deflateReset(&stream.z) != Z_OK) {
-        const qint64 compressed = qCompress(bytes).size();
-        return compressed <= mostKept ? compressed : size;
-    }
+    if (!stream.ok || deflateReset(&stream.z) != Z_OK)
+        return -1;
 
     // Only the count of bytes matters, so what zlib writes goes into one small scratch buffer.
     constexpr qint64 scratchSize = 64 * 1024;
@@ -71,19 +81,56 @@ qint64 EstimatedStoredSize(const QByteArray& bytes)
     qint64 offered = 0;
     int status = Z_OK;
     while (status == Z_OK && qint64(stream.z.total_out) < streamLimit) {
-        // zlib takes at most 4 GiB a call, so larger inputs are offered in pieces.
         if (stream.z.avail_in == 0 && offered < size) {
-            const qint64 piece = std::min<qint64>(size - offered, 1 << 30);
-            stream.z.next_in
-                = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.constData() + offered));
-            stream.z.avail_in = uInt(piece);
-            offered += piece;
+            const char* data = nullptr;
+            qint64 length = 0;
+            if (!next(data, length) || length <= 0 || length > size - offered)
+                return -1;
+            stream.z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data));
+            stream.z.avail_in = uInt(length);
+            offered += length;
         }
         stream.z.next_out = reinterpret_cast<Bytef*>(scratch.data());
         stream.z.avail_out = uInt(std::min(scratchSize, streamLimit - qint64(stream.z.total_out)));
         status = deflate(&stream.z, offered == size ? Z_FINISH : Z_NO_FLUSH);
     }
     return status == Z_STREAM_END ? lengthBytes + qint64(stream.z.total_out) : size;
+}
+
+// What rcc would store for the disk file @p file, read in windows of @p window bytes; -1 when it
+// cannot be read whole or its size is not @p size.
+qint64 StoredSizeOfFile(QFile& file, qint64 size, QByteArray& window)
+{
+    qint64 read = 0;
+    return StoredSizeOf(size, [&](const char*& data, qint64& length) {
+        const qint64 got = file.read(window.data(), std::min<qint64>(window.size(), size - read));
+        if (got <= 0)
+            return false;
+        read += got;
+        data = window.constData();
+        length = got;
+        return true;
+    });
+}
+
+} // namespace
+
+qint64 EstimatedStoredSize(const QByteArray& bytes)
+{
+    qint64 offered = 0;
+    const qint64 estimate
+        = StoredSizeOf(bytes.size(), [&bytes, &offered](const char*& data, qint64& length) {
+              // zlib takes at most 4 GiB a call, so larger inputs are offered in pieces.
+              data = bytes.constData() + offered;
+              length = std::min<qint64>(bytes.size() - offered, 1 << 30);
+              offered += length;
+              return true;
+          });
+    if (estimate >= 0)
+        return estimate;
+    const qint64 size = bytes.size();
+    const qint64 compressed = qCompress(bytes).size();
+    return compressed <= size * (100 - rccThreshold) / 100 ? compressed : size;
 }
 
 // The files estimated ahead, each by one of a few threads of its own pool: the global pool may be
@@ -95,8 +142,9 @@ struct StoredSizes::Early {
         qint64 stored = 0;
     };
 
-    explicit Early(const QStringList& files)
+    Early(const QStringList& files, MemoryBudget* memory)
         : files(files)
+        , memory(memory)
         , estimates(size_t(files.size()))
     {
         for (int i = files.size() - 1; i >= 0; --i)
@@ -118,10 +166,17 @@ struct StoredSizes::Early {
             const qint64 size = file.size();
             if (budget.fetch_sub(size, std::memory_order_relaxed) < size)
                 continue;
+            // A file is read in windows, of which a thread holds one at a time.
+            const BudgetShare share(memory, windowBytes);
+            if (!share.Granted())
+                continue;
             try {
-                const QByteArray bytes = file.readAll();
-                if (bytes.size() == size)
-                    estimates[size_t(i)] = { size, EstimatedStoredSize(bytes) };
+                // No larger than the file, as most are small.
+                QByteArray window(
+                    int(std::max<qint64>(1, std::min(windowBytes, size))), Qt::Uninitialized);
+                const qint64 stored = StoredSizeOfFile(file, size, window);
+                if (stored >= 0)
+                    estimates[size_t(i)] = { size, stored };
             } catch (const std::bad_alloc&) {
                 // Left for the bytes the walk loads.
             }
@@ -137,6 +192,7 @@ struct StoredSizes::Early {
     }
 
     const QStringList files;
+    MemoryBudget* const memory;
     QHash<QString, int> indexOf;
     std::vector<Estimate> estimates;
     std::atomic<bool> stop { false };
@@ -145,8 +201,8 @@ struct StoredSizes::Early {
     QVector<QFuture<void>> work;
 };
 
-StoredSizes::StoredSizes(const QStringList& likelyFiles)
-    : early(likelyFiles.isEmpty() ? nullptr : std::make_unique<Early>(likelyFiles))
+StoredSizes::StoredSizes(const QStringList& likelyFiles, MemoryBudget* memory)
+    : early(likelyFiles.isEmpty() ? nullptr : std::make_unique<Early>(likelyFiles, memory))
 {
 }
 

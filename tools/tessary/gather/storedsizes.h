@@ -18,6 +18,8 @@
 
 namespace Orvanta::Tessary::Tool {
 
+class MemoryBudget;
+
 /**
  * The bytes rcc would store for @p bytes with its defaults: zlib at zlib's default level, kept
  * only when that makes the file at least 70% smaller, and the file as it is otherwise.
@@ -31,8 +33,13 @@ qint64 EstimatedStoredSize(const QByteArray& bytes);
  */
 class StoredSizes {
 public:
-    /** Starts estimating what rcc would store for each of @p likelyFiles, read from the disk. */
-    explicit StoredSizes(const QStringList& likelyFiles = QStringList());
+    /**
+     * Starts estimating what rcc would store for each of @p likelyFiles, read from the disk in
+     * windows that each thread takes from @p memory; a file that finds no room there is left for
+     * the bytes the walk loads.
+     */
+    explicit StoredSizes(
+        const QStringList& likelyFiles = QStringList(), MemoryBudget* memory = nullptr);
     ~StoredSizes();
     StoredSizes(const StoredSizes&) = delete;
     StoredSizes& operator=(const StoredSizes&) = delete;

@@ -1,6 +1,7 @@
 #include "inputs/diskresources.h"
 
 #include "model/resourceurl.h"
+#include "util/memorybudget.h"
 
 #include <tessary/factory.h>
 
@@ -101,6 +102,7 @@ struct DiskBackedStorage::ReadAheadState {
     QHash<QString, Read> ready;
     qint64 unclaimedBytes = 0;
     qint64 maxUnclaimedBytes = 0;
+    MemoryBudget* memory = nullptr;
     bool stop = false;
     std::condition_variable readOne;
     QStringList files;
@@ -128,18 +130,19 @@ bool DiskBackedStorage::Read(const QString& file, QByteArray& bytes)
     return true;
 }
 
-void DiskBackedStorage::ReadAhead(qint64 maxUnclaimedBytes)
+void DiskBackedStorage::ReadAhead(qint64 maxUnclaimedBytes, MemoryBudget* memory)
 {
     StopReadingAhead();
     ahead = std::make_unique<ReadAheadState>();
     ReadAheadState& state = *ahead;
     state.maxUnclaimedBytes = maxUnclaimedBytes;
+    state.memory = memory;
     state.files = resources.Files();
     state.reading = QtConcurrent::map(state.files, [&state](const QString& file) {
         {
             const std::lock_guard<std::mutex> locked(state.lock);
             if (state.stop || state.unclaimedBytes > state.maxUnclaimedBytes
-                || state.claimed.contains(file))
+                || (state.memory && state.memory->Left() <= 0) || state.claimed.contains(file))
                 return;
             state.claimed.insert(file);
             state.beingRead.insert(file);
@@ -158,6 +161,8 @@ void DiskBackedStorage::ReadAhead(qint64 maxUnclaimedBytes)
         const std::lock_guard<std::mutex> locked(state.lock);
         state.beingRead.remove(file);
         state.unclaimedBytes += read.bytes.size();
+        if (state.memory)
+            state.memory->Take(read.bytes.size());
         state.ready.insert(file, read);
         state.readOne.notify_all();
     });
@@ -172,6 +177,8 @@ void DiskBackedStorage::StopReadingAhead()
         ahead->stop = true;
     }
     ahead->reading.waitForFinished();
+    if (ahead->memory)
+        ahead->memory->Give(ahead->unclaimedBytes);
     ahead.reset();
 }
 
@@ -199,6 +206,8 @@ bool DiskBackedStorage::Contains(const QString& name) const
                 loaded = ready->loaded;
                 bytes = ready->bytes;
                 ahead->unclaimedBytes -= bytes.size();
+                if (ahead->memory)
+                    ahead->memory->Give(bytes.size());
                 ahead->ready.erase(ready);
                 readAhead = true;
                 break;

@@ -13,6 +13,8 @@
 
 namespace Orvanta::Tessary::Tool {
 
+class MemoryBudget;
+
 /**
  * Resources served straight from disk files, by canonical URL ("qrc:/a/b.qml"), as a .qrc file or
  * a folder names them. Nothing is read until a loader asks for it.
@@ -61,9 +63,11 @@ public:
     /**
      * Reads the disk files behind the resources on other threads from now on, in their order, so
      * that most of them are read by the time a loader asks. Each is read as Contains() would read
-     * it, and handed to Contains() once; at most @p maxUnclaimedBytes wait unclaimed at a time.
+     * it, and handed to Contains() once; at most @p maxUnclaimedBytes wait unclaimed at a time,
+     * and they are taken from @p memory until Contains() claims them: no file is read ahead while
+     * it has none left.
      */
-    void ReadAhead(qint64 maxUnclaimedBytes);
+    void ReadAhead(qint64 maxUnclaimedBytes, MemoryBudget* memory = nullptr);
     /** Stops reading ahead, and lets go of whatever no loader has asked for. */
     void StopReadingAhead();
 
