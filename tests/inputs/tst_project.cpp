@@ -69,6 +69,7 @@ private slots:
     void cmakeListingsBecomeResources_data();
     void cmakeListingsBecomeResources();
     void cmakeListingOutsideTheProjectIsRefused();
+    void kdeModuleWritesItsQmldir();
     void configuredBuildGivesItsGeneratedQrcFiles();
 };
 
@@ -227,6 +228,19 @@ void ProjectTest::cmakeListingsBecomeResources_data()
         << QByteArray("set(files data/a.txt;data/b.txt)\n"
                       "qt6_add_resources(app \"extras\" PREFIX \"/x\" BASE data FILES ${files})")
         << QStringList { QStringLiteral("qrc:/x/a.txt"), QStringLiteral("qrc:/x/b.txt") };
+    QTest::newRow("KDE module by file name, under PATH, and Qt's listing on it")
+        << QByteArray("ecm_add_qml_module(app URI org.kde.x VERSION 2.0 NO_PLUGIN)\n"
+                      "ecm_target_qml_sources(app SOURCES qml/Main.qml ui/A.qml)\n"
+                      "ecm_target_qml_sources(app SOURCES b/B.qml PATH parts PRIVATE)\n"
+                      "qt_target_qml_sources(app QML_FILES qml/Q.qml RESOURCES i/a.png)")
+        << QStringList { QStringLiteral("qrc:/qt/qml/org/kde/x/Main.qml"),
+               QStringLiteral("qrc:/qt/qml/org/kde/x/A.qml"),
+               QStringLiteral("qrc:/qt/qml/org/kde/x/parts/B.qml"),
+               QStringLiteral("qrc:/qt/qml/org/kde/x/qml/Q.qml"),
+               QStringLiteral("qrc:/qt/qml/org/kde/x/i/a.png"),
+               QStringLiteral("qrc:/qt/qml/org/kde/x/qmldir") };
+    QTest::newRow("ECM sources of a target that ECM did not make are not read")
+        << QByteArray("ecm_target_qml_sources(other SOURCES Main.qml)") << QStringList();
     QTest::newRow("an unknown variable leaves its file out")
         << QByteArray("qt_add_resources(app r FILES ${unknown} data/a.txt)")
         << QStringList { QStringLiteral("qrc:/data/a.txt") };
@@ -246,11 +260,44 @@ void ProjectTest::cmakeListingsBecomeResources()
     for (const ListedResource& resource : std::as_const(findings.listed))
         listed.append(resource.entry.url);
     QCOMPARE(listed, urls);
-    // Nothing here exists, and only the qmldir is made by configuring.
-    for (const ListedResource& resource : std::as_const(findings.listed))
+    // Nothing here exists, and only the qmldir is made by configuring, or written here as ECM
+    // would write it.
+    for (const ListedResource& resource : std::as_const(findings.listed)) {
+        const bool qmldir = resource.entry.url.endsWith(QLatin1String("/qmldir"));
         QCOMPARE(resource.entry.state,
-            resource.entry.url.endsWith(QLatin1String("/qmldir")) ? QrcEntry::State::NotBuilt
-                                                                  : QrcEntry::State::Absent);
+            !qmldir                           ? QrcEntry::State::Absent
+                : resource.generated.isNull() ? QrcEntry::State::NotBuilt
+                                              : QrcEntry::State::Present);
+    }
+}
+
+void ProjectTest::kdeModuleWritesItsQmldir()
+{
+    QTemporaryDir dir;
+    const QString root = Canonical(dir.path());
+    Write(root + QStringLiteral("/CMakeLists.txt"),
+        "ecm_add_qml_module(app URI org.kde.x VERSION 2.0)\n"
+        "ecm_target_qml_sources(app SOURCES qml/Main.qml qml/util.js)\n"
+        "ecm_target_qml_sources(app SOURCES b/B.qml PATH parts VERSION 2.1)\n"
+        "ecm_target_qml_sources(app SOURCES qml/Inner.qml PRIVATE)\n"
+        "qt_target_qml_sources(app QML_FILES qml/Q.qml)\n");
+    Write(root + QStringLiteral("/main.cpp"),
+        "Load(\"org.kde.x\", \"Main\");\nLoad(\"org.kde.x\", \"Inner\");\n"
+        "Load(\"org.kde.y\", \"Main\");\nLoad(\"org.kde.x\", \"Absent\");\n");
+    ProjectFindings findings;
+    QString error;
+    QVERIFY(DiscoverProject(root, findings, error));
+    QCOMPARE(findings.listed.last().entry.url, QStringLiteral("qrc:/qt/qml/org/kde/x/qmldir"));
+    QCOMPARE(findings.listed.last().generated,
+        QByteArray("module org.kde.x\nMain 2.0 Main.qml\nB 2.1 parts/B.qml\n"
+                   "internal Inner Inner.qml\nQ 2.0 qml/Q.qml\n"));
+    QCOMPARE(findings.modules.size(), 1);
+    QCOMPARE(findings.modules.constFirst().types,
+        (QStringList { QStringLiteral("Main"), QStringLiteral("B"), QStringLiteral("Q") }));
+    // Only a public type of a module of the project is a root.
+    QCOMPARE(findings.usedGlobs,
+        (QStringList { QStringLiteral("qrc:/qt/qml/org/kde/x/Main.qml"),
+            QStringLiteral("qrc:/qt/qml/org/kde/x/*/Main.qml") }));
 }
 
 void ProjectTest::cmakeListingOutsideTheProjectIsRefused()

@@ -106,6 +106,22 @@ void ProjectToolTest::projectGivesBundleRootsAndWhatCodeUses_data()
                QStringLiteral("cmakeqml/main.cpp:11:32: error: missing 'qrc:/extras/data/gone.txt' "
                               "(code \":/extras/data/gone.txt\")"),
            };
+    // The module's qmldir, which ECM writes, names every QML file as a type, even one under
+    // PATH; the application's own helper hands loadFromModule() its root.
+    QTest::newRow("KDE's ECM module, its types and a helper's root")
+        << QStringLiteral("kdeapp")
+        << QStringList { QStringLiteral("qrc:/qt/qml/org/example/kdeapp/Helper.qml"),
+               QStringLiteral("qrc:/qt/qml/org/example/kdeapp/Main.qml"),
+               QStringLiteral("qrc:/qt/qml/org/example/kdeapp/Page.qml"),
+               QStringLiteral("qrc:/qt/qml/org/example/kdeapp/Spare.qml"),
+               QStringLiteral("qrc:/qt/qml/org/example/kdeapp/components/Card.qml"),
+               QStringLiteral("qrc:/qt/qml/org/example/kdeapp/images/logo.svg"),
+               QStringLiteral("qrc:/qt/qml/org/example/kdeapp/qml/Later.qml"),
+               QStringLiteral("qrc:/qt/qml/org/example/kdeapp/qmldir") }
+        << QStringList()
+        << QStringList { QStringLiteral("kdeapp/src/main.cpp:17:32: error: missing "
+                                        "'qrc:/qt/qml/org/example/kdeapp/images/gone.svg' "
+                                        "(code \":/qt/qml/org/example/kdeapp/images/gone.svg\")") };
 }
 
 void ProjectToolTest::projectGivesBundleRootsAndWhatCodeUses()

@@ -3,6 +3,7 @@
 #include "inputs/buildscripts.h"
 #include "inputs/sourcescan.h"
 #include "model/resourceurl.h"
+#include "util/glob.h"
 
 #include <QDir>
 #include <QFile>
@@ -87,6 +88,19 @@ private:
     };
     void ListGroup(const QmakeGroup& group);
     bool IsBuildOfRoot(const QString& folder) const;
+    void AddModule(const QString& target, const QString& uri, const QString& prefix);
+    void AddType(const QString& target, const QString& path, const QString& alias,
+        const QString& version, bool internal);
+    void ListKdeQmldirs();
+    // A module that KDE's ecm_add_qml_module makes: ECM writes its qmldir from the listings.
+    struct KdeModule {
+        QString uri;
+        QString version;
+        QString script;
+        int line = 0;
+        int column = 0;
+        QStringList qmldir;
+    };
 
     const QString root;
     ProjectFindings& findings;
@@ -98,6 +112,9 @@ private:
     QHash<QString, QmakeGroup> groups;
     QHash<QString, QString> qmakeVariables; // given one value in the .pro file or its includes
     QHash<QString, QString> modulePrefixes; // by target
+    QHash<QString, int> moduleOf; // the index in findings.modules, by target
+    QHash<QString, KdeModule> kdeModules; // by target
+    QStringList kdeTargets; // in the order that they were made
 };
 
 void Discovery::Note(
@@ -431,7 +448,7 @@ void Discovery::List(const QString& script, const ScriptWord& word, const QStrin
         Note(script, word.line, word.column, "error",
             QStringLiteral("'%1' is listed but not there").arg(word.text));
     }
-    findings.listed.append({ entry, script });
+    findings.listed.append({ entry, script, QByteArray() });
 }
 
 // The resource prefix that qt_add_qml_module gives a module whose own RESOURCE_PREFIX is not set:
@@ -475,11 +492,64 @@ void Discovery::ReadCMakeFiles()
     moduleDefaultPrefix = DefaultModulePrefix(parsed);
     for (qsizetype i = 0; i < read.size(); ++i)
         ReadCMake(read.at(i), parsed.at(i));
+    ListKdeQmldirs();
+}
+
+void Discovery::AddModule(const QString& target, const QString& uri, const QString& prefix)
+{
+    modulePrefixes.insert(target, prefix);
+    moduleOf.insert(target, int(findings.modules.size()));
+    findings.modules.append({ uri, JoinPrefix(prefix, QString()) + slash, {} });
+}
+
+// A QML file of a module is one of its types, by its file name; ECM's qmldir names it too.
+void Discovery::AddType(const QString& target, const QString& path, const QString& alias,
+    const QString& version, bool internal)
+{
+    if (!path.endsWith(QLatin1String(".qml")))
+        return;
+    const QString type = QFileInfo(path).completeBaseName();
+    const auto index = moduleOf.constFind(target);
+    if (index != moduleOf.constEnd() && !internal)
+        findings.modules[*index].types.append(type);
+    const auto kde = kdeModules.find(target);
+    if (kde == kdeModules.end())
+        return;
+    kde->qmldir.append(internal
+            ? QStringLiteral("internal %1 %2").arg(type, alias)
+            : QStringLiteral("%1 %2 %3")
+                  .arg(type, version.isEmpty() ? kde->version : version, alias));
+}
+
+void Discovery::ListKdeQmldirs()
+{
+    if (!listFiles)
+        return;
+    for (const QString& target : std::as_const(kdeTargets)) {
+        const KdeModule& module = kdeModules.value(target);
+        ListedResource qmldir;
+        qmldir.entry.url = JoinPrefix(modulePrefixes.value(target), QStringLiteral("qmldir"));
+        qmldir.entry.line = module.line;
+        qmldir.entry.column = module.column;
+        qmldir.script = module.script;
+        qmldir.generated = (QStringLiteral("module ") + module.uri + QLatin1Char('\n')
+            + module.qmldir.join(QLatin1Char('\n')) + QLatin1Char('\n'))
+                               .toUtf8();
+        findings.listed.append(qmldir);
+    }
 }
 
 const QStringList resourceKeywords { QStringLiteral("PREFIX"), QStringLiteral("BASE"),
     QStringLiteral("FILES"), QStringLiteral("LANG"), QStringLiteral("BIG_RESOURCES"),
     QStringLiteral("OUTPUT_TARGETS"), QStringLiteral("OPTIONS") };
+
+const QStringList kdeModuleKeywords { QStringLiteral("URI"), QStringLiteral("VERSION"),
+    QStringLiteral("NO_PLUGIN"), QStringLiteral("CLASSNAME"), QStringLiteral("QT_NO_PLUGIN"),
+    QStringLiteral("GENERATE_PLUGIN_SOURCE"), QStringLiteral("DEPENDENCIES"),
+    QStringLiteral("INSTALLED_PLUGIN_TARGET") };
+
+const QStringList kdeSourceKeywords { QStringLiteral("SOURCES"), QStringLiteral("VERSION"),
+    QStringLiteral("PATH"), QStringLiteral("PRIVATE") };
 
 const QStringList moduleKeywords { QStringLiteral("URI"), QStringLiteral("VERSION"),
     QStringLiteral("PAST_MAJOR_VERSIONS"), QStringLiteral("STATIC"), QStringLiteral("SHARED"),
@@ -569,8 +639,7 @@ void Discovery::ReadCMake(const QString& file, const QVector<CMakeCommand>& comm
                 prefix = own.isEmpty() ? moduleDefaultPrefix : own;
                 if (!Has(words, QStringLiteral("NO_RESOURCE_TARGET_PATH")))
                     prefix += slash + QString(uri).replace(QLatin1Char('.'), slash);
-                modulePrefixes.insert(words.at(0).text, prefix);
-                findings.modules.append({ uri, JoinPrefix(prefix, QString()) + slash });
+                AddModule(words.at(0).text, uri, prefix);
             } else {
                 prefix = Value(words, QStringLiteral("PREFIX"));
                 if (prefix.isEmpty())
@@ -584,7 +653,10 @@ void Discovery::ReadCMake(const QString& file, const QVector<CMakeCommand>& comm
                 { QStringLiteral("QML_FILES"), QStringLiteral("RESOURCES") }) {
                 for (const ScriptWord& word : Section(words, section, moduleKeywords)) {
                     const QString path = pathOf(word.text);
-                    List(file, word, path, AliasOf(path, folder), prefix);
+                    const QString alias = AliasOf(path, folder);
+                    List(file, word, path, alias, prefix);
+                    if (section == QLatin1String("QML_FILES"))
+                        AddType(words.at(0).text, path, alias, QString(), false);
                 }
             }
             // The module's qmldir is made when the build is configured.
@@ -597,6 +669,40 @@ void Discovery::ReadCMake(const QString& file, const QVector<CMakeCommand>& comm
                 qmldir.script = file;
                 findings.listed.append(qmldir);
             }
+        } else if (name == QLatin1String("ecm_add_qml_module") && !words.isEmpty()) {
+            // ECM puts a module where Qt 6.5 does, under "/qt/qml", whatever the project asks.
+            const QString target = words.at(0).text;
+            const QString uri = Value(words, QStringLiteral("URI"));
+            if (uri.isEmpty())
+                continue;
+            AddModule(target, uri,
+                QStringLiteral("/qt/qml/") + QString(uri).replace(QLatin1Char('.'), slash));
+            KdeModule& module = kdeModules[target];
+            if (!kdeTargets.contains(target))
+                kdeTargets.append(target);
+            module.uri = uri;
+            module.version = Value(words, QStringLiteral("VERSION"));
+            if (module.version.isEmpty())
+                module.version = QStringLiteral("1.0");
+            module.script = file;
+            module.line = command.line;
+            module.column = command.column;
+        } else if (name == QLatin1String("ecm_target_qml_sources") && !words.isEmpty()) {
+            const QString target = words.at(0).text;
+            if (!kdeModules.contains(target) || !listFiles)
+                continue;
+            const QString prefix = modulePrefixes.value(target);
+            const QString under = Value(words, QStringLiteral("PATH"));
+            const QString version = Value(words, QStringLiteral("VERSION"));
+            const bool internal = Has(words, QStringLiteral("PRIVATE"));
+            for (const ScriptWord& word :
+                Section(words, QStringLiteral("SOURCES"), kdeSourceKeywords)) {
+                const QString path = pathOf(word.text);
+                const QString fileName = QFileInfo(path).fileName();
+                const QString alias = under.isEmpty() ? fileName : under + slash + fileName;
+                List(file, word, path, alias, prefix);
+                AddType(target, path, QDir::cleanPath(alias), version, internal);
+            }
         } else {
             // A .qrc named anywhere else, such as in add_executable() or qt5_add_resources(VAR
             // app.qrc), is compiled in as it stands.
@@ -606,7 +712,9 @@ void Discovery::ReadCMake(const QString& file, const QVector<CMakeCommand>& comm
                     AddQrc(file, word, pathOf(word.text));
             }
         }
-        if (!expanded.complete && (resources || module))
+        const bool kde = name == QLatin1String("ecm_add_qml_module")
+            || name == QLatin1String("ecm_target_qml_sources");
+        if (!expanded.complete && (resources || module || kde))
             Note(file, command.line, command.column, "note",
                 QStringLiteral("%1() uses a variable whose value is not known here; what it "
                                "names is left out")
@@ -617,8 +725,12 @@ void Discovery::ReadCMake(const QString& file, const QVector<CMakeCommand>& comm
 void Discovery::ReadSource(const QString& file, bool python)
 {
     QString text;
-    if (ReadText(file, maxSourceBytes, text))
-        findings.references += ScanSource(file, text, python, findings.usedGlobs);
+    if (!ReadText(file, maxSourceBytes, text))
+        return;
+    SourceUses uses;
+    findings.references += ScanSource(file, text, python, uses);
+    findings.usedGlobs += uses.usedGlobs;
+    findings.typeNames += uses.typeNames;
 }
 
 void Discovery::ReadForm(const QString& file)
@@ -764,6 +876,18 @@ bool DiscoverProject(const QString& folder, ProjectFindings& findings, QString& 
                 "no configured CMake build inside or beside the project; its CMake "
                 "file listings are read instead (--build-dir gives the exact bundle)") });
     discovery.ReadCMakeFiles();
+    // A pair ("Org.Example", "Main") is a root once the project makes that module with that type.
+    for (const TypeName& name : std::as_const(findings.typeNames)) {
+        for (const QmlModule& module : std::as_const(findings.modules)) {
+            if (module.uri != name.uri || !module.types.contains(name.type))
+                continue;
+            const QString glob = QStringLiteral("qrc:") + EscapedWildcard(module.url.mid(4));
+            findings.usedGlobs.append(glob + name.type + QStringLiteral(".qml"));
+            findings.usedGlobs.append(
+                glob + QStringLiteral("*/") + name.type + QStringLiteral(".qml"));
+        }
+    }
+    findings.typeNames.clear();
     return true;
 }
 

@@ -16,12 +16,16 @@ namespace Orvanta::Tessary::Tool {
 struct ListedResource {
     QrcEntry entry;
     QString script; ///< the CMakeLists.txt that lists it
+    /** What the build would write for it, such as the qmldir of a KDE module; served as it
+     * stands, with no disk file behind it. Empty for a file on disk. */
+    QByteArray generated;
 };
 
-/** A QML module that a CMakeLists.txt makes with qt_add_qml_module. */
+/** A QML module that a CMakeLists.txt makes with qt_add_qml_module or ecm_add_qml_module. */
 struct QmlModule {
     QString uri;
     QString url; ///< the folder of its resources, as a "qrc:/" URL ending with '/'
+    QStringList types; ///< the QML types that its listings name, by type name
 };
 
 /** What a project's sources and build say about its resources. */
@@ -37,6 +41,7 @@ struct ProjectFindings {
      * loadFromModule(), and names completed at run time (":/img/" + name, ":/side%1.png"). */
     QStringList usedGlobs;
     QVector<QmlModule> modules;
+    QVector<TypeName> typeNames; ///< pairs of literals that may name a module's type, from code
     QStringList externals; ///< resources that the bundle names but the build keeps beside it
     QVector<QrcNote> notes; ///< what is worth saying, located in the file it is about
 };

@@ -56,11 +56,12 @@ QString PrefixGlob(QString text)
 // Reads the string literals of C++ or Python text, with what precedes each in its statement.
 class SourceScanner {
 public:
-    SourceScanner(const QString& file, const QString& text, bool python, QStringList& usedGlobs)
+    SourceScanner(const QString& file, const QString& text, bool python, SourceUses& uses)
         : file(file)
         , text(text)
         , python(python)
-        , usedGlobs(usedGlobs)
+        , usedGlobs(uses.usedGlobs)
+        , typeNames(uses.typeNames)
     {
     }
 
@@ -84,6 +85,7 @@ private:
     QStringList literals; // of the statement, for loadFromModule()
     QVector<CodeReference> references;
     QStringList& usedGlobs; // what the text names only in part
+    QVector<TypeName>& typeNames;
 };
 
 void SourceScanner::Advance(qsizetype count)
@@ -173,11 +175,18 @@ void SourceScanner::Literal(const QString& content, int literalLine, int literal
 
 void SourceScanner::EndStatement()
 {
+    static const QRegularExpression uri(
+        QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*(\\.[A-Za-z_][A-Za-z0-9_]*)*$"));
+    static const QRegularExpression type(QStringLiteral("^[A-Z][A-Za-z0-9_]*$"));
+    const bool loadFromModule = statement.contains(QLatin1String("loadFromModule"));
+    // Any call may hand a module and a type on to loadFromModule(), which the project's modules
+    // decide.
+    for (qsizetype i = 0; !loadFromModule && i + 1 < literals.size(); ++i) {
+        if (uri.match(literals.at(i)).hasMatch() && type.match(literals.at(i + 1)).hasMatch())
+            typeNames.append({ literals.at(i), literals.at(i + 1) });
+    }
     // loadFromModule("Example.Shapes", "Main") loads the module's type Main from its folder.
-    if (literals.size() >= 2 && statement.contains(QLatin1String("loadFromModule"))) {
-        static const QRegularExpression uri(
-            QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*(\\.[A-Za-z_][A-Za-z0-9_]*)*$"));
-        static const QRegularExpression type(QStringLiteral("^[A-Z][A-Za-z0-9_]*$"));
+    if (literals.size() >= 2 && loadFromModule) {
         const QString& module = literals.at(literals.size() - 2);
         const QString& name = literals.last();
         if (uri.match(module).hasMatch() && type.match(name).hasMatch()) {
@@ -282,7 +291,16 @@ QVector<CodeReference> ScanSource(const QString& file, const QString& text, bool
 QVector<CodeReference> ScanSource(
     const QString& file, const QString& text, bool python, QStringList& usedGlobs)
 {
-    return SourceScanner(file, text, python, usedGlobs).Run();
+    SourceUses uses;
+    QVector<CodeReference> references = SourceScanner(file, text, python, uses).Run();
+    usedGlobs += uses.usedGlobs;
+    return references;
+}
+
+QVector<CodeReference> ScanSource(
+    const QString& file, const QString& text, bool python, SourceUses& uses)
+{
+    return SourceScanner(file, text, python, uses).Run();
 }
 
 QVector<CodeReference> ScanForm(const QString& file, const QByteArray& xml)

@@ -22,6 +22,22 @@ struct CodeReference {
     bool loaded = false; ///< handed to a QML engine or view as the document to load
 };
 
+/** Two string literals of one call that may name a QML module and one of its types. */
+struct TypeName {
+    QString uri;
+    QString type;
+};
+
+/** What a source names besides whole resources. */
+struct SourceUses {
+    /** Wildcards over resource URLs: the types of loadFromModule(), and names completed at run
+     * time (":/img/" + name, ":/side%1.png"). */
+    QStringList usedGlobs;
+    /** ("Org.Example", "Main") pairs, such as an application's own helper around
+     * loadFromModule() takes; only the project's modules can tell which name a type. */
+    QVector<TypeName> typeNames;
+};
+
 /** Scans C++ or Python source text, from @p file, for the resources that it names. */
 QVector<CodeReference> ScanSource(const QString& file, const QString& text, bool python);
 
@@ -31,6 +47,10 @@ QVector<CodeReference> ScanSource(const QString& file, const QString& text, bool
  */
 QVector<CodeReference> ScanSource(
     const QString& file, const QString& text, bool python, QStringList& usedGlobs);
+
+/** The same, adding to @p uses all that the text names besides whole resources. */
+QVector<CodeReference> ScanSource(
+    const QString& file, const QString& text, bool python, SourceUses& uses);
 
 /** Scans a Designer form, from @p file, for the icons and pixmaps that it takes from resources. */
 QVector<CodeReference> ScanForm(const QString& file, const QByteArray& xml);
