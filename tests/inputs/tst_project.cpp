@@ -241,6 +241,23 @@ void ProjectTest::cmakeListingsBecomeResources_data()
                QStringLiteral("qrc:/qt/qml/org/kde/x/qmldir") };
     QTest::newRow("ECM sources of a target that ECM did not make are not read")
         << QByteArray("ecm_target_qml_sources(other SOURCES Main.qml)") << QStringList();
+    QTest::newRow("resource aliases, set before or after, in loops, in both listings")
+        << QByteArray("set_source_files_properties(a/x.png PROPERTIES QT_RESOURCE_ALIAS x.png)\n"
+                      "foreach(n b c)\n"
+                      "  foreach(e IN ITEMS png)\n"
+                      "    set_source_files_properties(i/${n}.${e} PROPERTIES QT_RESOURCE_ALIAS "
+                      "k/${n})\n"
+                      "  endforeach()\n"
+                      "endforeach()\n"
+                      "qt_add_resources(app r PREFIX /p FILES a/x.png i/b.png i/d.png)\n"
+                      "qt_add_qml_module(app URI M VERSION 1.0 QML_FILES Main.qml "
+                      "RESOURCES i/c.png)\n"
+                      "set_source_files_properties(${CMAKE_CURRENT_SOURCE_DIR}/i/d.png "
+                      "DIRECTORY . PROPERTIES COMPILE_FLAGS x QT_RESOURCE_ALIAS d.png)\n"
+                      "foreach(i RANGE 3)\nendforeach()\n")
+        << QStringList { QStringLiteral("qrc:/p/x.png"), QStringLiteral("qrc:/p/k/b"),
+               QStringLiteral("qrc:/p/d.png"), QStringLiteral("qrc:/M/Main.qml"),
+               QStringLiteral("qrc:/M/k/c"), QStringLiteral("qrc:/M/qmldir") };
     QTest::newRow("an unknown variable leaves its file out")
         << QByteArray("qt_add_resources(app r FILES ${unknown} data/a.txt)")
         << QStringList { QStringLiteral("qrc:/data/a.txt") };

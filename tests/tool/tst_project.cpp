@@ -106,6 +106,15 @@ void ProjectToolTest::projectGivesBundleRootsAndWhatCodeUses_data()
                QStringLiteral("cmakeqml/main.cpp:11:32: error: missing 'qrc:/extras/data/gone.txt' "
                               "(code \":/extras/data/gone.txt\")"),
            };
+    // rcc stores a file under the alias that CMake gives it, so its own path names nothing.
+    QTest::newRow("CMake, with resource aliases set in a loop")
+        << QStringLiteral("aliasapp")
+        << QStringList { QStringLiteral("qrc:/actions/open.svg"),
+               QStringLiteral("qrc:/actions/save.svg"), QStringLiteral("qrc:/logo.svg") }
+        << QStringList { QStringLiteral("qrc:/icons/plain.svg") }
+        << QStringList { QStringLiteral(
+               "aliasapp/main.cpp:10:31: error: missing "
+               "'qrc:/icons/app-logo.svg' (code \":/icons/app-logo.svg\")") };
     // The module's qmldir, which ECM writes, names every QML file as a type, even one under
     // PATH; the application's own helper hands loadFromModule() its root.
     QTest::newRow("KDE's ECM module, its types and a helper's root")

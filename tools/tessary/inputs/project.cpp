@@ -12,6 +12,8 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <functional>
+
 namespace Orvanta::Tessary::Tool {
 
 namespace {
@@ -26,6 +28,8 @@ constexpr qint64 maxScriptBytes = 4 << 20;
 constexpr qint64 maxSourceBytes = 8 << 20;
 constexpr int maxIncludeDepth = 16;
 constexpr int maxExpandedChars = 1 << 16;
+constexpr int maxNesting = 4;
+constexpr int maxForeachItems = 4096;
 
 bool Inside(const QString& canonical, const QStringList& roots)
 {
@@ -114,6 +118,13 @@ private:
     QHash<QString, QString> modulePrefixes; // by target
     QHash<QString, int> moduleOf; // the index in findings.modules, by target
     QHash<QString, KdeModule> kdeModules; // by target
+    QHash<QString, QString> resourceAliases; // QT_RESOURCE_ALIAS, by canonical file
+    struct Aliasable {
+        qsizetype listed; // in findings.listed
+        QString prefix;
+    };
+    QVector<Aliasable> aliasable; // what rcc renames when its file has an alias
+    void ApplyAliases();
     QStringList kdeTargets; // in the order that they were made
 };
 
@@ -492,7 +503,19 @@ void Discovery::ReadCMakeFiles()
     moduleDefaultPrefix = DefaultModulePrefix(parsed);
     for (qsizetype i = 0; i < read.size(); ++i)
         ReadCMake(read.at(i), parsed.at(i));
+    ApplyAliases();
     ListKdeQmldirs();
+}
+
+// A property holds wherever it is set, so aliases are applied once every script is read.
+void Discovery::ApplyAliases()
+{
+    for (const Aliasable& site : std::as_const(aliasable)) {
+        QrcEntry& entry = findings.listed[site.listed].entry;
+        const auto alias = resourceAliases.constFind(CanonicalOf(entry.file));
+        if (alias != resourceAliases.constEnd())
+            entry.url = JoinPrefix(site.prefix, *alias);
+    }
 }
 
 void Discovery::AddModule(const QString& target, const QString& uri, const QString& prefix)
@@ -569,6 +592,42 @@ const QStringList moduleKeywords { QStringLiteral("URI"), QStringLiteral("VERSIO
     QStringLiteral("QMLTC_EXPORT_DIRECTIVE"), QStringLiteral("QMLTC_EXPORT_FILE_NAME"),
     QStringLiteral("AUTO_RESOURCE_PREFIX") };
 
+// Where the foreach() at @p at ends: its matching endforeach(), or @p to.
+qsizetype EndOfBlock(const QVector<CMakeCommand>& commands, qsizetype at, qsizetype to)
+{
+    int depth = 0;
+    for (qsizetype i = at; i < to; ++i) {
+        if (commands.at(i).name == QLatin1String("foreach"))
+            ++depth;
+        else if (commands.at(i).name == QLatin1String("endforeach") && --depth == 0)
+            return i;
+    }
+    return to;
+}
+
+// The items of "foreach(var a b)", "foreach(var IN LISTS l ITEMS a)" and "RANGE", which gives
+// none here: a count names no file.
+QStringList ForeachItems(const QVector<ScriptWord>& words, const QHash<QString, QString>& variables)
+{
+    QStringList items;
+    if (words.size() < 2 || words.at(1).text == QLatin1String("RANGE"))
+        return items;
+    const bool in = words.at(1).text == QLatin1String("IN");
+    bool lists = false;
+    for (qsizetype i = in ? 2 : 1; i < words.size() && items.size() < maxForeachItems; ++i) {
+        const QString& text = words.at(i).text;
+        if (in && (text == QLatin1String("LISTS") || text == QLatin1String("ITEMS"))) {
+            lists = text == QLatin1String("LISTS");
+            continue;
+        }
+        if (lists)
+            items += SplitList(variables.value(text));
+        else
+            items.append(text);
+    }
+    return items;
+}
+
 // The name under which rcc files a listed file: its path below @p base, or its file name when it
 // lies elsewhere.
 QString AliasOf(const QString& file, const QString& base)
@@ -589,137 +648,209 @@ void Discovery::ReadCMake(const QString& file, const QVector<CMakeCommand>& comm
     const auto pathOf = [&](const QString& value) {
         return QDir::cleanPath(QDir(folder).absoluteFilePath(value));
     };
-    for (const CMakeCommand& command : commands) {
-        const Words expanded = Expand(command.arguments, variables);
-        const QVector<ScriptWord>& words = expanded.words;
-        const QString& name = command.name;
-        if ((name == QLatin1String("set") || name == QLatin1String("list")) && !words.isEmpty()) {
-            const bool append = name == QLatin1String("list");
-            if (append && (words.size() < 2 || words.at(0).text != QLatin1String("APPEND")))
+    // foreach() runs its body once for each item, with its variable set; blocks nest, and the
+    // runs of all bodies are counted, so that nested loops cannot multiply the work.
+    int budget = maxForeachItems;
+    std::function<void(qsizetype, qsizetype, int)> run = [&](qsizetype from, qsizetype to,
+                                                             int nesting) {
+        for (qsizetype index = from; index < to; ++index) {
+            const CMakeCommand& command = commands.at(index);
+            if (command.name == QLatin1String("foreach")) {
+                const qsizetype end = EndOfBlock(commands, index, to);
+                const QStringList items
+                    = ForeachItems(Expand(command.arguments, variables).words, variables);
+                if (nesting < maxNesting && !command.arguments.isEmpty() && budget > 0) {
+                    const QString variable = command.arguments.constFirst().text;
+                    const QString before = variables.value(variable);
+                    for (const QString& item : items) {
+                        if (--budget < 0)
+                            break;
+                        variables.insert(variable, item);
+                        run(index + 1, end, nesting + 1);
+                    }
+                    variables.insert(variable, before);
+                }
+                index = end;
                 continue;
-            QStringList values;
-            for (qsizetype i = append ? 2 : 1; i < words.size(); ++i) {
-                if (words.at(i).text == QLatin1String("CACHE")
-                    || words.at(i).text == QLatin1String("PARENT_SCOPE"))
-                    break;
-                values.append(words.at(i).text);
             }
-            const QString variable = words.at(append ? 1 : 0).text;
-            QString& value = variables[variable];
-            value = append && !value.isEmpty()
-                ? value + QLatin1Char(';') + values.join(QLatin1Char(';'))
-                : values.join(QLatin1Char(';'));
-            if (value.size() > maxExpandedChars)
-                variables.remove(variable);
-        }
-        const bool resources = name == QLatin1String("qt_add_resources")
-            || name == QLatin1String("qt5_add_resources")
-            || name == QLatin1String("qt6_add_resources");
-        const bool module = name == QLatin1String("qt_add_qml_module")
-            || name == QLatin1String("qt6_add_qml_module");
-        const bool moduleSources = name == QLatin1String("qt_target_qml_sources")
-            || name == QLatin1String("qt6_target_qml_sources");
-        if (resources && Has(words, QStringLiteral("FILES"))) {
-            if (!listFiles)
-                continue;
-            const QString prefix = Value(words, QStringLiteral("PREFIX"));
-            const QString base = Value(words, QStringLiteral("BASE"));
-            const QString baseFolder = base.isEmpty() ? folder : pathOf(base);
-            for (const ScriptWord& word :
-                Section(words, QStringLiteral("FILES"), resourceKeywords)) {
-                const QString path = pathOf(word.text);
-                List(file, word, path, AliasOf(path, baseFolder),
-                    prefix.isEmpty() ? QStringLiteral("/") : prefix);
-            }
-        } else if ((module || moduleSources) && !words.isEmpty()) {
-            QString prefix;
-            if (module) {
-                const QString uri = Value(words, QStringLiteral("URI"));
-                const QString own = Value(words, QStringLiteral("RESOURCE_PREFIX"));
-                prefix = own.isEmpty() ? moduleDefaultPrefix : own;
-                if (!Has(words, QStringLiteral("NO_RESOURCE_TARGET_PATH")))
-                    prefix += slash + QString(uri).replace(QLatin1Char('.'), slash);
-                AddModule(words.at(0).text, uri, prefix);
-            } else {
-                prefix = Value(words, QStringLiteral("PREFIX"));
-                if (prefix.isEmpty())
-                    prefix = modulePrefixes.value(words.at(0).text);
-                if (prefix.isEmpty())
+            const Words expanded = Expand(command.arguments, variables);
+            const QVector<ScriptWord>& words = expanded.words;
+            const QString& name = command.name;
+            if ((name == QLatin1String("set") || name == QLatin1String("list"))
+                && !words.isEmpty()) {
+                const bool append = name == QLatin1String("list");
+                if (append && (words.size() < 2 || words.at(0).text != QLatin1String("APPEND")))
                     continue;
+                QStringList values;
+                for (qsizetype i = append ? 2 : 1; i < words.size(); ++i) {
+                    if (words.at(i).text == QLatin1String("CACHE")
+                        || words.at(i).text == QLatin1String("PARENT_SCOPE"))
+                        break;
+                    values.append(words.at(i).text);
+                }
+                const QString variable = words.at(append ? 1 : 0).text;
+                QString& value = variables[variable];
+                value = append && !value.isEmpty()
+                    ? value + QLatin1Char(';') + values.join(QLatin1Char(';'))
+                    : values.join(QLatin1Char(';'));
+                if (value.size() > maxExpandedChars)
+                    variables.remove(variable);
             }
-            if (!listFiles)
-                continue;
-            for (const QString& section :
-                { QStringLiteral("QML_FILES"), QStringLiteral("RESOURCES") }) {
-                for (const ScriptWord& word : Section(words, section, moduleKeywords)) {
+            const bool resources = name == QLatin1String("qt_add_resources")
+                || name == QLatin1String("qt5_add_resources")
+                || name == QLatin1String("qt6_add_resources");
+            const bool module = name == QLatin1String("qt_add_qml_module")
+                || name == QLatin1String("qt6_add_qml_module");
+            const bool moduleSources = name == QLatin1String("qt_target_qml_sources")
+                || name == QLatin1String("qt6_target_qml_sources");
+            if (resources && Has(words, QStringLiteral("FILES"))) {
+                if (!listFiles)
+                    continue;
+                const QString prefix = Value(words, QStringLiteral("PREFIX"));
+                const QString base = Value(words, QStringLiteral("BASE"));
+                const QString baseFolder = base.isEmpty() ? folder : pathOf(base);
+                for (const ScriptWord& word :
+                    Section(words, QStringLiteral("FILES"), resourceKeywords)) {
                     const QString path = pathOf(word.text);
-                    const QString alias = AliasOf(path, folder);
+                    List(file, word, path, AliasOf(path, baseFolder),
+                        prefix.isEmpty() ? QStringLiteral("/") : prefix);
+                    aliasable.append({ findings.listed.size() - 1,
+                        prefix.isEmpty() ? QStringLiteral("/") : prefix });
+                }
+            } else if ((module || moduleSources) && !words.isEmpty()) {
+                QString prefix;
+                if (module) {
+                    const QString uri = Value(words, QStringLiteral("URI"));
+                    const QString own = Value(words, QStringLiteral("RESOURCE_PREFIX"));
+                    prefix = own.isEmpty() ? moduleDefaultPrefix : own;
+                    if (!Has(words, QStringLiteral("NO_RESOURCE_TARGET_PATH")))
+                        prefix += slash + QString(uri).replace(QLatin1Char('.'), slash);
+                    AddModule(words.at(0).text, uri, prefix);
+                } else {
+                    prefix = Value(words, QStringLiteral("PREFIX"));
+                    if (prefix.isEmpty())
+                        prefix = modulePrefixes.value(words.at(0).text);
+                    if (prefix.isEmpty())
+                        continue;
+                }
+                if (!listFiles)
+                    continue;
+                for (const QString& section :
+                    { QStringLiteral("QML_FILES"), QStringLiteral("RESOURCES") }) {
+                    for (const ScriptWord& word : Section(words, section, moduleKeywords)) {
+                        const QString path = pathOf(word.text);
+                        const QString alias = AliasOf(path, folder);
+                        List(file, word, path, alias, prefix);
+                        if (section == QLatin1String("QML_FILES"))
+                            AddType(words.at(0).text, path, alias, QString(), false);
+                        else
+                            aliasable.append({ findings.listed.size() - 1, prefix });
+                    }
+                }
+                // The module's qmldir is made when the build is configured.
+                if (module) {
+                    ListedResource qmldir;
+                    qmldir.entry.url = JoinPrefix(prefix, QStringLiteral("qmldir"));
+                    qmldir.entry.line = command.line;
+                    qmldir.entry.column = command.column;
+                    qmldir.entry.state = QrcEntry::State::NotBuilt;
+                    qmldir.script = file;
+                    findings.listed.append(qmldir);
+                }
+            } else if (name == QLatin1String("get_filename_component") && words.size() >= 3) {
+                const QFileInfo info(words.at(1).text);
+                const QString& part = words.at(2).text;
+                QString value;
+                if (part == QLatin1String("NAME"))
+                    value = info.fileName();
+                else if (part == QLatin1String("NAME_WE"))
+                    value = info.baseName();
+                else if (part == QLatin1String("NAME_WLE"))
+                    value = info.completeBaseName();
+                else if (part == QLatin1String("EXT"))
+                    value = info.fileName().mid(info.baseName().size());
+                else if (part == QLatin1String("LAST_EXT"))
+                    value = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
+                else if (part == QLatin1String("DIRECTORY") || part == QLatin1String("PATH"))
+                    value = QFileInfo(words.at(1).text).path();
+                else if (part == QLatin1String("ABSOLUTE") || part == QLatin1String("REALPATH"))
+                    value = pathOf(words.at(1).text);
+                else
+                    continue;
+                variables.insert(words.at(0).text, value);
+            } else if (name == QLatin1String("set_source_files_properties")) {
+                // "set_source_files_properties(a.svg [DIRECTORY d] PROPERTIES QT_RESOURCE_ALIAS
+                // b.svg)"
+                QStringList files;
+                qsizetype i = 0;
+                for (; i < words.size() && words.at(i).text != QLatin1String("PROPERTIES"); ++i) {
+                    const QString& text = words.at(i).text;
+                    if (text == QLatin1String("DIRECTORY")
+                        || text == QLatin1String("TARGET_DIRECTORY")) {
+                        ++i;
+                        continue;
+                    }
+                    files.append(CanonicalOf(pathOf(text)));
+                }
+                for (++i; i + 1 < words.size(); i += 2) {
+                    if (words.at(i).text != QLatin1String("QT_RESOURCE_ALIAS"))
+                        continue;
+                    for (const QString& path : std::as_const(files))
+                        resourceAliases.insert(path, words.at(i + 1).text);
+                }
+            } else if (name == QLatin1String("ecm_add_qml_module") && !words.isEmpty()) {
+                // ECM puts a module where Qt 6.5 does, under "/qt/qml", whatever the project asks.
+                const QString target = words.at(0).text;
+                const QString uri = Value(words, QStringLiteral("URI"));
+                if (uri.isEmpty())
+                    continue;
+                AddModule(target, uri,
+                    QStringLiteral("/qt/qml/") + QString(uri).replace(QLatin1Char('.'), slash));
+                KdeModule& module = kdeModules[target];
+                if (!kdeTargets.contains(target))
+                    kdeTargets.append(target);
+                module.uri = uri;
+                module.version = Value(words, QStringLiteral("VERSION"));
+                if (module.version.isEmpty())
+                    module.version = QStringLiteral("1.0");
+                module.script = file;
+                module.line = command.line;
+                module.column = command.column;
+            } else if (name == QLatin1String("ecm_target_qml_sources") && !words.isEmpty()) {
+                const QString target = words.at(0).text;
+                if (!kdeModules.contains(target) || !listFiles)
+                    continue;
+                const QString prefix = modulePrefixes.value(target);
+                const QString under = Value(words, QStringLiteral("PATH"));
+                const QString version = Value(words, QStringLiteral("VERSION"));
+                const bool internal = Has(words, QStringLiteral("PRIVATE"));
+                for (const ScriptWord& word :
+                    Section(words, QStringLiteral("SOURCES"), kdeSourceKeywords)) {
+                    const QString path = pathOf(word.text);
+                    const QString fileName = QFileInfo(path).fileName();
+                    const QString alias = under.isEmpty() ? fileName : under + slash + fileName;
                     List(file, word, path, alias, prefix);
-                    if (section == QLatin1String("QML_FILES"))
-                        AddType(words.at(0).text, path, alias, QString(), false);
+                    AddType(target, path, QDir::cleanPath(alias), version, internal);
+                }
+            } else {
+                // A .qrc named anywhere else, such as in add_executable() or qt5_add_resources(VAR
+                // app.qrc), is compiled in as it stands.
+                for (const ScriptWord& word : words) {
+                    if (word.text.endsWith(QLatin1String(".qrc"), Qt::CaseInsensitive)
+                        && !word.text.contains(QLatin1Char('<')))
+                        AddQrc(file, word, pathOf(word.text));
                 }
             }
-            // The module's qmldir is made when the build is configured.
-            if (module) {
-                ListedResource qmldir;
-                qmldir.entry.url = JoinPrefix(prefix, QStringLiteral("qmldir"));
-                qmldir.entry.line = command.line;
-                qmldir.entry.column = command.column;
-                qmldir.entry.state = QrcEntry::State::NotBuilt;
-                qmldir.script = file;
-                findings.listed.append(qmldir);
-            }
-        } else if (name == QLatin1String("ecm_add_qml_module") && !words.isEmpty()) {
-            // ECM puts a module where Qt 6.5 does, under "/qt/qml", whatever the project asks.
-            const QString target = words.at(0).text;
-            const QString uri = Value(words, QStringLiteral("URI"));
-            if (uri.isEmpty())
-                continue;
-            AddModule(target, uri,
-                QStringLiteral("/qt/qml/") + QString(uri).replace(QLatin1Char('.'), slash));
-            KdeModule& module = kdeModules[target];
-            if (!kdeTargets.contains(target))
-                kdeTargets.append(target);
-            module.uri = uri;
-            module.version = Value(words, QStringLiteral("VERSION"));
-            if (module.version.isEmpty())
-                module.version = QStringLiteral("1.0");
-            module.script = file;
-            module.line = command.line;
-            module.column = command.column;
-        } else if (name == QLatin1String("ecm_target_qml_sources") && !words.isEmpty()) {
-            const QString target = words.at(0).text;
-            if (!kdeModules.contains(target) || !listFiles)
-                continue;
-            const QString prefix = modulePrefixes.value(target);
-            const QString under = Value(words, QStringLiteral("PATH"));
-            const QString version = Value(words, QStringLiteral("VERSION"));
-            const bool internal = Has(words, QStringLiteral("PRIVATE"));
-            for (const ScriptWord& word :
-                Section(words, QStringLiteral("SOURCES"), kdeSourceKeywords)) {
-                const QString path = pathOf(word.text);
-                const QString fileName = QFileInfo(path).fileName();
-                const QString alias = under.isEmpty() ? fileName : under + slash + fileName;
-                List(file, word, path, alias, prefix);
-                AddType(target, path, QDir::cleanPath(alias), version, internal);
-            }
-        } else {
-            // A .qrc named anywhere else, such as in add_executable() or qt5_add_resources(VAR
-            // app.qrc), is compiled in as it stands.
-            for (const ScriptWord& word : words) {
-                if (word.text.endsWith(QLatin1String(".qrc"), Qt::CaseInsensitive)
-                    && !word.text.contains(QLatin1Char('<')))
-                    AddQrc(file, word, pathOf(word.text));
-            }
+            const bool kde = name == QLatin1String("ecm_add_qml_module")
+                || name == QLatin1String("ecm_target_qml_sources");
+            if (!expanded.complete && (resources || module || kde))
+                Note(file, command.line, command.column, "note",
+                    QStringLiteral("%1() uses a variable whose value is not known here; what it "
+                                   "names is left out")
+                        .arg(name));
         }
-        const bool kde = name == QLatin1String("ecm_add_qml_module")
-            || name == QLatin1String("ecm_target_qml_sources");
-        if (!expanded.complete && (resources || module || kde))
-            Note(file, command.line, command.column, "note",
-                QStringLiteral("%1() uses a variable whose value is not known here; what it "
-                               "names is left out")
-                    .arg(name));
-    }
+    };
+    run(0, commands.size(), 0);
 }
 
 void Discovery::ReadSource(const QString& file, bool python)
