@@ -151,7 +151,7 @@ void ProjectTest::namesMadeAtRunTimeBecomeWildcards()
     // ":/" alone would take every resource for used, so it gives nothing.
     QCOMPARE(findings.usedGlobs,
         (QStringList { QStringLiteral("qrc:/py/*"), QStringLiteral("qrc:/icons/*"),
-            QStringLiteral("qrc:/img/side*"), QStringLiteral("qrc:*/Example/Shapes/Main.qml"),
+            QStringLiteral("qrc:/img/side*.png"), QStringLiteral("qrc:*/Example/Shapes/Main.qml"),
             QStringLiteral("qrc:*/Example/Shapes/*/Main.qml") }));
 }
 

@@ -85,10 +85,12 @@ void ProjectToolTest::projectGivesBundleRootsAndWhatCodeUses_data()
                QStringLiteral("qmakeapp/src/mainwindow.ui:11:13: error: missing "
                               "'qrc:/images/absent.png' (ui \":/images/absent.png\")"),
            };
+    // The folder that code hands to QDir is listed, so all its files are used.
     QTest::newRow("qmake, files listed directly and in a group")
         << QStringLiteral("plainqmake")
-        << QStringList { QStringLiteral("qrc:/main.qml"), QStringLiteral("qrc:/x/notes.txt") }
-        << QStringList { QStringLiteral("qrc:/x/spare.txt") }
+        << QStringList { QStringLiteral("qrc:/main.qml"), QStringLiteral("qrc:/x/notes.txt"),
+               QStringLiteral("qrc:/x/spare.txt") }
+        << QStringList()
         << QStringList { QStringLiteral(
                "plainqmake/main.cpp:5:17: error: missing 'qrc:/x/gone.txt' "
                "(code \":/x/gone.txt\")") };
@@ -115,6 +117,20 @@ void ProjectToolTest::projectGivesBundleRootsAndWhatCodeUses_data()
         << QStringList { QStringLiteral(
                "aliasapp/main.cpp:10:31: error: missing "
                "'qrc:/icons/app-logo.svg' (code \":/icons/app-logo.svg\")") };
+    // A branch for an older Qt names nothing for this one; one for a platform may.
+    QTest::newRow("C++ spellings, patterns, folders and branches")
+        << QStringLiteral("spellings")
+        << QStringList { QStringLiteral("qrc:/data/d.txt"), QStringLiteral("qrc:/icons/y.png"),
+               QStringLiteral("qrc:/img/x.png"), QStringLiteral("qrc:/migrations/001.sql"),
+               QStringLiteral("qrc:/migrations/002.sql"), QStringLiteral("qrc:/py/a.py"),
+               QStringLiteral("qrc:/py/b.py"), QStringLiteral("qrc:/qml/Main.qml") }
+        << QStringList { QStringLiteral("qrc:/py/notes.txt"), QStringLiteral("qrc:/qml/Old.qml") }
+        << QStringList {
+               QStringLiteral("spellings/main.cpp:27:32: error: missing 'qrc:/img/gone.png' "
+                              "(code \":/img/gone.png\")"),
+               QStringLiteral("spellings/main.cpp:25:35: warning: unverified "
+                              "'qrc:/img/windows.png' (code \":/img/windows.png\")"),
+           };
     // The module's qmldir, which ECM writes, names every QML file as a type, even one under
     // PATH; the application's own helper hands loadFromModule() its root.
     QTest::newRow("KDE's ECM module, its types and a helper's root")

@@ -139,15 +139,18 @@ void Diagnostics::Findings(const Graph& graph)
     if (graph.unlocatedMissing > 0)
         err << "tessary: " << graph.unlocatedMissing << " more missing references not shown\n";
     int shown = 0;
-    for (const Resource& resource : graph.resources) {
-        for (const Edge& edge : resource.edges) {
-            if (edge.outcome != Outcome::Unverified || shown++ >= maxDiagnostics)
-                continue;
-            err << Where(graph, resource.path, edge.line, edge.column) << ": warning: unverified '"
-                << Printable(edge.target) << "' ("
-                << Printable(Written({ resource.path, edge.line, edge.column, edge.target,
-                       edge.text, edge.kind, QString(), false }))
-                << ")\n";
+    // A project's sources make unverified references too, in #if branches that may not build.
+    for (const QVector<Resource>* list : { &graph.resources, &graph.sources }) {
+        for (const Resource& resource : *list) {
+            for (const Edge& edge : resource.edges) {
+                if (edge.outcome != Outcome::Unverified || shown++ >= maxDiagnostics)
+                    continue;
+                err << Where(graph, resource.path, edge.line, edge.column)
+                    << ": warning: unverified '" << Printable(edge.target) << "' ("
+                    << Printable(Written({ resource.path, edge.line, edge.column, edge.target,
+                           edge.text, edge.kind, QString(), false }))
+                    << ")\n";
+            }
         }
     }
 }

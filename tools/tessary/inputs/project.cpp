@@ -70,6 +70,8 @@ public:
     void ReadCMakeFiles();
     void FindBuildsBeside();
 
+    void ReadSources();
+
     QStringList cmakeFiles;
     QStringList builds;
     bool listFiles = true; // read CMake's file listings, for want of a configured build
@@ -119,6 +121,12 @@ private:
     QHash<QString, int> moduleOf; // the index in findings.modules, by target
     QHash<QString, KdeModule> kdeModules; // by target
     QHash<QString, QString> resourceAliases; // QT_RESOURCE_ALIAS, by canonical file
+    struct Source {
+        QString file;
+        enum Kind { Cpp, Python, Form } kind;
+    };
+    QVector<Source> sources; // in the order of the walk
+    int qtMajor = 0; // the Qt that the build scripts ask for, or 0 when they do not say
     struct Aliasable {
         qsizetype listed; // in findings.listed
         QString prefix;
@@ -190,14 +198,25 @@ void Discovery::Walk(const QString& folder, int depth)
         else if (name == QLatin1String("CMakeLists.txt"))
             cmakeFiles.append(path);
         else if (suffix == QLatin1String("ui"))
-            ReadForm(path);
+            sources.append({ path, Source::Form });
         else if (suffix == QLatin1String("py"))
-            ReadSource(path, true);
+            sources.append({ path, Source::Python });
         else if (QStringList { QStringLiteral("cpp"), QStringLiteral("cc"), QStringLiteral("cxx"),
                      QStringLiteral("h"), QStringLiteral("hpp"), QStringLiteral("hh"),
                      QStringLiteral("mm") }
                      .contains(suffix))
-            ReadSource(path, false);
+            sources.append({ path, Source::Cpp });
+    }
+}
+
+// The sources are read once the build scripts say which Qt the project is for.
+void Discovery::ReadSources()
+{
+    for (const Source& source : std::as_const(sources)) {
+        if (source.kind == Source::Form)
+            ReadForm(source.file);
+        else
+            ReadSource(source.file, source.kind == Source::Python);
     }
 }
 
@@ -462,6 +481,37 @@ void Discovery::List(const QString& script, const ScriptWord& word, const QStrin
     findings.listed.append({ entry, script, QByteArray() });
 }
 
+// The Qt that the project builds with: the one find_package() asks for, or the major version
+// that a variable fixes; 0 when the scripts ask for either or say nothing.
+int QtMajorOf(const QVector<QVector<CMakeCommand>>& scripts)
+{
+    QSet<int> majors;
+    for (const QVector<CMakeCommand>& commands : scripts) {
+        for (const CMakeCommand& command : commands) {
+            const QVector<ScriptWord>& words = command.arguments;
+            if (words.isEmpty())
+                continue;
+            const QString& first = words.constFirst().text;
+            if (command.name == QLatin1String("find_package")) {
+                if (first == QLatin1String("Qt6"))
+                    majors.insert(6);
+                else if (first == QLatin1String("Qt5"))
+                    majors.insert(5);
+                else if (first == QLatin1String("QT") || first == QLatin1String("Qt"))
+                    majors.insert(0);
+            } else if (command.name == QLatin1String("set") && words.size() >= 2
+                && (first == QLatin1String("QT_MAJOR_VERSION")
+                    || first == QLatin1String("QT_VERSION_MAJOR")
+                    || first == QLatin1String("QT_DEFAULT_MAJOR_VERSION"))) {
+                const int major = words.at(1).text.toInt();
+                if (major == 5 || major == 6)
+                    return major;
+            }
+        }
+    }
+    return majors.size() == 1 ? *majors.cbegin() : 0;
+}
+
 // The resource prefix that qt_add_qml_module gives a module whose own RESOURCE_PREFIX is not set:
 // "/qt/qml" once the project asks for the behaviour of Qt 6.5 (policy QTP0001), "/" before.
 QString DefaultModulePrefix(const QVector<QVector<CMakeCommand>>& scripts)
@@ -501,6 +551,7 @@ void Discovery::ReadCMakeFiles()
         findings.scripts.append(file);
     }
     moduleDefaultPrefix = DefaultModulePrefix(parsed);
+    qtMajor = QtMajorOf(parsed);
     for (qsizetype i = 0; i < read.size(); ++i)
         ReadCMake(read.at(i), parsed.at(i));
     ApplyAliases();
@@ -859,7 +910,7 @@ void Discovery::ReadSource(const QString& file, bool python)
     if (!ReadText(file, maxSourceBytes, text))
         return;
     SourceUses uses;
-    findings.references += ScanSource(file, text, python, uses);
+    findings.references += ScanSource(file, text, python, uses, qtMajor);
     findings.usedGlobs += uses.usedGlobs;
     findings.typeNames += uses.typeNames;
 }
@@ -1007,6 +1058,7 @@ bool DiscoverProject(const QString& folder, ProjectFindings& findings, QString& 
                 "no configured CMake build inside or beside the project; its CMake "
                 "file listings are read instead (--build-dir gives the exact bundle)") });
     discovery.ReadCMakeFiles();
+    discovery.ReadSources();
     // A pair ("Org.Example", "Main") is a root once the project makes that module with that type.
     for (const TypeName& name : std::as_const(findings.typeNames)) {
         for (const QmlModule& module : std::as_const(findings.modules)) {

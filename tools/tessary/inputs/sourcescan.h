@@ -20,6 +20,8 @@ struct CodeReference {
     int line = 0;
     int column = 0;
     bool loaded = false; ///< handed to a QML engine or view as the document to load
+    /** Made in an #if branch that the tool cannot decide, so it may never be compiled. */
+    bool conditional = false;
 };
 
 /** Two string literals of one call that may name a QML module and one of its types. */
@@ -48,9 +50,13 @@ QVector<CodeReference> ScanSource(const QString& file, const QString& text, bool
 QVector<CodeReference> ScanSource(
     const QString& file, const QString& text, bool python, QStringList& usedGlobs);
 
-/** The same, adding to @p uses all that the text names besides whole resources. */
+/**
+ * The same, adding to @p uses all that the text names besides whole resources. #if branches on
+ * QT_VERSION are decided for Qt @p qtMajor, or for the tool's own Qt when it is 0; what a
+ * branch decided against names is left out.
+ */
 QVector<CodeReference> ScanSource(
-    const QString& file, const QString& text, bool python, SourceUses& uses);
+    const QString& file, const QString& text, bool python, SourceUses& uses, int qtMajor = 0);
 
 /** Scans a Designer form, from @p file, for the icons and pixmaps that it takes from resources. */
 QVector<CodeReference> ScanForm(const QString& file, const QByteArray& xml);
