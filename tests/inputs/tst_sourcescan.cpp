@@ -99,6 +99,13 @@ void SourceScanTest::patternsAndFoldersBecomeWildcards_data()
         << QStringLiteral("const QString base = QStringLiteral(\":/sql/\");\n"
                           "static const char* other = \":/other/\";\nQFile f(base + name);\n")
         << false << QStringList { QStringLiteral("qrc:/sql/*") };
+    QTest::newRow("the folder that a translator loads from holds its .qm files")
+        << QStringLiteral("QTranslator t;\nt.load(QLocale(), \"app\", \"_\", \":/i18n\");\n"
+                          "t.load(\"app_de\", QStringLiteral(\"qrc:/tr/\"));\n")
+        << false
+        << QStringList { QStringLiteral("qrc:/i18n/*.qm"), QStringLiteral("qrc:/tr/*.qm") };
+    QTest::newRow("without a translator, a load names no translations")
+        << QStringLiteral("engine.load(\":/qml\");\n") << false << QStringList();
     QTest::newRow("in Python, a folder joined with os.path.join")
         << QStringLiteral("base = ':/sql/'\nopen(os.path.join(base, name))\n") << true
         << QStringList { QStringLiteral("qrc:/sql/*") };

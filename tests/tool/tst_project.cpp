@@ -131,6 +131,18 @@ void ProjectToolTest::projectGivesBundleRootsAndWhatCodeUses_data()
                QStringLiteral("spellings/main.cpp:25:35: warning: unverified "
                               "'qrc:/img/windows.png' (code \":/img/windows.png\")"),
            };
+    // Qt reads these by itself: the Quick Controls configuration, qt.conf, an icon theme, and the
+    // translations that QTranslator picks from a folder.
+    QTest::newRow("qmake, with the files that Qt reads by itself")
+        << QStringLiteral("implicit")
+        << QStringList { QStringLiteral("qrc:/i18n/implicit_de.qm"),
+               QStringLiteral("qrc:/i18n/implicit_fr.qm"),
+               QStringLiteral("qrc:/icons/breeze/actions/open.svg"),
+               QStringLiteral("qrc:/icons/breeze/index.theme"), QStringLiteral("qrc:/main.qml"),
+               QStringLiteral("qrc:/qt/etc/qt.conf"), QStringLiteral("qrc:/qtquickcontrols2.conf") }
+        << QStringList { QStringLiteral("qrc:/icons/loose.svg") }
+        << QStringList { QStringLiteral("implicit/main.cpp:14:42: error: missing "
+                                        "'qrc:/imports/gone' (code \":/imports/gone\")") };
     // The module's qmldir, which ECM writes, names every QML file as a type, even one under
     // PATH; the application's own helper hands loadFromModule() its root.
     QTest::newRow("KDE's ECM module, its types and a helper's root")

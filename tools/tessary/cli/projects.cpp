@@ -48,6 +48,24 @@ ProjectSettings SettingsOf(const ProjectFindings& findings)
     return settings;
 }
 
+QStringList ImplicitlyUsed(const QStringList& bundleFiles)
+{
+    QStringList used;
+    for (const QString& file : bundleFiles) {
+        if (file == QLatin1String(":/qtquickcontrols2.conf")
+            || file == QLatin1String(":/qt/etc/qt.conf")) {
+            used.append(Escaped(QStringLiteral("qrc") + file));
+            continue;
+        }
+        const QStringList parts = file.split(QLatin1Char('/'));
+        if (parts.size() == 4 && parts.at(1) == QLatin1String("icons")
+            && parts.at(3) == QLatin1String("index.theme"))
+            used.append(Escaped(QStringLiteral("qrc:/icons/") + parts.at(2) + QLatin1Char('/'))
+                + QLatin1Char('*'));
+    }
+    return used;
+}
+
 bool LeavesRoots(const QStringList& roots, const QStringList& usedGlobs, QString& error)
 {
     if (roots.isEmpty() && usedGlobs.isEmpty()) {

@@ -91,6 +91,7 @@ public:
         , usedGlobs(uses.usedGlobs)
         , typeNames(uses.typeNames)
         , qtMajor(qtMajor)
+        , translates(text.contains(QLatin1String("QTranslator")))
     {
     }
 
@@ -116,6 +117,7 @@ private:
     QStringList& usedGlobs; // what the text names only in part
     QVector<TypeName>& typeNames;
     const int qtMajor;
+    const bool translates; // the text loads translations, so a folder it loads from holds them
 
     // The #if blocks that the text is in: whether the branch it is in is compiled.
     enum class Live { Yes, No, Unknown };
@@ -350,7 +352,7 @@ void SourceScanner::Folder(const QString& content)
     }
     // Kept in a variable: "const QString base = QStringLiteral(\":/migrations/\")".
     static const QRegularExpression kept(QStringLiteral(
-        "([A-Za-z_][A-Za-z0-9_]*)\\s*(?:=|\\{|\\()\\s*(?:[A-Za-z_][A-Za-z0-9_:]*\\s*\\(\\s*)?$"));
+        "([A-Za-z_][A-Za-z0-9_]*)\\s*(?:=|\\{)\\s*(?:[A-Za-z_][A-Za-z0-9_:]*\\s*\\(\\s*)?$"));
     const QRegularExpressionMatch match = kept.match(statement);
     if (match.hasMatch() && folderVariables.size() < 64)
         folderVariables.append({ match.captured(1), glob, at });
@@ -475,6 +477,21 @@ void SourceScanner::EndStatement()
     for (qsizetype i = 0; !loadFromModule && i + 1 < literals.size(); ++i) {
         if (uri.match(literals.at(i)).hasMatch() && type.match(literals.at(i + 1)).hasMatch())
             typeNames.append({ literals.at(i), literals.at(i + 1) });
+    }
+    // QTranslator::load(locale, "app", "_", ":/i18n") picks a .qm file of the folder at run time.
+    static const QRegularExpression load(QStringLiteral("\\bload\\s*\\("));
+    if (translates && load.match(statement).hasMatch()) {
+        for (const QString& literal : std::as_const(literals)) {
+            QString folder = literal.startsWith(QLatin1String("qrc:/")) ? literal.mid(3) : literal;
+            if (!folder.startsWith(QLatin1String(":/"))
+                || folder.section(slash, -1).contains(QLatin1Char('.')))
+                continue;
+            if (!folder.endsWith(slash))
+                folder += slash;
+            if (folder.size() > 2)
+                usedGlobs.append(
+                    QStringLiteral("qrc") + EscapedWildcard(folder) + QStringLiteral("*.qm"));
+        }
     }
     // loadFromModule("Example.Shapes", "Main") loads the module's type Main from its folder.
     if (literals.size() >= 2 && loadFromModule) {
