@@ -258,6 +258,14 @@ void ProjectTest::cmakeListingsBecomeResources_data()
         << QStringList { QStringLiteral("qrc:/p/x.png"), QStringLiteral("qrc:/p/k/b"),
                QStringLiteral("qrc:/p/d.png"), QStringLiteral("qrc:/M/Main.qml"),
                QStringLiteral("qrc:/M/k/c"), QStringLiteral("qrc:/M/qmldir") };
+    QTest::newRow("project() sets its own variables")
+        << QByteArray("project(p VERSION 1.2.3 DESCRIPTION \"d\")\n"
+                      "qt_add_resources(${PROJECT_NAME} r PREFIX /${CMAKE_PROJECT_NAME}/"
+                      "${PROJECT_VERSION_MINOR}/${p_VERSION_PATCH} FILES a.txt)")
+        << QStringList { QStringLiteral("qrc:/p/2/3/a.txt") };
+    QTest::newRow("a file that the build writes is left out without a build")
+        << QByteArray("qt_add_resources(app r FILES ${CMAKE_CURRENT_BINARY_DIR}/gen.txt b.txt)")
+        << QStringList { QStringLiteral("qrc:/b.txt") };
     QTest::newRow("an unknown variable leaves its file out")
         << QByteArray("qt_add_resources(app r FILES ${unknown} data/a.txt)")
         << QStringList { QStringLiteral("qrc:/data/a.txt") };

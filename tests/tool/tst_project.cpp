@@ -64,6 +64,7 @@ private slots:
     void buildFolderGivesTheExactBundle();
     void configuredQtBuildGivesTheExactBundle();
     void sarifNamesCodeFindingsAndRefusedEntries();
+    void qrcThatTheBuildWritesIsReadFromTheBuild();
 };
 
 void ProjectToolTest::projectGivesBundleRootsAndWhatCodeUses_data()
@@ -330,6 +331,35 @@ void ProjectToolTest::sarifNamesCodeFindingsAndRefusedEntries()
         QSKIP("python3-jsonschema is not installed");
     QByteArray errors;
     QVERIFY2(FollowsSchema(QStringLiteral(SARIF_SCHEMA), log, errors), errors.constData());
+}
+
+// configure_file() writes about.qrc into the build folder; install rules name no resources, and
+// project() sets the variables that the scripts use.
+void ProjectToolTest::qrcThatTheBuildWritesIsReadFromTheBuild()
+{
+    const QStringList arguments { QStringLiteral("--project"), QStringLiteral("details"),
+        QStringLiteral("--orphans"), QStringLiteral("--format"), QStringLiteral("list") };
+    const Result alone = Run(arguments);
+    QCOMPARE(alone.status, 0);
+    QCOMPARE(Reached(alone.out), QStringList { QStringLiteral("qrc:/details/images/logo.png") });
+    QVERIFY2(Lines(alone.err).contains(QStringLiteral(
+                 "details/CMakeLists.txt:5:29: note: 'about.qrc' is written into the build "
+                 "folder, and no configured build was found; left out (--build-dir reads it)")),
+        qPrintable(alone.err));
+    QVERIFY(!alone.err.contains(QLatin1String("*.qrc")));
+    QVERIFY(!alone.err.contains(QLatin1String("not known here")));
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString build = QFileInfo(dir.path()).canonicalFilePath();
+    Write(build + QStringLiteral("/CMakeCache.txt"), "CMAKE_HOME_DIRECTORY:INTERNAL=/elsewhere\n");
+    Write(build + QStringLiteral("/about.qrc"),
+        "<RCC><qresource prefix=\"/about\"><file alias=\"about.txt\">"
+            + QDir(projects).absoluteFilePath(QStringLiteral("details/about.txt")).toUtf8()
+            + "</file></qresource></RCC>\n");
+    const Result built = Run(arguments + QStringList { QStringLiteral("--build-dir"), build });
+    QCOMPARE(Reached(built.out), QStringList { QStringLiteral("qrc:/about/about.txt") });
+    QVERIFY(!built.err.contains(QLatin1String("written into the build folder")));
 }
 
 QTEST_GUILESS_MAIN(ProjectToolTest)

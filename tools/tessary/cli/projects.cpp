@@ -18,7 +18,8 @@ bool DiscoverProjects(const QStringList& projects, const QStringList& buildDirs,
     const QString& confinementFolder, ProjectFindings& findings, QString& error)
 {
     for (const QString& project : projects) {
-        if (!DiscoverProject(project, findings, error, !buildDirs.isEmpty(), confinementFolder))
+        if (!DiscoverProject(
+                project, findings, error, !buildDirs.isEmpty(), confinementFolder, buildDirs))
             return false;
     }
     for (const QString& build : buildDirs) {

@@ -20,6 +20,10 @@ namespace {
 
 const QLatin1Char slash('/');
 
+// The build folder, in paths that name it when no configured build is known: no disk path
+// begins so.
+const QString unbuilt = QStringLiteral("/\u0001build");
+
 // How far a project is looked into: a source tree this large is no project, and a script or a
 // source file this large is generated.
 constexpr int maxDepth = 32;
@@ -81,7 +85,7 @@ private:
     void ReadCMake(const QString& file, const QVector<CMakeCommand>& commands);
     void ReadSource(const QString& file, bool python);
     void ReadForm(const QString& file);
-    void List(const QString& script, const ScriptWord& word, const QString& file,
+    bool List(const QString& script, const ScriptWord& word, const QString& file,
         const QString& alias, const QString& prefix);
     void Note(
         const QString& file, int line, int column, const char* severity, const QString& message);
@@ -127,6 +131,15 @@ private:
     };
     QVector<Source> sources; // in the order of the walk
     int qtMajor = 0; // the Qt that the build scripts ask for, or 0 when they do not say
+    bool unknownListed = false; // the command being read listed a file that is not known here
+    QHash<QString, QString> projectVariables; // what project() sets, for the scripts read after
+    void ProjectVariables(const QVector<ScriptWord>& words, const QString& folder,
+        QHash<QString, QString>& variables);
+
+public:
+    QString buildTop; // the configured build's top folder, when one is known
+
+private:
     struct Aliasable {
         qsizetype listed; // in findings.listed
         QString prefix;
@@ -149,6 +162,13 @@ void Discovery::AddQrc(const QString& script, const ScriptWord& word, const QStr
     if (qrcSeen.contains(path))
         return;
     qrcSeen.insert(path);
+    if (path.startsWith(unbuilt)) {
+        Note(script, word.line, word.column, "note",
+            QStringLiteral("'%1' is written into the build folder, and no configured build was "
+                           "found; left out (--build-dir reads it)")
+                .arg(path.mid(unbuilt.size() + 1)));
+        return;
+    }
     if (QFileInfo(path).isFile())
         findings.qrcFiles.append(path);
     else
@@ -447,9 +467,16 @@ QString JoinPrefix(const QString& prefix, const QString& alias)
     return QStringLiteral("qrc:") + QDir::cleanPath(QLatin1Char('/') + prefix + slash + alias);
 }
 
-void Discovery::List(const QString& script, const ScriptWord& word, const QString& file,
+// False when the file is left out.
+bool Discovery::List(const QString& script, const ScriptWord& word, const QString& file,
     const QString& alias, const QString& prefix)
 {
+    // A file that the build writes, with no build to read it from, is left out as a file named
+    // through an unknown variable is.
+    if (file.startsWith(unbuilt)) {
+        unknownListed = true;
+        return false;
+    }
     QrcEntry entry;
     entry.url = JoinPrefix(prefix, alias);
     entry.file = QDir::cleanPath(file);
@@ -479,6 +506,7 @@ void Discovery::List(const QString& script, const ScriptWord& word, const QStrin
             QStringLiteral("'%1' is listed but not there").arg(word.text));
     }
     findings.listed.append({ entry, script, QByteArray() });
+    return true;
 }
 
 // The Qt that the project builds with: the one find_package() asks for, or the major version
@@ -690,12 +718,20 @@ QString AliasOf(const QString& file, const QString& base)
 void Discovery::ReadCMake(const QString& file, const QVector<CMakeCommand>& commands)
 {
     const QString folder = QFileInfo(file).absolutePath();
-    QHash<QString, QString> variables {
-        { QStringLiteral("CMAKE_CURRENT_SOURCE_DIR"), folder },
-        { QStringLiteral("CMAKE_CURRENT_LIST_DIR"), folder },
-        { QStringLiteral("CMAKE_SOURCE_DIR"), root },
-        { QStringLiteral("PROJECT_SOURCE_DIR"), root },
-    };
+    QHash<QString, QString> variables = projectVariables;
+    variables.insert(QStringLiteral("CMAKE_CURRENT_SOURCE_DIR"), folder);
+    variables.insert(QStringLiteral("CMAKE_CURRENT_LIST_DIR"), folder);
+    variables.insert(QStringLiteral("CMAKE_SOURCE_DIR"), root);
+    if (!variables.contains(QStringLiteral("PROJECT_SOURCE_DIR")))
+        variables.insert(QStringLiteral("PROJECT_SOURCE_DIR"), root);
+    // What the build writes lies in its folder of the same place.
+    const QString binaryTop = buildTop.isEmpty() ? unbuilt : buildTop;
+    const QString below = QDir(root).relativeFilePath(folder);
+    variables.insert(QStringLiteral("CMAKE_BINARY_DIR"), binaryTop);
+    variables.insert(QStringLiteral("CMAKE_CURRENT_BINARY_DIR"),
+        below == QLatin1String(".") ? binaryTop : binaryTop + slash + below);
+    if (!variables.contains(QStringLiteral("PROJECT_BINARY_DIR")))
+        variables.insert(QStringLiteral("PROJECT_BINARY_DIR"), binaryTop);
     const auto pathOf = [&](const QString& value) {
         return QDir::cleanPath(QDir(folder).absoluteFilePath(value));
     };
@@ -726,6 +762,7 @@ void Discovery::ReadCMake(const QString& file, const QVector<CMakeCommand>& comm
             }
             const Words expanded = Expand(command.arguments, variables);
             const QVector<ScriptWord>& words = expanded.words;
+            unknownListed = false;
             const QString& name = command.name;
             if ((name == QLatin1String("set") || name == QLatin1String("list"))
                 && !words.isEmpty()) {
@@ -763,10 +800,10 @@ void Discovery::ReadCMake(const QString& file, const QVector<CMakeCommand>& comm
                 for (const ScriptWord& word :
                     Section(words, QStringLiteral("FILES"), resourceKeywords)) {
                     const QString path = pathOf(word.text);
-                    List(file, word, path, AliasOf(path, baseFolder),
-                        prefix.isEmpty() ? QStringLiteral("/") : prefix);
-                    aliasable.append({ findings.listed.size() - 1,
-                        prefix.isEmpty() ? QStringLiteral("/") : prefix });
+                    if (List(file, word, path, AliasOf(path, baseFolder),
+                            prefix.isEmpty() ? QStringLiteral("/") : prefix))
+                        aliasable.append({ findings.listed.size() - 1,
+                            prefix.isEmpty() ? QStringLiteral("/") : prefix });
                 }
             } else if ((module || moduleSources) && !words.isEmpty()) {
                 QString prefix;
@@ -791,10 +828,10 @@ void Discovery::ReadCMake(const QString& file, const QVector<CMakeCommand>& comm
                     for (const ScriptWord& word : Section(words, section, moduleKeywords)) {
                         const QString path = pathOf(word.text);
                         const QString alias = AliasOf(path, folder);
-                        List(file, word, path, alias, prefix);
+                        const bool listed = List(file, word, path, alias, prefix);
                         if (section == QLatin1String("QML_FILES"))
                             AddType(words.at(0).text, path, alias, QString(), false);
-                        else
+                        else if (listed)
                             aliasable.append({ findings.listed.size() - 1, prefix });
                     }
                 }
@@ -808,6 +845,10 @@ void Discovery::ReadCMake(const QString& file, const QVector<CMakeCommand>& comm
                     qmldir.script = file;
                     findings.listed.append(qmldir);
                 }
+            } else if (name == QLatin1String("install")) {
+                // An install rule copies files; a "*.qrc" in it is a pattern, no resource list.
+            } else if (name == QLatin1String("project") && !words.isEmpty()) {
+                ProjectVariables(words, folder, variables);
             } else if (name == QLatin1String("get_filename_component") && words.size() >= 3) {
                 const QFileInfo info(words.at(1).text);
                 const QString& part = words.at(2).text;
@@ -888,13 +929,14 @@ void Discovery::ReadCMake(const QString& file, const QVector<CMakeCommand>& comm
                 // app.qrc), is compiled in as it stands.
                 for (const ScriptWord& word : words) {
                     if (word.text.endsWith(QLatin1String(".qrc"), Qt::CaseInsensitive)
-                        && !word.text.contains(QLatin1Char('<')))
+                        && !word.text.contains(QLatin1Char('<'))
+                        && !word.text.contains(QLatin1Char('*')))
                         AddQrc(file, word, pathOf(word.text));
                 }
             }
             const bool kde = name == QLatin1String("ecm_add_qml_module")
                 || name == QLatin1String("ecm_target_qml_sources");
-            if (!expanded.complete && (resources || module || kde))
+            if ((!expanded.complete || unknownListed) && (resources || module || kde))
                 Note(file, command.line, command.column, "note",
                     QStringLiteral("%1() uses a variable whose value is not known here; what it "
                                    "names is left out")
@@ -902,6 +944,40 @@ void Discovery::ReadCMake(const QString& file, const QVector<CMakeCommand>& comm
         }
     };
     run(0, commands.size(), 0);
+}
+
+// project(name [VERSION v] [DESCRIPTION d] [HOMEPAGE_URL u] ...) sets variables of its own, which
+// the scripts below it see too.
+void Discovery::ProjectVariables(
+    const QVector<ScriptWord>& words, const QString& folder, QHash<QString, QString>& variables)
+{
+    const QString name = words.constFirst().text;
+    QHash<QString, QString> set;
+    set.insert(QStringLiteral("PROJECT_NAME"), name);
+    set.insert(QStringLiteral("PROJECT_SOURCE_DIR"), folder);
+    set.insert(name + QStringLiteral("_SOURCE_DIR"), folder);
+    const QString binary = variables.value(QStringLiteral("CMAKE_CURRENT_BINARY_DIR"));
+    set.insert(QStringLiteral("PROJECT_BINARY_DIR"), binary);
+    set.insert(name + QStringLiteral("_BINARY_DIR"), binary);
+    if (!projectVariables.contains(QStringLiteral("CMAKE_PROJECT_NAME")))
+        set.insert(QStringLiteral("CMAKE_PROJECT_NAME"), name);
+    const QString version = Value(words, QStringLiteral("VERSION"));
+    const QStringList parts = version.split(QLatin1Char('.'));
+    static const char* const components[] = { "_MAJOR", "_MINOR", "_PATCH", "_TWEAK" };
+    for (const QString& prefix : { QStringLiteral("PROJECT"), name }) {
+        set.insert(prefix + QStringLiteral("_VERSION"), version);
+        for (int i = 0; i < 4; ++i)
+            set.insert(prefix + QStringLiteral("_VERSION") + QLatin1String(components[i]),
+                version.isEmpty() ? QString() : parts.value(i));
+        set.insert(
+            prefix + QStringLiteral("_DESCRIPTION"), Value(words, QStringLiteral("DESCRIPTION")));
+        set.insert(
+            prefix + QStringLiteral("_HOMEPAGE_URL"), Value(words, QStringLiteral("HOMEPAGE_URL")));
+    }
+    for (auto it = set.constBegin(); it != set.constEnd(); ++it) {
+        variables.insert(it.key(), it.value());
+        projectVariables.insert(it.key(), it.value());
+    }
 }
 
 void Discovery::ReadSource(const QString& file, bool python)
@@ -936,6 +1012,17 @@ void Discovery::FindBuildsBeside()
     }
 }
 
+// The cache lies in the build's top folder, which may be above a folder of one target.
+QString BuildTopOf(const QString& folder)
+{
+    for (QDir up(folder);;) {
+        if (QFileInfo::exists(up.filePath(QStringLiteral("CMakeCache.txt"))))
+            return up.absolutePath();
+        if (!up.cdUp())
+            return folder;
+    }
+}
+
 } // namespace
 
 bool DiscoverBuild(const QString& buildDir, ProjectFindings& findings, QString& error)
@@ -948,16 +1035,7 @@ bool DiscoverBuild(const QString& buildDir, ProjectFindings& findings, QString& 
         return false;
     }
     const QString folder = oneQrc ? info.canonicalPath() : info.canonicalFilePath();
-    // The cache lies in the build's top folder, which may be above a folder of one target.
-    QString top = folder;
-    for (QDir up(folder);;) {
-        if (QFileInfo::exists(up.filePath(QStringLiteral("CMakeCache.txt")))) {
-            top = up.absolutePath();
-            break;
-        }
-        if (!up.cdUp())
-            break;
-    }
+    const QString top = BuildTopOf(folder);
     QString cache;
     static const QRegularExpression home(QStringLiteral("^CMAKE_HOME_DIRECTORY:INTERNAL=(.*)$"),
         QRegularExpression::MultilineOption);
@@ -1029,7 +1107,7 @@ bool DiscoverBuild(const QString& buildDir, ProjectFindings& findings, QString& 
 }
 
 bool DiscoverProject(const QString& folder, ProjectFindings& findings, QString& error,
-    bool buildGiven, const QString& containment)
+    bool buildGiven, const QString& containment, const QStringList& givenBuilds)
 {
     const QFileInfo info(folder);
     if (!info.isDir()) {
@@ -1052,6 +1130,12 @@ bool DiscoverProject(const QString& folder, ProjectFindings& findings, QString& 
     // A configured build names the exact files; without one, CMake's listings are read as rcc
     // would build them.
     discovery.listFiles = discovery.builds.isEmpty() && !buildGiven;
+    const QStringList builds = givenBuilds + discovery.builds;
+    if (!builds.isEmpty()) {
+        const QFileInfo build(builds.constFirst());
+        discovery.buildTop
+            = BuildTopOf(build.isDir() ? build.canonicalFilePath() : build.canonicalPath());
+    }
     if (!discovery.cmakeFiles.isEmpty() && discovery.listFiles)
         findings.notes.append({ root, 0, 0, QStringLiteral("note"),
             QStringLiteral(

@@ -52,11 +52,13 @@ struct ProjectFindings {
  * its CMakeLists.txt files (qt_add_resources, qt_add_qml_module), and the resources that its C++,
  * Python and .ui sources name. A configured CMake build inside or beside the folder is used too,
  * and a note says when there is none and @p buildGiven does not say that one is given. Nothing
- * outside @p folder (or @p containment, when given) is read. False with @p error only
- * when @p folder cannot be read.
+ * outside @p folder (or @p containment, when given) is read. What the scripts write into the build
+ * folder is looked for in the first of @p givenBuilds, or else of the builds found. False with
+ * @p error only when @p folder cannot be read.
  */
 bool DiscoverProject(const QString& folder, ProjectFindings& findings, QString& error,
-    bool buildGiven = false, const QString& containment = QString());
+    bool buildGiven = false, const QString& containment = QString(),
+    const QStringList& givenBuilds = QStringList());
 
 /**
  * Adds the .qrc files that the configured CMake build in @p buildDir generated, and the build's
