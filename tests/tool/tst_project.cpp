@@ -142,8 +142,24 @@ void ProjectToolTest::projectGivesBundleRootsAndWhatCodeUses_data()
                QStringLiteral("qrc:/icons/breeze/index.theme"), QStringLiteral("qrc:/main.qml"),
                QStringLiteral("qrc:/qt/etc/qt.conf"), QStringLiteral("qrc:/qtquickcontrols2.conf") }
         << QStringList { QStringLiteral("qrc:/icons/loose.svg") }
-        << QStringList { QStringLiteral("implicit/main.cpp:14:42: error: missing "
-                                        "'qrc:/imports/gone' (code \":/imports/gone\")") };
+        << QStringList {
+               QStringLiteral("implicit/main.cpp:14:42: error: missing "
+                              "'qrc:/imports/gone' (code \":/imports/gone\")"),
+               QStringLiteral("implicit/old/old.qrc: note: not built by this project: no .pro, "
+                              ".pri or CMakeLists.txt names it; left out"),
+           };
+    // A checkout with no build file is its .qrc files, and may share what its work tree holds.
+    QTest::newRow("no build file, with a folder shared beside it")
+        << QStringLiteral("qrconly")
+        << QStringList { QStringLiteral("qrc:/images/logo.png"),
+               QStringLiteral("qrc:/qml/main.qml") }
+        << QStringList { QStringLiteral("qrc:/extra/notes.txt") }
+        << QStringList {
+               QStringLiteral("qrconly: note: no .pro or CMakeLists.txt here; the 2 .qrc files "
+                              "under it are read as the project"),
+               QStringLiteral(
+                   "qrconly/app/main.cpp:9:38: error: missing 'qrc:/qml/gone.qml' (code)"),
+           };
     // The module's qmldir, which ECM writes, names every QML file as a type, even one under
     // PATH; the application's own helper hands loadFromModule() its root.
     QTest::newRow("KDE's ECM module, its types and a helper's root")
@@ -203,6 +219,15 @@ void ProjectToolTest::projectWithoutResourcesBundlesNothing()
     QCOMPARE(result.out, QString());
     QCOMPARE(Unused(result.err), QStringList());
     QVERIFY(result.err.contains(QLatin1String("main.cpp:1:13: error: missing 'qrc:/a.png'")));
+    // Outside any work tree, and outside the working folder, the project's own folder is its root.
+    const Result verbose
+        = Run({ QStringLiteral("--project"), dir.path(), QStringLiteral("--verbose") });
+    QVERIFY2(
+        verbose.err.contains(
+            QStringLiteral("tessary: project root %1 (the input's own folder; "
+                           "--root gives another)")
+                .arg(QDir(projects).relativeFilePath(QFileInfo(dir.path()).canonicalFilePath()))),
+        qPrintable(verbose.err));
 }
 
 // What qt_add_qml_module and qt_add_resources write when a build is configured, made by hand.
@@ -291,6 +316,9 @@ void ProjectToolTest::sarifNamesCodeFindingsAndRefusedEntries()
         "<RCC>\n  <qresource>\n    <file>main.qml</file>\n    <file>../secret.txt</file>\n"
         "  </qresource>\n</RCC>\n");
     Write(base + QStringLiteral("/app/main.qml"), "import QtQuick 2.15\nItem {}\n");
+    // The app is a checkout of its own, so what lies above it is outside, though the working
+    // folder holds it.
+    QVERIFY(QDir(base).mkpath(QStringLiteral("app/.git")));
     Write(base + QStringLiteral("/app/main.cpp"),
         "int main()\n{\n    engine.load(QUrl(\"qrc:/main.qml\"));\n    "
         "QIcon(\":/gone.png\");\n}\n");

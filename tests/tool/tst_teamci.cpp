@@ -640,6 +640,9 @@ void TeamCiTest::refusedFilesAreFindings()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     QVERIFY(WriteFile(dir.filePath(QStringLiteral("secret.txt")), "secret"));
+    // The app is a checkout of its own, so what lies above it is outside, though the working
+    // folder holds it.
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("app/.git")));
     QVERIFY(
         WriteFile(dir.filePath(QStringLiteral("app/main.qml")), "import QtQuick 2.15\nItem {}\n"));
     QVERIFY(WriteFile(dir.filePath(QStringLiteral("app/app.qrc")),

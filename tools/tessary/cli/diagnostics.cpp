@@ -96,6 +96,9 @@ void Diagnostics::Project(const ProjectFindings& findings, bool verbose)
     }
     if (!verbose)
         return;
+    if (!findings.defaultRoot.isEmpty())
+        err << "tessary: project root " << Relative(findings.defaultRoot) << " ("
+            << findings.defaultRootReason << "; --root gives another)\n";
     for (const QString& script : findings.scripts)
         err << "tessary: project file " << Relative(script) << '\n';
     for (const QString& qrc : findings.qrcFiles)

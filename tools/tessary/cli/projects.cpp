@@ -1,9 +1,11 @@
 #include "cli/projects.h"
 
+#include "util/confinement.h"
 #include "util/glob.h"
 #include "util/text.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QHash>
 #include <QSet>
 
@@ -18,8 +20,18 @@ bool DiscoverProjects(const QStringList& projects, const QStringList& buildDirs,
     const QString& confinementFolder, ProjectFindings& findings, QString& error)
 {
     for (const QString& project : projects) {
+        // Without --root, a project may read what its work tree shares, such as ../shared.
+        QString containment = confinementFolder;
+        if (containment.isEmpty() && QFileInfo(project).isDir()) {
+            const Confinement confinement = DefaultConfinement(project);
+            containment = confinement.folder;
+            if (findings.defaultRoot.isEmpty()) {
+                findings.defaultRoot = confinement.folder;
+                findings.defaultRootReason = Described(confinement);
+            }
+        }
         if (!DiscoverProject(
-                project, findings, error, !buildDirs.isEmpty(), confinementFolder, buildDirs))
+                project, findings, error, !buildDirs.isEmpty(), containment, buildDirs))
             return false;
     }
     for (const QString& build : buildDirs) {

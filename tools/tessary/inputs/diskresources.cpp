@@ -1,6 +1,7 @@
 #include "inputs/diskresources.h"
 
 #include "model/resourceurl.h"
+#include "util/confinement.h"
 
 #include <tessary/factory.h>
 
@@ -47,8 +48,9 @@ void DiskResources::AddFolder(const QString& folder, const QString& prefix,
     const QString& confinementFolder, bool allowOutside, QStringList& refused)
 {
     const QString base = QFileInfo(folder).canonicalFilePath();
-    const QString canonicalRoot
-        = QFileInfo(confinementFolder.isEmpty() ? folder : confinementFolder).canonicalFilePath();
+    const QString canonicalRoot = QFileInfo(
+        confinementFolder.isEmpty() ? DefaultConfinement(folder).folder : confinementFolder)
+                                      .canonicalFilePath();
     QString under = prefix.isEmpty() ? QStringLiteral("/") : prefix;
     if (!under.startsWith(QLatin1Char('/')))
         under.prepend(QLatin1Char('/'));

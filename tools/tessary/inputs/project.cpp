@@ -67,6 +67,7 @@ public:
     Discovery(const QString& root, ProjectFindings& findings)
         : root(root)
         , findings(findings)
+        , scriptsBefore(findings.scripts.size())
     {
     }
 
@@ -76,8 +77,11 @@ public:
 
     void ReadSources();
 
+    void TakeQrcsUnder();
+
     QStringList cmakeFiles;
     QStringList builds;
+    QStringList qrcsUnder; // every .qrc of the walk
     bool listFiles = true; // read CMake's file listings, for want of a configured build
 
 private:
@@ -114,6 +118,7 @@ private:
 
     const QString root;
     ProjectFindings& findings;
+    const qsizetype scriptsBefore; // read for other projects
     int files = 0;
     QSet<QString> qmakeRead;
     QSet<QString> qrcSeen;
@@ -217,6 +222,8 @@ void Discovery::Walk(const QString& folder, int depth)
             ReadQmake(path, 0);
         else if (name == QLatin1String("CMakeLists.txt"))
             cmakeFiles.append(path);
+        else if (suffix == QLatin1String("qrc"))
+            qrcsUnder.append(path);
         else if (suffix == QLatin1String("ui"))
             sources.append({ path, Source::Form });
         else if (suffix == QLatin1String("py"))
@@ -226,6 +233,33 @@ void Discovery::Walk(const QString& folder, int depth)
                      QStringLiteral("mm") }
                      .contains(suffix))
             sources.append({ path, Source::Cpp });
+    }
+}
+
+// Without a build script, the project is its .qrc files; with them, a .qrc that none names is
+// left out, and said to be.
+void Discovery::TakeQrcsUnder()
+{
+    if (findings.scripts.size() == scriptsBefore) {
+        if (qrcsUnder.isEmpty())
+            return;
+        Note(root, 0, 0, "note",
+            QStringLiteral("no .pro or CMakeLists.txt here; the %1 .qrc file%2 under it %3 read "
+                           "as the project")
+                .arg(qrcsUnder.size())
+                .arg(qrcsUnder.size() == 1 ? QString() : QStringLiteral("s"))
+                .arg(qrcsUnder.size() == 1 ? QStringLiteral("is") : QStringLiteral("are")));
+        for (const QString& qrc : std::as_const(qrcsUnder)) {
+            qrcSeen.insert(qrc);
+            findings.qrcFiles.append(qrc);
+        }
+        return;
+    }
+    for (const QString& qrc : std::as_const(qrcsUnder)) {
+        if (!qrcSeen.contains(qrc) && !qrcSeen.contains(CanonicalOf(qrc)))
+            Note(qrc, 0, 0, "note",
+                QStringLiteral("not built by this project: no .pro, .pri or CMakeLists.txt names "
+                               "it; left out"));
     }
 }
 
@@ -1142,6 +1176,7 @@ bool DiscoverProject(const QString& folder, ProjectFindings& findings, QString& 
                 "no configured CMake build inside or beside the project; its CMake "
                 "file listings are read instead (--build-dir gives the exact bundle)") });
     discovery.ReadCMakeFiles();
+    discovery.TakeQrcsUnder();
     discovery.ReadSources();
     // A pair ("Org.Example", "Main") is a root once the project makes that module with that type.
     for (const TypeName& name : std::as_const(findings.typeNames)) {

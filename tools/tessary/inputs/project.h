@@ -44,6 +44,10 @@ struct ProjectFindings {
     QVector<TypeName> typeNames; ///< pairs of literals that may name a module's type, from code
     QStringList externals; ///< resources that the bundle names but the build keeps beside it
     QVector<QrcNote> notes; ///< what is worth saying, located in the file it is about
+    /** The folder that the project's inputs may read under when no --root is given, and why it
+     * was chosen, as --verbose says it; empty when --root is given. */
+    QString defaultRoot;
+    QString defaultRootReason;
 };
 
 /**
