@@ -32,6 +32,7 @@ private slots:
     void branchesAreDecidedForTheProjectsQt();
     void patternsAndFoldersBecomeWildcards_data();
     void patternsAndFoldersBecomeWildcards();
+    void macrosNameWhatTheyAreGiven();
 };
 
 void SourceScanTest::branchesAreDecidedForTheProjectsQt_data()
@@ -74,8 +75,28 @@ void SourceScanTest::branchesAreDecidedForTheProjectsQt()
     QFETCH(int, qtMajor);
     QFETCH(QStringList, references);
     SourceUses uses;
+    ScanContext context;
+    context.qtMajor = qtMajor;
     QCOMPARE(
-        Describe(ScanSource(QStringLiteral("/src/a"), text, false, uses, qtMajor)), references);
+        Describe(ScanSource(QStringLiteral("/src/a"), text, false, uses, context)), references);
+}
+
+// A macro that one file defines makes a resource name of what another hands it.
+void SourceScanTest::macrosNameWhatTheyAreGiven()
+{
+    ScanContext context;
+    context.macros = NamingMacrosOf(
+        QStringLiteral("#define EXAMPLE_MAIN(NAME) int main() \\\n{ \\\n"
+                       "    view.setSource(QUrl(\"qrc:///\" #NAME \".qml\")); \\\n}\n"
+                       "#define ICON(N) QIcon(\":/icons/\" #N)\n#define TEXT(N) #N\n"));
+    QCOMPARE(context.macros.size(), 2);
+    SourceUses uses;
+    QCOMPARE(Describe(ScanSource(QStringLiteral("/src/main.cpp"),
+                 QStringLiteral("#include \"shared.h\"\nEXAMPLE_MAIN(views/views)\n"
+                                "auto i = ICON(open.png); auto t = TEXT(x);\n"),
+                 false, uses, context)),
+        (QStringList { QStringLiteral("qrc:/views/views.qml@2:14 loaded"),
+            QStringLiteral("qrc:/icons/open.png@3:15") }));
 }
 
 void SourceScanTest::patternsAndFoldersBecomeWildcards_data()

@@ -136,6 +136,7 @@ private:
     };
     QVector<Source> sources; // in the order of the walk
     int qtMajor = 0; // the Qt that the build scripts ask for, or 0 when they do not say
+    ScanContext context; // what the sources are scanned with
     bool unknownListed = false; // the command being read listed a file that is not known here
     QHash<QString, QString> projectVariables; // what project() sets, for the scripts read after
     void ProjectVariables(const QVector<ScriptWord>& words, const QString& folder,
@@ -266,6 +267,33 @@ void Discovery::TakeQrcsUnder()
 // The sources are read once the build scripts say which Qt the project is for.
 void Discovery::ReadSources()
 {
+    // A macro that one file defines, such as a main() for every example, is used in others.
+    // A header that lies beyond the project, such as "../shared/shared.h", is read for them too,
+    // within what the project may read.
+    static const QRegularExpression include(
+        QStringLiteral("^[ \\t]*#[ \\t]*include[ \\t]*\"([^\"\\n]+)\""),
+        QRegularExpression::MultilineOption);
+    QSet<QString> read;
+    for (const Source& source : std::as_const(sources))
+        read.insert(CanonicalOf(source.file));
+    for (const Source& source : std::as_const(sources)) {
+        QString text;
+        if (source.kind != Source::Cpp || !ReadText(source.file, maxSourceBytes, text))
+            continue;
+        context.macros += NamingMacrosOf(text);
+        QRegularExpressionMatchIterator it = include.globalMatch(text);
+        while (it.hasNext() && read.size() < maxFiles) {
+            const QString header
+                = CanonicalOf(QFileInfo(source.file).dir().absoluteFilePath(it.next().captured(1)));
+            QString included;
+            if (read.contains(header) || !Inside(header, findings.insideRoots))
+                continue;
+            read.insert(header);
+            if (ReadText(header, maxSourceBytes, included))
+                context.macros += NamingMacrosOf(included);
+        }
+    }
+    context.qtMajor = qtMajor;
     for (const Source& source : std::as_const(sources)) {
         if (source.kind == Source::Form)
             ReadForm(source.file);
@@ -1020,7 +1048,7 @@ void Discovery::ReadSource(const QString& file, bool python)
     if (!ReadText(file, maxSourceBytes, text))
         return;
     SourceUses uses;
-    findings.references += ScanSource(file, text, python, uses, qtMajor);
+    findings.references += ScanSource(file, text, python, uses, context);
     findings.usedGlobs += uses.usedGlobs;
     findings.typeNames += uses.typeNames;
 }

@@ -611,10 +611,74 @@ QVector<CodeReference> ScanSource(
     return references;
 }
 
-QVector<CodeReference> ScanSource(
-    const QString& file, const QString& text, bool python, SourceUses& uses, int qtMajor)
+QVector<NamingMacro> NamingMacrosOf(const QString& text)
 {
-    return SourceScanner(file, text, python, uses, qtMajor).Run();
+    QVector<NamingMacro> macros;
+    if (!text.contains(QLatin1String("define")))
+        return macros;
+    static const QRegularExpression define(
+        QStringLiteral("^[ \\t]*#[ \\t]*define[ "
+                       "\\t]+([A-Za-z_][A-Za-z0-9_]*)\\(([^)]*)\\)((?:[^\\n]*\\\\\\n)*[^\\n]*)"),
+        QRegularExpression::MultilineOption);
+    QRegularExpressionMatchIterator it = define.globalMatch(text);
+    while (it.hasNext() && macros.size() < 256) {
+        const QRegularExpressionMatch match = it.next();
+        const QStringList parameters = match.captured(2).split(QLatin1Char(','));
+        const QString body = match.captured(3);
+        for (int i = 0; i < parameters.size(); ++i) {
+            const QString parameter = parameters.at(i).trimmed();
+            if (parameter.isEmpty())
+                continue;
+            const QRegularExpression named(
+                QStringLiteral("\"([^\"\\n]*)\"\\s*#\\s*%1\\b\\s*(?:\"([^\"\\n]*)\")?")
+                    .arg(QRegularExpression::escape(parameter)));
+            const QRegularExpressionMatch use = named.match(body);
+            const QString prefix = use.captured(1);
+            if (!use.hasMatch()
+                || !(prefix.startsWith(QLatin1String(":/"))
+                    || prefix.startsWith(QLatin1String("qrc:/"))))
+                continue;
+            static const QRegularExpression loads(
+                QStringLiteral("\\b(load|setSource|loadUrl)\\s*\\(|\\b(QQmlComponent|QQuickView|"
+                               "QQuickWidget)\\b"));
+            macros.append(
+                { match.captured(1), i, prefix, use.captured(2), loads.match(body).hasMatch() });
+        }
+    }
+    return macros;
+}
+
+QVector<CodeReference> ScanSource(const QString& file, const QString& text, bool python,
+    SourceUses& uses, const ScanContext& context)
+{
+    QVector<CodeReference> references
+        = SourceScanner(file, text, python, uses, context.qtMajor).Run();
+    // A use of a naming macro, such as EXAMPLE_MAIN(views/views), names what the macro makes.
+    for (const NamingMacro& macro : context.macros) {
+        if (python || !text.contains(macro.name))
+            continue;
+        const QRegularExpression use(QStringLiteral("\\b%1\\s*\\(([^()\\n]*)\\)")
+                                         .arg(QRegularExpression::escape(macro.name)));
+        QRegularExpressionMatchIterator it = use.globalMatch(text);
+        while (it.hasNext()) {
+            const QRegularExpressionMatch match = it.next();
+            const QStringList arguments = match.captured(1).split(QLatin1Char(','));
+            if (macro.parameter >= arguments.size())
+                continue;
+            const QString argument = arguments.at(macro.parameter).trimmed();
+            // The definition itself, or a use with a name no file has.
+            if (argument.isEmpty() || argument.contains(QLatin1Char('"')))
+                continue;
+            const QString written = macro.prefix + argument + macro.suffix;
+            const QString url = ResourceUrl(written);
+            if (url.isEmpty())
+                continue;
+            const TextPosition at = PositionOf(text, match.capturedStart(1));
+            references.append({ url, written, QStringLiteral("code"), file, at.line, at.column,
+                macro.loads && url.endsWith(QLatin1String(".qml")), false });
+        }
+    }
+    return references;
 }
 
 QVector<CodeReference> ScanForm(const QString& file, const QByteArray& xml)
