@@ -165,6 +165,9 @@ void SourceScanTest::sourcesNameResourcesInLiterals_data()
     QTest::newRow("a rootless resource path, and a text that is none")
         << QStringLiteral("QPixmap(\":images/star.png\"); db(\":memory:\"); f(\"://\");") << false
         << QStringList { QStringLiteral("qrc:/images/star.png@1:10") };
+    QTest::newRow("a qrc URL without a slash, as QQmlFile reads it")
+        << QStringLiteral("QQmlComponent c(&engine, QUrl(\"qrc:example.qml\")); f(\"qrc:x\");")
+        << false << QStringList { QStringLiteral("qrc:/example.qml@1:32 loaded") };
     QTest::newRow("a doubled slash after the colon, as Qt cleans it")
         << QStringLiteral("QIcon(\"://img/x.png\"); QIcon(\":///y.png\");") << false
         << QStringList { QStringLiteral("qrc:/img/x.png@1:8"), QStringLiteral("qrc:/y.png@1:31") };

@@ -21,7 +21,12 @@ QString ResourceUrl(const QString& input)
     static const QRegularExpression rootless(QStringLiteral("^:[A-Za-z_][^:\\s]*\\.[A-Za-z0-9]+$"));
     // Qt's resource names are cleaned paths too: "://img/a.png" is ":/img/a.png".
     static const QRegularExpression doubled(QStringLiteral("^:/{2,}(?=[^/\\s])"));
-    QString text = rootless.match(input).hasMatch() ? QStringLiteral(":/") + input.mid(1) : input;
+    // So is "qrc:view.qml", which QQmlFile reads from the top of the resources.
+    static const QRegularExpression rootlessUrl(
+        QStringLiteral("^qrc:[A-Za-z_][^:\\s]*\\.[A-Za-z0-9]+$"));
+    QString text = rootless.match(input).hasMatch() ? QStringLiteral(":/") + input.mid(1)
+        : rootlessUrl.match(input).hasMatch()       ? QStringLiteral("qrc:/") + input.mid(4)
+                                                    : input;
     const QRegularExpressionMatch extra = doubled.match(text);
     if (extra.hasMatch())
         text = QStringLiteral(":/") + text.mid(extra.capturedLength());
