@@ -239,6 +239,12 @@ void ProjectTest::cmakeListingsBecomeResources_data()
                QStringLiteral("qrc:/qt/qml/org/kde/x/qml/Q.qml"),
                QStringLiteral("qrc:/qt/qml/org/kde/x/i/a.png"),
                QStringLiteral("qrc:/qt/qml/org/kde/x/qmldir") };
+    QTest::newRow("KDE module with Qt's own listings")
+        << QByteArray("ecm_add_qml_module(app URI org.kde.y QML_FILES qml/Main.qml "
+                      "RESOURCES i/a.png)")
+        << QStringList { QStringLiteral("qrc:/qt/qml/org/kde/y/qml/Main.qml"),
+               QStringLiteral("qrc:/qt/qml/org/kde/y/i/a.png"),
+               QStringLiteral("qrc:/qt/qml/org/kde/y/qmldir") };
     QTest::newRow("ECM sources of a target that ECM did not make are not read")
         << QByteArray("ecm_target_qml_sources(other SOURCES Main.qml)") << QStringList();
     QTest::newRow("resource aliases, set before or after, in loops, in both listings")

@@ -127,6 +127,10 @@ void SourceScanTest::patternsAndFoldersBecomeWildcards_data()
         << QStringList { QStringLiteral("qrc:/i18n/*.qm"), QStringLiteral("qrc:/tr/*.qm") };
     QTest::newRow("without a translator, a load names no translations")
         << QStringLiteral("engine.load(\":/qml\");\n") << false << QStringList();
+    QTest::newRow("a folder that a function returns, for its callers to join onto")
+        << QStringLiteral("QString Icons() { return QStringLiteral(\":/img/black/\"); }\n"
+                          "QString Logo() { return QStringLiteral(\":/img/logo\"); }\n")
+        << false << QStringList { QStringLiteral("qrc:/img/black/*") };
     QTest::newRow("in Python, a folder joined with os.path.join")
         << QStringLiteral("base = ':/sql/'\nopen(os.path.join(base, name))\n") << true
         << QStringList { QStringLiteral("qrc:/sql/*") };

@@ -970,6 +970,23 @@ void Discovery::ReadCMake(const QString& file, const QVector<CMakeCommand>& comm
                 module.script = file;
                 module.line = command.line;
                 module.column = command.column;
+                // ECM hands what qt_add_qml_module takes on to it, which lists them as it does.
+                if (!listFiles)
+                    continue;
+                const QString prefix = modulePrefixes.value(target);
+                for (const QString& section :
+                    { QStringLiteral("QML_FILES"), QStringLiteral("RESOURCES") }) {
+                    for (const ScriptWord& word :
+                        Section(words, section, moduleKeywords + kdeModuleKeywords)) {
+                        const QString path = pathOf(word.text);
+                        const QString alias = AliasOf(path, folder);
+                        const bool listed = List(file, word, path, alias, prefix);
+                        if (section == QLatin1String("QML_FILES"))
+                            AddType(target, path, alias, QString(), false);
+                        else if (listed)
+                            aliasable.append({ findings.listed.size() - 1, prefix });
+                    }
+                }
             } else if (name == QLatin1String("ecm_target_qml_sources") && !words.isEmpty()) {
                 const QString target = words.at(0).text;
                 if (!kdeModules.contains(target) || !listFiles)

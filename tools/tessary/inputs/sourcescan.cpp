@@ -350,8 +350,15 @@ void SourceScanner::Folder(const QString& content)
     if (folder.size() <= 2 || folder.contains(Placeholder()))
         return;
     const QString glob = QStringLiteral("qrc") + EscapedWildcard(folder) + QLatin1Char('*');
-    static const QRegularExpression lists(QStringLiteral("\\bQDir(Iterator)?\\b"));
-    if (lists.match(statement).hasMatch()) {
+    // Listed by QDir, or returned by a function, such as an icon folder that callers join names
+    // onto.
+    static const QRegularExpression lists(QStringLiteral("\\bQDir(Iterator)?\\b|^\\s*return\\b"));
+    if (lists.match(statement).hasMatch() && content.endsWith(slash)) {
+        usedGlobs.append(glob);
+        return;
+    }
+    static const QRegularExpression listsFolder(QStringLiteral("\\bQDir(Iterator)?\\b"));
+    if (listsFolder.match(statement).hasMatch()) {
         usedGlobs.append(glob);
         return;
     }
