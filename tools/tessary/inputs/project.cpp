@@ -293,6 +293,17 @@ void Discovery::ReadSources()
                 context.macros += NamingMacrosOf(included);
         }
     }
+    // Each is looked for in every source, so there are only so many, each once.
+    QSet<QString> names;
+    QVector<NamingMacro> macros;
+    for (const NamingMacro& macro : std::as_const(context.macros)) {
+        const QString key = macro.name + QLatin1Char('#') + QString::number(macro.parameter);
+        if (macros.size() < 1024 && !names.contains(key)) {
+            names.insert(key);
+            macros.append(macro);
+        }
+    }
+    context.macros = macros;
     context.qtMajor = qtMajor;
     for (const Source& source : std::as_const(sources)) {
         if (source.kind == Source::Form)

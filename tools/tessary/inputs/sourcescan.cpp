@@ -215,6 +215,9 @@ SourceScanner::Live SourceScanner::Compare(
 SourceScanner::Live SourceScanner::Decide(QString condition) const
 {
     condition = condition.trimmed();
+    // A condition this long is generated, and splitting it could go very deep.
+    if (condition.size() > 1024)
+        return Live::Unknown;
     while (condition.startsWith(QLatin1Char('(')) && condition.endsWith(QLatin1Char(')'))) {
         int depth = 0;
         bool whole = true;
