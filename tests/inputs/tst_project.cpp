@@ -69,6 +69,7 @@ private slots:
     void cmakeListingsBecomeResources_data();
     void cmakeListingsBecomeResources();
     void cmakeListingOutsideTheProjectIsRefused();
+    void kdeModuleWritesItsQmldir();
     void configuredBuildGivesItsGeneratedQrcFiles();
 };
 
@@ -150,7 +151,7 @@ void ProjectTest::namesMadeAtRunTimeBecomeWildcards()
     // ":/" alone would take every resource for used, so it gives nothing.
     QCOMPARE(findings.usedGlobs,
         (QStringList { QStringLiteral("qrc:/py/*"), QStringLiteral("qrc:/icons/*"),
-            QStringLiteral("qrc:/img/side*"), QStringLiteral("qrc:*/Example/Shapes/Main.qml"),
+            QStringLiteral("qrc:/img/side*.png"), QStringLiteral("qrc:*/Example/Shapes/Main.qml"),
             QStringLiteral("qrc:*/Example/Shapes/*/Main.qml") }));
 }
 
@@ -227,6 +228,50 @@ void ProjectTest::cmakeListingsBecomeResources_data()
         << QByteArray("set(files data/a.txt;data/b.txt)\n"
                       "qt6_add_resources(app \"extras\" PREFIX \"/x\" BASE data FILES ${files})")
         << QStringList { QStringLiteral("qrc:/x/a.txt"), QStringLiteral("qrc:/x/b.txt") };
+    QTest::newRow("KDE module by file name, under PATH, and Qt's listing on it")
+        << QByteArray("ecm_add_qml_module(app URI org.kde.x VERSION 2.0 NO_PLUGIN)\n"
+                      "ecm_target_qml_sources(app SOURCES qml/Main.qml ui/A.qml)\n"
+                      "ecm_target_qml_sources(app SOURCES b/B.qml PATH parts PRIVATE)\n"
+                      "qt_target_qml_sources(app QML_FILES qml/Q.qml RESOURCES i/a.png)")
+        << QStringList { QStringLiteral("qrc:/qt/qml/org/kde/x/Main.qml"),
+               QStringLiteral("qrc:/qt/qml/org/kde/x/A.qml"),
+               QStringLiteral("qrc:/qt/qml/org/kde/x/parts/B.qml"),
+               QStringLiteral("qrc:/qt/qml/org/kde/x/qml/Q.qml"),
+               QStringLiteral("qrc:/qt/qml/org/kde/x/i/a.png"),
+               QStringLiteral("qrc:/qt/qml/org/kde/x/qmldir") };
+    QTest::newRow("KDE module with Qt's own listings")
+        << QByteArray("ecm_add_qml_module(app URI org.kde.y QML_FILES qml/Main.qml "
+                      "RESOURCES i/a.png)")
+        << QStringList { QStringLiteral("qrc:/qt/qml/org/kde/y/qml/Main.qml"),
+               QStringLiteral("qrc:/qt/qml/org/kde/y/i/a.png"),
+               QStringLiteral("qrc:/qt/qml/org/kde/y/qmldir") };
+    QTest::newRow("ECM sources of a target that ECM did not make are not read")
+        << QByteArray("ecm_target_qml_sources(other SOURCES Main.qml)") << QStringList();
+    QTest::newRow("resource aliases, set before or after, in loops, in both listings")
+        << QByteArray("set_source_files_properties(a/x.png PROPERTIES QT_RESOURCE_ALIAS x.png)\n"
+                      "foreach(n b c)\n"
+                      "  foreach(e IN ITEMS png)\n"
+                      "    set_source_files_properties(i/${n}.${e} PROPERTIES QT_RESOURCE_ALIAS "
+                      "k/${n})\n"
+                      "  endforeach()\n"
+                      "endforeach()\n"
+                      "qt_add_resources(app r PREFIX /p FILES a/x.png i/b.png i/d.png)\n"
+                      "qt_add_qml_module(app URI M VERSION 1.0 QML_FILES Main.qml "
+                      "RESOURCES i/c.png)\n"
+                      "set_source_files_properties(${CMAKE_CURRENT_SOURCE_DIR}/i/d.png "
+                      "DIRECTORY . PROPERTIES COMPILE_FLAGS x QT_RESOURCE_ALIAS d.png)\n"
+                      "foreach(i RANGE 3)\nendforeach()\n")
+        << QStringList { QStringLiteral("qrc:/p/x.png"), QStringLiteral("qrc:/p/k/b"),
+               QStringLiteral("qrc:/p/d.png"), QStringLiteral("qrc:/M/Main.qml"),
+               QStringLiteral("qrc:/M/k/c"), QStringLiteral("qrc:/M/qmldir") };
+    QTest::newRow("project() sets its own variables")
+        << QByteArray("project(p VERSION 1.2.3 DESCRIPTION \"d\")\n"
+                      "qt_add_resources(${PROJECT_NAME} r PREFIX /${CMAKE_PROJECT_NAME}/"
+                      "${PROJECT_VERSION_MINOR}/${p_VERSION_PATCH} FILES a.txt)")
+        << QStringList { QStringLiteral("qrc:/p/2/3/a.txt") };
+    QTest::newRow("a file that the build writes is left out without a build")
+        << QByteArray("qt_add_resources(app r FILES ${CMAKE_CURRENT_BINARY_DIR}/gen.txt b.txt)")
+        << QStringList { QStringLiteral("qrc:/b.txt") };
     QTest::newRow("an unknown variable leaves its file out")
         << QByteArray("qt_add_resources(app r FILES ${unknown} data/a.txt)")
         << QStringList { QStringLiteral("qrc:/data/a.txt") };
@@ -246,11 +291,44 @@ void ProjectTest::cmakeListingsBecomeResources()
     for (const ListedResource& resource : std::as_const(findings.listed))
         listed.append(resource.entry.url);
     QCOMPARE(listed, urls);
-    // Nothing here exists, and only the qmldir is made by configuring.
-    for (const ListedResource& resource : std::as_const(findings.listed))
+    // Nothing here exists, and only the qmldir is made by configuring, or written here as ECM
+    // would write it.
+    for (const ListedResource& resource : std::as_const(findings.listed)) {
+        const bool qmldir = resource.entry.url.endsWith(QLatin1String("/qmldir"));
         QCOMPARE(resource.entry.state,
-            resource.entry.url.endsWith(QLatin1String("/qmldir")) ? QrcEntry::State::NotBuilt
-                                                                  : QrcEntry::State::Absent);
+            !qmldir                           ? QrcEntry::State::Absent
+                : resource.generated.isNull() ? QrcEntry::State::NotBuilt
+                                              : QrcEntry::State::Present);
+    }
+}
+
+void ProjectTest::kdeModuleWritesItsQmldir()
+{
+    QTemporaryDir dir;
+    const QString root = Canonical(dir.path());
+    Write(root + QStringLiteral("/CMakeLists.txt"),
+        "ecm_add_qml_module(app URI org.kde.x VERSION 2.0)\n"
+        "ecm_target_qml_sources(app SOURCES qml/Main.qml qml/util.js)\n"
+        "ecm_target_qml_sources(app SOURCES b/B.qml PATH parts VERSION 2.1)\n"
+        "ecm_target_qml_sources(app SOURCES qml/Inner.qml PRIVATE)\n"
+        "qt_target_qml_sources(app QML_FILES qml/Q.qml)\n");
+    Write(root + QStringLiteral("/main.cpp"),
+        "Load(\"org.kde.x\", \"Main\");\nLoad(\"org.kde.x\", \"Inner\");\n"
+        "Load(\"org.kde.y\", \"Main\");\nLoad(\"org.kde.x\", \"Absent\");\n");
+    ProjectFindings findings;
+    QString error;
+    QVERIFY(DiscoverProject(root, findings, error));
+    QCOMPARE(findings.listed.last().entry.url, QStringLiteral("qrc:/qt/qml/org/kde/x/qmldir"));
+    QCOMPARE(findings.listed.last().generated,
+        QByteArray("module org.kde.x\nMain 2.0 Main.qml\nB 2.1 parts/B.qml\n"
+                   "internal Inner Inner.qml\nQ 2.0 qml/Q.qml\n"));
+    QCOMPARE(findings.modules.size(), 1);
+    QCOMPARE(findings.modules.constFirst().types,
+        (QStringList { QStringLiteral("Main"), QStringLiteral("B"), QStringLiteral("Q") }));
+    // Only a public type of a module of the project is a root.
+    QCOMPARE(findings.usedGlobs,
+        (QStringList { QStringLiteral("qrc:/qt/qml/org/kde/x/Main.qml"),
+            QStringLiteral("qrc:/qt/qml/org/kde/x/*/Main.qml") }));
 }
 
 void ProjectTest::cmakeListingOutsideTheProjectIsRefused()

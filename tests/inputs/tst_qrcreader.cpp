@@ -390,6 +390,16 @@ void QrcReaderTest::refusesFilesOutsideTheRoot_data()
         { QStringLiteral("qrc:/outside/secret.txt <- outside/secret.txt [outside]"),
             QStringLiteral("qrc:/a.qml <- project/a.qml") },
         { QStringLiteral("project/app.qrc:3:11: error: '../outside/secret.txt' ") + refused });
+    // A work tree above the project is its root by default, so what it shares may be listed;
+    // its version control folder never is.
+    AddRow("parent path inside the work tree",
+        { QStringLiteral(".git/config"), QStringLiteral("shared/x.png") },
+        InResource({ QStringLiteral("<file>../shared/x.png</file>"),
+            QStringLiteral("<file>../.git/config</file>") }),
+        { QStringLiteral("qrc:/shared/x.png <- shared/x.png"),
+            QStringLiteral("qrc:/.git/config <- .git/config [outside]") },
+        { QStringLiteral("project/app.qrc:4:11: error: '../.git/config' lies outside the project "
+                         "root $BASE; refused") });
     AddRow("parent path to nothing", {},
         InResource({ QStringLiteral("<file>../../.ssh/id_rsa</file>") }),
         { QStringLiteral("qrc:/.ssh/id_rsa <- ../.ssh/id_rsa [outside]") },

@@ -14,7 +14,8 @@ QStringList Describe(const QVector<CodeReference>& references)
                              .arg(reference.url)
                              .arg(reference.line)
                              .arg(reference.column)
-                             .arg(reference.loaded ? QStringLiteral(" loaded") : QString()));
+                             .arg(reference.loaded ? QStringLiteral(" loaded") : QString())
+            + (reference.conditional ? QStringLiteral(" unsure") : QString()));
     return described;
 }
 
@@ -27,7 +28,123 @@ private slots:
     void sourcesNameResourcesInLiterals_data();
     void sourcesNameResourcesInLiterals();
     void formsNameIconsAndPixmaps();
+    void branchesAreDecidedForTheProjectsQt_data();
+    void branchesAreDecidedForTheProjectsQt();
+    void patternsAndFoldersBecomeWildcards_data();
+    void patternsAndFoldersBecomeWildcards();
+    void macrosNameWhatTheyAreGiven();
 };
+
+void SourceScanTest::branchesAreDecidedForTheProjectsQt_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("qtMajor");
+    QTest::addColumn<QStringList>("references");
+    const QString versioned = QStringLiteral(
+        "#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)\nf(\":/six.png\");\n"
+        "#elif QT_VERSION >= 0x050f00\nf(\":/five.png\");\n#else\nf(\":/old.png\");\n#endif\n");
+    QTest::newRow("Qt 6 takes the first branch")
+        << versioned << 6 << QStringList { QStringLiteral("qrc:/six.png@2:4") };
+    // Qt 5 alone does not say whether 5.15 is reached.
+    QTest::newRow("Qt 5 leaves the others undecided")
+        << versioned << 5
+        << QStringList { QStringLiteral("qrc:/five.png@4:4 unsure"),
+               QStringLiteral("qrc:/old.png@6:4 unsure") };
+    QTest::newRow("the tool's own Qt when the project does not say")
+        << versioned << 0
+        << QStringList { QT_VERSION >= 0x060000 ? QStringLiteral("qrc:/six.png@2:4")
+                                                : QStringLiteral("qrc:/five.png@4:4") };
+    QTest::newRow("a platform is not known, an include guard holds, and 0 never does")
+        << QStringLiteral("#ifndef A_H\n#define A_H\n#ifdef Q_OS_WIN\nf(\":/w.png\");\n#endif\n"
+                          "#if 0\nf(\":/no.png\");\n#endif\nf(\":/yes.png\");\n#endif\n")
+        << 6
+        << QStringList { QStringLiteral("qrc:/w.png@4:4 unsure"),
+               QStringLiteral("qrc:/yes.png@9:4") };
+    QTest::newRow("conditions joined, negated and continued")
+        << QStringLiteral("#if !(QT_VERSION_MAJOR < 6) && \\\n defined(X)\nf(\":/a.png\");\n"
+                          "#elif QT_VERSION_MAJOR == 6 || defined(Y)\nf(\":/b.png\");\n"
+                          "#else\nf(\":/c.png\");\n#endif\n")
+        << 6
+        << QStringList { QStringLiteral("qrc:/a.png@3:4 unsure"),
+               QStringLiteral("qrc:/b.png@5:4 unsure") };
+}
+
+void SourceScanTest::branchesAreDecidedForTheProjectsQt()
+{
+    QFETCH(QString, text);
+    QFETCH(int, qtMajor);
+    QFETCH(QStringList, references);
+    SourceUses uses;
+    ScanContext context;
+    context.qtMajor = qtMajor;
+    QCOMPARE(
+        Describe(ScanSource(QStringLiteral("/src/a"), text, false, uses, context)), references);
+}
+
+// A macro that one file defines makes a resource name of what another hands it.
+void SourceScanTest::macrosNameWhatTheyAreGiven()
+{
+    ScanContext context;
+    context.macros = NamingMacrosOf(
+        QStringLiteral("#define EXAMPLE_MAIN(NAME) int main() \\\n{ \\\n"
+                       "    view.setSource(QUrl(\"qrc:///\" #NAME \".qml\")); \\\n}\n"
+                       "#define ICON(N) QIcon(\":/icons/\" #N)\n#define TEXT(N) #N\n"));
+    QCOMPARE(context.macros.size(), 2);
+    SourceUses uses;
+    QCOMPARE(Describe(ScanSource(QStringLiteral("/src/main.cpp"),
+                 QStringLiteral("#include \"shared.h\"\nEXAMPLE_MAIN(views/views)\n"
+                                "auto i = ICON(open.png); auto t = TEXT(x);\n"),
+                 false, uses, context)),
+        (QStringList { QStringLiteral("qrc:/views/views.qml@2:14 loaded"),
+            QStringLiteral("qrc:/icons/open.png@3:15") }));
+}
+
+void SourceScanTest::patternsAndFoldersBecomeWildcards_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("python");
+    QTest::addColumn<QStringList>("globs");
+    QTest::newRow("asprintf and arg keep their fixed parts")
+        << QStringLiteral("QString::asprintf(\":/py/%s.py\", n); QString(\":/i/%1-%2.png\").arg(a, "
+                          "b); f(\":/%s.x\");")
+        << false
+        << QStringList { QStringLiteral("qrc:/py/*.py"), QStringLiteral("qrc:/i/*-*.png") };
+    QTest::newRow("Python's % formatting")
+        << QStringLiteral("f(':/py/%s.py' % name)\ng(':/n/%(k)s.txt' % d)\n") << true
+        << QStringList { QStringLiteral("qrc:/py/*.py"), QStringLiteral("qrc:/n/*.txt") };
+    QTest::newRow("a folder given to QDir or QDirIterator")
+        << QStringLiteral("QDirIterator it(\":/migrations/\"); QDir d(QStringLiteral(\":/data\"));")
+        << false
+        << QStringList { QStringLiteral("qrc:/migrations/*"), QStringLiteral("qrc:/data/*") };
+    QTest::newRow("a folder kept in a variable and later joined")
+        << QStringLiteral("const QString base = QStringLiteral(\":/sql/\");\n"
+                          "static const char* other = \":/other/\";\nQFile f(base + name);\n")
+        << false << QStringList { QStringLiteral("qrc:/sql/*") };
+    QTest::newRow("the folder that a translator loads from holds its .qm files")
+        << QStringLiteral("QTranslator t;\nt.load(QLocale(), \"app\", \"_\", \":/i18n\");\n"
+                          "t.load(\"app_de\", QStringLiteral(\"qrc:/tr/\"));\n")
+        << false
+        << QStringList { QStringLiteral("qrc:/i18n/*.qm"), QStringLiteral("qrc:/tr/*.qm") };
+    QTest::newRow("without a translator, a load names no translations")
+        << QStringLiteral("engine.load(\":/qml\");\n") << false << QStringList();
+    QTest::newRow("a folder that a function returns, for its callers to join onto")
+        << QStringLiteral("QString Icons() { return QStringLiteral(\":/img/black/\"); }\n"
+                          "QString Logo() { return QStringLiteral(\":/img/logo\"); }\n")
+        << false << QStringList { QStringLiteral("qrc:/img/black/*") };
+    QTest::newRow("in Python, a folder joined with os.path.join")
+        << QStringLiteral("base = ':/sql/'\nopen(os.path.join(base, name))\n") << true
+        << QStringList { QStringLiteral("qrc:/sql/*") };
+}
+
+void SourceScanTest::patternsAndFoldersBecomeWildcards()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, python);
+    QFETCH(QStringList, globs);
+    SourceUses uses;
+    ScanSource(QStringLiteral("/src/a"), text, python, uses);
+    QCOMPARE(uses.usedGlobs, globs);
+}
 
 void SourceScanTest::sourcesNameResourcesInLiterals_data()
 {
@@ -50,8 +167,14 @@ void SourceScanTest::sourcesNameResourcesInLiterals_data()
         << QStringLiteral("f(\":/icons/\" + name); g(\":/img/%1.png\"); h(\":/a/*.png\");") << false
         << QStringList();
     QTest::newRow("a rootless resource path, and a text that is none")
-        << QStringLiteral("QPixmap(\":images/star.png\"); db(\":memory:\"); f(\"://x\");") << false
+        << QStringLiteral("QPixmap(\":images/star.png\"); db(\":memory:\"); f(\"://\");") << false
         << QStringList { QStringLiteral("qrc:/images/star.png@1:10") };
+    QTest::newRow("a qrc URL without a slash, as QQmlFile reads it")
+        << QStringLiteral("QQmlComponent c(&engine, QUrl(\"qrc:example.qml\")); f(\"qrc:x\");")
+        << false << QStringList { QStringLiteral("qrc:/example.qml@1:32 loaded") };
+    QTest::newRow("a doubled slash after the colon, as Qt cleans it")
+        << QStringLiteral("QIcon(\"://img/x.png\"); QIcon(\":///y.png\");") << false
+        << QStringList { QStringLiteral("qrc:/img/x.png@1:8"), QStringLiteral("qrc:/y.png@1:31") };
     QTest::newRow("a QML document given to a view is loaded")
         << QStringLiteral("QQuickView view(QUrl(\"qrc:/View.qml\"));") << false
         << QStringList { QStringLiteral("qrc:/View.qml@1:23 loaded") };

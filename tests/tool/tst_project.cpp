@@ -64,6 +64,7 @@ private slots:
     void buildFolderGivesTheExactBundle();
     void configuredQtBuildGivesTheExactBundle();
     void sarifNamesCodeFindingsAndRefusedEntries();
+    void qrcThatTheBuildWritesIsReadFromTheBuild();
 };
 
 void ProjectToolTest::projectGivesBundleRootsAndWhatCodeUses_data()
@@ -85,10 +86,12 @@ void ProjectToolTest::projectGivesBundleRootsAndWhatCodeUses_data()
                QStringLiteral("qmakeapp/src/mainwindow.ui:11:13: error: missing "
                               "'qrc:/images/absent.png' (ui \":/images/absent.png\")"),
            };
+    // The folder that code hands to QDir is listed, so all its files are used.
     QTest::newRow("qmake, files listed directly and in a group")
         << QStringLiteral("plainqmake")
-        << QStringList { QStringLiteral("qrc:/main.qml"), QStringLiteral("qrc:/x/notes.txt") }
-        << QStringList { QStringLiteral("qrc:/x/spare.txt") }
+        << QStringList { QStringLiteral("qrc:/main.qml"), QStringLiteral("qrc:/x/notes.txt"),
+               QStringLiteral("qrc:/x/spare.txt") }
+        << QStringList()
         << QStringList { QStringLiteral(
                "plainqmake/main.cpp:5:17: error: missing 'qrc:/x/gone.txt' "
                "(code \":/x/gone.txt\")") };
@@ -106,6 +109,73 @@ void ProjectToolTest::projectGivesBundleRootsAndWhatCodeUses_data()
                QStringLiteral("cmakeqml/main.cpp:11:32: error: missing 'qrc:/extras/data/gone.txt' "
                               "(code \":/extras/data/gone.txt\")"),
            };
+    // rcc stores a file under the alias that CMake gives it, so its own path names nothing.
+    QTest::newRow("CMake, with resource aliases set in a loop")
+        << QStringLiteral("aliasapp")
+        << QStringList { QStringLiteral("qrc:/actions/open.svg"),
+               QStringLiteral("qrc:/actions/save.svg"), QStringLiteral("qrc:/logo.svg") }
+        << QStringList { QStringLiteral("qrc:/icons/plain.svg") }
+        << QStringList { QStringLiteral(
+               "aliasapp/main.cpp:10:31: error: missing "
+               "'qrc:/icons/app-logo.svg' (code \":/icons/app-logo.svg\")") };
+    // A branch for an older Qt names nothing for this one; one for a platform may.
+    QTest::newRow("C++ spellings, patterns, folders and branches")
+        << QStringLiteral("spellings")
+        << QStringList { QStringLiteral("qrc:/data/d.txt"), QStringLiteral("qrc:/icons/y.png"),
+               QStringLiteral("qrc:/img/x.png"), QStringLiteral("qrc:/migrations/001.sql"),
+               QStringLiteral("qrc:/migrations/002.sql"), QStringLiteral("qrc:/py/a.py"),
+               QStringLiteral("qrc:/py/b.py"), QStringLiteral("qrc:/qml/Main.qml") }
+        << QStringList { QStringLiteral("qrc:/py/notes.txt"), QStringLiteral("qrc:/qml/Old.qml") }
+        << QStringList {
+               QStringLiteral("spellings/main.cpp:27:32: error: missing 'qrc:/img/gone.png' "
+                              "(code \":/img/gone.png\")"),
+               QStringLiteral("spellings/main.cpp:25:35: warning: unverified "
+                              "'qrc:/img/windows.png' (code \":/img/windows.png\")"),
+           };
+    // Qt reads these by itself: the Quick Controls configuration, qt.conf, an icon theme, and the
+    // translations that QTranslator picks from a folder.
+    QTest::newRow("qmake, with the files that Qt reads by itself")
+        << QStringLiteral("implicit")
+        << QStringList { QStringLiteral("qrc:/i18n/implicit_de.qm"),
+               QStringLiteral("qrc:/i18n/implicit_fr.qm"),
+               QStringLiteral("qrc:/icons/breeze/actions/open.svg"),
+               QStringLiteral("qrc:/icons/breeze/index.theme"), QStringLiteral("qrc:/main.qml"),
+               QStringLiteral("qrc:/qt/etc/qt.conf"), QStringLiteral("qrc:/qtquickcontrols2.conf") }
+        << QStringList { QStringLiteral("qrc:/icons/loose.svg") }
+        << QStringList {
+               QStringLiteral("implicit/main.cpp:14:42: error: missing "
+                              "'qrc:/imports/gone' (code \":/imports/gone\")"),
+               QStringLiteral("implicit/old/old.qrc: note: not built by this project: no .pro, "
+                              ".pri or CMakeLists.txt names it; left out"),
+           };
+    // A checkout with no build file is its .qrc files, and may share what its work tree holds.
+    QTest::newRow("no build file, with a folder shared beside it")
+        << QStringLiteral("qrconly")
+        << QStringList { QStringLiteral("qrc:/images/logo.png"),
+               QStringLiteral("qrc:/qml/main.qml") }
+        << QStringList { QStringLiteral("qrc:/extra/notes.txt") }
+        << QStringList {
+               QStringLiteral("qrconly: note: no .pro or CMakeLists.txt here; the 2 .qrc files "
+                              "under it are read as the project"),
+               QStringLiteral(
+                   "qrconly/app/main.cpp:9:38: error: missing 'qrc:/qml/gone.qml' (code)"),
+           };
+    // The module's qmldir, which ECM writes, names every QML file as a type, even one under
+    // PATH; the application's own helper hands loadFromModule() its root.
+    QTest::newRow("KDE's ECM module, its types and a helper's root")
+        << QStringLiteral("kdeapp")
+        << QStringList { QStringLiteral("qrc:/qt/qml/org/example/kdeapp/Helper.qml"),
+               QStringLiteral("qrc:/qt/qml/org/example/kdeapp/Main.qml"),
+               QStringLiteral("qrc:/qt/qml/org/example/kdeapp/Page.qml"),
+               QStringLiteral("qrc:/qt/qml/org/example/kdeapp/Spare.qml"),
+               QStringLiteral("qrc:/qt/qml/org/example/kdeapp/components/Card.qml"),
+               QStringLiteral("qrc:/qt/qml/org/example/kdeapp/images/logo.svg"),
+               QStringLiteral("qrc:/qt/qml/org/example/kdeapp/qml/Later.qml"),
+               QStringLiteral("qrc:/qt/qml/org/example/kdeapp/qmldir") }
+        << QStringList()
+        << QStringList { QStringLiteral("kdeapp/src/main.cpp:17:32: error: missing "
+                                        "'qrc:/qt/qml/org/example/kdeapp/images/gone.svg' "
+                                        "(code \":/qt/qml/org/example/kdeapp/images/gone.svg\")") };
 }
 
 void ProjectToolTest::projectGivesBundleRootsAndWhatCodeUses()
@@ -149,6 +219,15 @@ void ProjectToolTest::projectWithoutResourcesBundlesNothing()
     QCOMPARE(result.out, QString());
     QCOMPARE(Unused(result.err), QStringList());
     QVERIFY(result.err.contains(QLatin1String("main.cpp:1:13: error: missing 'qrc:/a.png'")));
+    // Outside any work tree, and outside the working folder, the project's own folder is its root.
+    const Result verbose
+        = Run({ QStringLiteral("--project"), dir.path(), QStringLiteral("--verbose") });
+    QVERIFY2(
+        verbose.err.contains(
+            QStringLiteral("tessary: project root %1 (the input's own folder; "
+                           "--root gives another)")
+                .arg(QDir(projects).relativeFilePath(QFileInfo(dir.path()).canonicalFilePath()))),
+        qPrintable(verbose.err));
 }
 
 // What qt_add_qml_module and qt_add_resources write when a build is configured, made by hand.
@@ -237,6 +316,9 @@ void ProjectToolTest::sarifNamesCodeFindingsAndRefusedEntries()
         "<RCC>\n  <qresource>\n    <file>main.qml</file>\n    <file>../secret.txt</file>\n"
         "  </qresource>\n</RCC>\n");
     Write(base + QStringLiteral("/app/main.qml"), "import QtQuick 2.15\nItem {}\n");
+    // The app is a checkout of its own, so what lies above it is outside, though the working
+    // folder holds it.
+    QVERIFY(QDir(base).mkpath(QStringLiteral("app/.git")));
     Write(base + QStringLiteral("/app/main.cpp"),
         "int main()\n{\n    engine.load(QUrl(\"qrc:/main.qml\"));\n    "
         "QIcon(\":/gone.png\");\n}\n");
@@ -277,6 +359,35 @@ void ProjectToolTest::sarifNamesCodeFindingsAndRefusedEntries()
         QSKIP("python3-jsonschema is not installed");
     QByteArray errors;
     QVERIFY2(FollowsSchema(QStringLiteral(SARIF_SCHEMA), log, errors), errors.constData());
+}
+
+// configure_file() writes about.qrc into the build folder; install rules name no resources, and
+// project() sets the variables that the scripts use.
+void ProjectToolTest::qrcThatTheBuildWritesIsReadFromTheBuild()
+{
+    const QStringList arguments { QStringLiteral("--project"), QStringLiteral("details"),
+        QStringLiteral("--orphans"), QStringLiteral("--format"), QStringLiteral("list") };
+    const Result alone = Run(arguments);
+    QCOMPARE(alone.status, 0);
+    QCOMPARE(Reached(alone.out), QStringList { QStringLiteral("qrc:/details/images/logo.png") });
+    QVERIFY2(Lines(alone.err).contains(QStringLiteral(
+                 "details/CMakeLists.txt:5:29: note: 'about.qrc' is written into the build "
+                 "folder, and no configured build was found; left out (--build-dir reads it)")),
+        qPrintable(alone.err));
+    QVERIFY(!alone.err.contains(QLatin1String("*.qrc")));
+    QVERIFY(!alone.err.contains(QLatin1String("not known here")));
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString build = QFileInfo(dir.path()).canonicalFilePath();
+    Write(build + QStringLiteral("/CMakeCache.txt"), "CMAKE_HOME_DIRECTORY:INTERNAL=/elsewhere\n");
+    Write(build + QStringLiteral("/about.qrc"),
+        "<RCC><qresource prefix=\"/about\"><file alias=\"about.txt\">"
+            + QDir(projects).absoluteFilePath(QStringLiteral("details/about.txt")).toUtf8()
+            + "</file></qresource></RCC>\n");
+    const Result built = Run(arguments + QStringList { QStringLiteral("--build-dir"), build });
+    QCOMPARE(Reached(built.out), QStringList { QStringLiteral("qrc:/about/about.txt") });
+    QVERIFY(!built.err.contains(QLatin1String("written into the build folder")));
 }
 
 QTEST_GUILESS_MAIN(ProjectToolTest)

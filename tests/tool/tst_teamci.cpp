@@ -640,6 +640,9 @@ void TeamCiTest::refusedFilesAreFindings()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     QVERIFY(WriteFile(dir.filePath(QStringLiteral("secret.txt")), "secret"));
+    // The app is a checkout of its own, so what lies above it is outside, though the working
+    // folder holds it.
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("app/.git")));
     QVERIFY(
         WriteFile(dir.filePath(QStringLiteral("app/main.qml")), "import QtQuick 2.15\nItem {}\n"));
     QVERIFY(WriteFile(dir.filePath(QStringLiteral("app/app.qrc")),
@@ -802,20 +805,17 @@ void TeamCiTest::initWritesWhatTheProjectFinds_data()
             "<RCC><qresource prefix=\"/extras\"><file alias=\"data/notes.txt\">"
             "@SOURCE@/data/notes.txt</file></qresource></RCC>\n" },
     };
+    // What the build scripts give is found again on every run, from the project and its build.
     QTest::newRow("CMake, with a configured build")
         << QStringLiteral("cmakeqml") << build << 0
-        << QByteArray("{\n    \"qrc\": [\n        \"build/.rcc/cmakeqml_raw_qml_0.qrc\",\n"
-                      "        \"build/.rcc/extras.qrc\",\n"
-                      "        \"build/.rcc/qmake_Example_Shapes.qrc\"\n    ],\n"
-                      "    \"root\": \".\",\n    \"roots\": [\n"
-                      "        \"qrc:/Example/Shapes/Main.qml\"\n    ],\n    \"used\": [\n"
-                      "        \"qrc:/extras/data/gone.txt\",\n"
-                      "        \"qrc:/extras/data/notes.txt\"\n    ]\n}\n");
-    // Files listed in a build script alone have no name that a config can give.
+        << QByteArray("{\n    \"buildDir\": [\n        \"build\"\n    ],\n"
+                      "    \"project\": [\n        \".\"\n    ]\n}\n");
     QTest::newRow("CMake, not configured")
-        << QStringLiteral("cmakeqml") << Files() << 2
-        << QByteArray("tessary: cannot init: the project names no .qrc file, .rcc or folder "
-                      "that a config can hold; nothing written");
+        << QStringLiteral("cmakeqml") << Files() << 0
+        << QByteArray("{\n    \"project\": [\n        \".\"\n    ]\n}\n");
+    QTest::newRow("qmake, files listed in RESOURCES")
+        << QStringLiteral("plainqmake") << Files() << 0
+        << QByteArray("{\n    \"project\": [\n        \".\"\n    ]\n}\n");
 }
 
 void TeamCiTest::initWritesWhatTheProjectFinds()
@@ -850,6 +850,10 @@ void TeamCiTest::initWritesWhatTheProjectFinds()
     }
     QCOMPARE(ReadBytes(configFile), config);
     QCOMPARE(made.out.toUtf8(), config);
+    if (config.contains("\"project\""))
+        QCOMPARE(made.err.count(QLatin1String("note: the project's resources come from its build "
+                                              "scripts")),
+            1);
     QVERIFY2(
         made.err.contains(QLatin1String("tessary: wrote app/tessary.json")), qPrintable(made.err));
 

@@ -96,6 +96,9 @@ void Diagnostics::Project(const ProjectFindings& findings, bool verbose)
     }
     if (!verbose)
         return;
+    if (!findings.defaultRoot.isEmpty())
+        err << "tessary: project root " << Relative(findings.defaultRoot) << " ("
+            << findings.defaultRootReason << "; --root gives another)\n";
     for (const QString& script : findings.scripts)
         err << "tessary: project file " << Relative(script) << '\n';
     for (const QString& qrc : findings.qrcFiles)
@@ -139,15 +142,18 @@ void Diagnostics::Findings(const Graph& graph)
     if (graph.unlocatedMissing > 0)
         err << "tessary: " << graph.unlocatedMissing << " more missing references not shown\n";
     int shown = 0;
-    for (const Resource& resource : graph.resources) {
-        for (const Edge& edge : resource.edges) {
-            if (edge.outcome != Outcome::Unverified || shown++ >= maxDiagnostics)
-                continue;
-            err << Where(graph, resource.path, edge.line, edge.column) << ": warning: unverified '"
-                << Printable(edge.target) << "' ("
-                << Printable(Written({ resource.path, edge.line, edge.column, edge.target,
-                       edge.text, edge.kind, QString(), false }))
-                << ")\n";
+    // A project's sources make unverified references too, in #if branches that may not build.
+    for (const QVector<Resource>* list : { &graph.resources, &graph.sources }) {
+        for (const Resource& resource : *list) {
+            for (const Edge& edge : resource.edges) {
+                if (edge.outcome != Outcome::Unverified || shown++ >= maxDiagnostics)
+                    continue;
+                err << Where(graph, resource.path, edge.line, edge.column)
+                    << ": warning: unverified '" << Printable(edge.target) << "' ("
+                    << Printable(Written({ resource.path, edge.line, edge.column, edge.target,
+                           edge.text, edge.kind, QString(), false }))
+                    << ")\n";
+            }
         }
     }
 }

@@ -82,6 +82,20 @@ QString Shown(const QString& path)
     return Printable(QDir::current().relativeFilePath(path));
 }
 
+int Write(const QString& fileName, const QJsonObject& config, QTextStream& out, QTextStream& err)
+{
+    const QByteArray json = QJsonDocument(config).toJson(QJsonDocument::Indented);
+    QString reason;
+    if (!WriteVerifiedFile(fileName, json, reason)) {
+        err << "tessary: cannot write '" << Shown(fileName) << "': " << reason << '\n';
+        return Failure;
+    }
+    out << QString::fromUtf8(json);
+    out.flush();
+    err << "tessary: wrote " << Shown(fileName) << '\n';
+    return Success;
+}
+
 } // namespace
 
 int RunInit(const Options& options, QTextStream& out, QTextStream& err)
@@ -131,6 +145,36 @@ int RunInit(const Options& options, QTextStream& out, QTextStream& err)
             used.append(Escaped(reference.url));
     }
 
+    // Resources that the build scripts list, or that a configured build generated, are best found
+    // again on every run: the config names the project, and its build, rather than a snapshot.
+    const bool fromScripts = !findings.listed.isEmpty() || !findings.buildDirs.isEmpty();
+    if (fromScripts) {
+        QJsonObject config;
+        Put(config, "rcc", ConfigFolders(folder, options.inputs.rccFiles));
+        Put(config, "qrc", ConfigPaths(folder, options.inputs.qrcFiles));
+        Put(config, "dir", ConfigFolders(folder, options.inputs.dirs));
+        Put(config, "project", ConfigPaths(folder, projects));
+        Put(config, "buildDir", ConfigPaths(folder, findings.buildDirs));
+        Put(config, "root",
+            options.inputs.confinementFolder.isEmpty()
+                ? QString()
+                : ConfigPath(folder, options.inputs.confinementFolder));
+        Put(config, "roots", ConfigLocations(folder, options.roots));
+        Put(config, "importPaths", ConfigLocations(folder, options.importPaths));
+        Put(config, "used", options.usedGlobs);
+        Put(config, "external", options.externals);
+        Put(config, "scan", options.scanGlobs);
+        Put(config, "baseline",
+            options.checks.baselineFile.isEmpty()
+                ? QString()
+                : ConfigPath(folder, options.checks.baselineFile));
+        err << "tessary: note: the project's resources come from its build scripts, so the "
+               "config names the project"
+            << (findings.buildDirs.isEmpty() ? "" : " and its build")
+            << ", and each run finds them again\n";
+        return Write(fileName, config, out, err);
+    }
+
     QJsonObject config;
     Put(config, "rcc", ConfigFolders(folder, options.inputs.rccFiles));
     Put(config, "qrc",
@@ -170,16 +214,7 @@ int RunInit(const Options& options, QTextStream& out, QTextStream& err)
                "config can hold; nothing written\n";
         return Failure;
     }
-    const QByteArray json = QJsonDocument(config).toJson(QJsonDocument::Indented);
-    QString reason;
-    if (!WriteVerifiedFile(fileName, json, reason)) {
-        err << "tessary: cannot write '" << Shown(fileName) << "': " << reason << '\n';
-        return Failure;
-    }
-    out << QString::fromUtf8(json);
-    out.flush();
-    err << "tessary: wrote " << Shown(fileName) << '\n';
-    return Success;
+    return Write(fileName, config, out, err);
 }
 
 } // namespace Orvanta::Tessary::Tool

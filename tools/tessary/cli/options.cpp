@@ -75,8 +75,9 @@ bool ParseOptions(const QStringList& arguments, Options& options, QString& error
             "Serve the files of a folder on disk as resources, under a prefix (default /)."),
         QStringLiteral("FOLDER[=PREFIX]"));
     const QCommandLineOption root(QStringLiteral("root"),
-        QStringLiteral("The project root: files outside it are not read (default: each input's "
-                       "own folder)."),
+        QStringLiteral("The project root: files outside it are not read (default: the top of "
+                       "the work tree that holds each input, else the working folder when it "
+                       "holds it, else the input's own folder)."),
         QStringLiteral("DIR"));
     const QCommandLineOption project(QStringLiteral("project"),
         QStringLiteral("Find the resources of the qmake or CMake project in DIR, and what its code "

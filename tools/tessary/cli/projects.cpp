@@ -1,9 +1,11 @@
 #include "cli/projects.h"
 
+#include "util/confinement.h"
 #include "util/glob.h"
 #include "util/text.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QHash>
 #include <QSet>
 
@@ -18,7 +20,18 @@ bool DiscoverProjects(const QStringList& projects, const QStringList& buildDirs,
     const QString& confinementFolder, ProjectFindings& findings, QString& error)
 {
     for (const QString& project : projects) {
-        if (!DiscoverProject(project, findings, error, !buildDirs.isEmpty(), confinementFolder))
+        // Without --root, a project may read what its work tree shares, such as ../shared.
+        QString containment = confinementFolder;
+        if (containment.isEmpty() && QFileInfo(project).isDir()) {
+            const Confinement confinement = DefaultConfinement(project);
+            containment = confinement.folder;
+            if (findings.defaultRoot.isEmpty()) {
+                findings.defaultRoot = confinement.folder;
+                findings.defaultRootReason = Described(confinement);
+            }
+        }
+        if (!DiscoverProject(
+                project, findings, error, !buildDirs.isEmpty(), containment, buildDirs))
             return false;
     }
     for (const QString& build : buildDirs) {
@@ -46,6 +59,24 @@ ProjectSettings SettingsOf(const ProjectFindings& findings)
     settings.usedGlobs += findings.usedGlobs;
     settings.externals = findings.externals;
     return settings;
+}
+
+QStringList ImplicitlyUsed(const QStringList& bundleFiles)
+{
+    QStringList used;
+    for (const QString& file : bundleFiles) {
+        if (file == QLatin1String(":/qtquickcontrols2.conf")
+            || file == QLatin1String(":/qt/etc/qt.conf")) {
+            used.append(Escaped(QStringLiteral("qrc") + file));
+            continue;
+        }
+        const QStringList parts = file.split(QLatin1Char('/'));
+        if (parts.size() == 4 && parts.at(1) == QLatin1String("icons")
+            && parts.at(3) == QLatin1String("index.theme"))
+            used.append(Escaped(QStringLiteral("qrc:/icons/") + parts.at(2) + QLatin1Char('/'))
+                + QLatin1Char('*'));
+    }
+    return used;
 }
 
 bool LeavesRoots(const QStringList& roots, const QStringList& usedGlobs, QString& error)

@@ -35,6 +35,13 @@ bool DiscoverProjects(const QStringList& projects, const QStringList& buildDirs,
 /** The settings that @p findings add to a run. */
 ProjectSettings SettingsOf(const ProjectFindings& findings);
 
+/**
+ * What Qt reads from a bundle by itself, among @p bundleFiles (":/" names), as wildcards of used
+ * resources: the Quick Controls configuration, qt.conf, and every icon theme (a folder of
+ * ":/icons" with an index.theme), which is on QIcon's default theme search path.
+ */
+QStringList ImplicitlyUsed(const QStringList& bundleFiles);
+
 /** False with @p error when neither @p roots nor @p usedGlobs leave anything to walk. */
 bool LeavesRoots(const QStringList& roots, const QStringList& usedGlobs, QString& error);
 

@@ -180,6 +180,8 @@ int Tool::Run(const QStringList& arguments)
     QElapsedTimer timer;
     timer.start();
     const QStringList bundleFiles = inputs.Files();
+    if (!settings.projects.isEmpty())
+        settings.usedGlobs += ImplicitlyUsed(bundleFiles);
     // An answer to --why needs neither the checks nor the report.
     const bool reporting = mode.phase == Phase::Report;
     // The walk reaches nearly every bundled file; the quoted URLs of the other mode may reach only

@@ -48,7 +48,8 @@ void AddCodeReferences(Graph& graph, const ProjectFindings& findings,
             edge.outcome = Outcome::External;
         else if (!bundled.contains(file) && !folders.contains(file)
             && !withoutSuffix.contains(file))
-            edge.outcome = Outcome::Missing;
+            // What an #if branch that may not be compiled names may never be asked for.
+            edge.outcome = reference.conditional ? Outcome::Unverified : Outcome::Missing;
         source.edges.append(edge);
         if (!source.references.contains(reference.url))
             source.references.append(reference.url);

@@ -2,6 +2,7 @@
 
 #include "model/resourceurl.h"
 #include "util/memorybudget.h"
+#include "util/confinement.h"
 
 #include <tessary/factory.h>
 
@@ -30,9 +31,17 @@ bool Inside(const QString& canonical, const QString& root)
 
 bool DiskResources::Add(const QString& url, const QString& file)
 {
-    if (files.contains(url))
+    if (files.contains(url) || generated.contains(url))
         return false;
     files.insert(url, file);
+    return true;
+}
+
+bool DiskResources::AddGenerated(const QString& url, const QByteArray& bytes)
+{
+    if (files.contains(url) || generated.contains(url))
+        return false;
+    generated.insert(url, bytes);
     return true;
 }
 
@@ -40,8 +49,9 @@ void DiskResources::AddFolder(const QString& folder, const QString& prefix,
     const QString& confinementFolder, bool allowOutside, QStringList& refused)
 {
     const QString base = QFileInfo(folder).canonicalFilePath();
-    const QString canonicalRoot
-        = QFileInfo(confinementFolder.isEmpty() ? folder : confinementFolder).canonicalFilePath();
+    const QString canonicalRoot = QFileInfo(
+        confinementFolder.isEmpty() ? DefaultConfinement(folder).folder : confinementFolder)
+                                      .canonicalFilePath();
     QString under = prefix.isEmpty() ? QStringLiteral("/") : prefix;
     if (!under.startsWith(QLatin1Char('/')))
         under.prepend(QLatin1Char('/'));
@@ -79,9 +89,11 @@ QStringList DiskResources::Files() const
 QStringList DiskResources::ResourceFiles() const
 {
     QStringList names;
-    names.reserve(files.size());
+    names.reserve(files.size() + generated.size());
     for (auto it = files.constBegin(); it != files.constEnd(); ++it)
         names.append(it.key().mid(3)); // "qrc:/a" is ":/a"
+    for (auto it = generated.constBegin(); it != generated.constEnd(); ++it)
+        names.append(it.key().mid(3));
     names.sort();
     return names;
 }
@@ -191,9 +203,15 @@ bool DiskBackedStorage::Contains(const QString& name) const
 {
     if (inner->Contains(name))
         return true;
-    const QString file = resources.FileOf(Canonical(name));
-    if (file.isEmpty())
-        return false;
+    const QString url = Canonical(name);
+    const QString file = resources.FileOf(url);
+    if (file.isEmpty()) {
+        const QByteArray generated = resources.GeneratedOf(url);
+        if (generated.isNull())
+            return false;
+        inner->Insert(name, generated);
+        return true;
+    }
     QByteArray bytes;
     bool loaded = false;
     bool readAhead = false;

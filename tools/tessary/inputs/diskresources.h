@@ -33,8 +33,17 @@ public:
     void AddFolder(const QString& folder, const QString& prefix, const QString& confinementFolder,
         bool allowOutside, QStringList& refused);
 
+    /**
+     * Serves @p bytes as the resource @p url, with no disk file behind it: what a build would
+     * write, such as a generated qmldir. The first input that names a URL keeps it.
+     */
+    bool AddGenerated(const QString& url, const QByteArray& bytes);
+
     /** The disk file behind @p url, or an empty string. */
     QString FileOf(const QString& url) const { return files.value(url); }
+
+    /** What AddGenerated() serves as @p url; null when it serves nothing there. */
+    QByteArray GeneratedOf(const QString& url) const { return generated.value(url); }
 
     /** The disk file behind every resource served, in the order of their URLs. */
     QStringList Files() const;
@@ -42,10 +51,11 @@ public:
     /** The ":/" names of every resource served, sorted, as Qt's resource system names them. */
     QStringList ResourceFiles() const;
 
-    bool IsEmpty() const { return files.isEmpty(); }
+    bool IsEmpty() const { return files.isEmpty() && generated.isEmpty(); }
 
 private:
     QHash<QString, QString> files;
+    QHash<QString, QByteArray> generated;
 };
 
 /**

@@ -132,6 +132,12 @@ void ServeListed(const ProjectFindings& project, const QStringList& bundled, Inp
             inputs.refused.append({ listed.script, entry.line, entry.column, entry.file });
         if (entry.state != QrcEntry::State::Present)
             continue;
+        if (!listed.generated.isNull()) {
+            if (!std::binary_search(bundled.cbegin(), bundled.cend(), entry.url.mid(3)))
+                inputs.disk.AddGenerated(entry.url, listed.generated);
+            inputs.bundles.NoteUserInput();
+            continue;
+        }
         Serve(inputs, bundled, entry.url, entry.file,
             { QDir::current().relativeFilePath(listed.script), entry.line, entry.column,
                 QStringLiteral("warning"), QString() },

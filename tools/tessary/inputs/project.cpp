@@ -3,6 +3,7 @@
 #include "inputs/buildscripts.h"
 #include "inputs/sourcescan.h"
 #include "model/resourceurl.h"
+#include "util/glob.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,11 +12,17 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <functional>
+
 namespace Orvanta::Tessary::Tool {
 
 namespace {
 
 const QLatin1Char slash('/');
+
+// The build folder, in paths that name it when no configured build is known: no disk path
+// begins so.
+const QString unbuilt = QStringLiteral("/\u0001build");
 
 // How far a project is looked into: a source tree this large is no project, and a script or a
 // source file this large is generated.
@@ -25,6 +32,8 @@ constexpr qint64 maxScriptBytes = 4 << 20;
 constexpr qint64 maxSourceBytes = 8 << 20;
 constexpr int maxIncludeDepth = 16;
 constexpr int maxExpandedChars = 1 << 16;
+constexpr int maxNesting = 4;
+constexpr int maxForeachItems = 4096;
 
 bool Inside(const QString& canonical, const QStringList& roots)
 {
@@ -58,6 +67,7 @@ public:
     Discovery(const QString& root, ProjectFindings& findings)
         : root(root)
         , findings(findings)
+        , scriptsBefore(findings.scripts.size())
     {
     }
 
@@ -65,8 +75,13 @@ public:
     void ReadCMakeFiles();
     void FindBuildsBeside();
 
+    void ReadSources();
+
+    void TakeQrcsUnder();
+
     QStringList cmakeFiles;
     QStringList builds;
+    QStringList qrcsUnder; // every .qrc of the walk
     bool listFiles = true; // read CMake's file listings, for want of a configured build
 
 private:
@@ -74,7 +89,7 @@ private:
     void ReadCMake(const QString& file, const QVector<CMakeCommand>& commands);
     void ReadSource(const QString& file, bool python);
     void ReadForm(const QString& file);
-    void List(const QString& script, const ScriptWord& word, const QString& file,
+    bool List(const QString& script, const ScriptWord& word, const QString& file,
         const QString& alias, const QString& prefix);
     void Note(
         const QString& file, int line, int column, const char* severity, const QString& message);
@@ -87,9 +102,23 @@ private:
     };
     void ListGroup(const QmakeGroup& group);
     bool IsBuildOfRoot(const QString& folder) const;
+    void AddModule(const QString& target, const QString& uri, const QString& prefix);
+    void AddType(const QString& target, const QString& path, const QString& alias,
+        const QString& version, bool internal);
+    void ListKdeQmldirs();
+    // A module that KDE's ecm_add_qml_module makes: ECM writes its qmldir from the listings.
+    struct KdeModule {
+        QString uri;
+        QString version;
+        QString script;
+        int line = 0;
+        int column = 0;
+        QStringList qmldir;
+    };
 
     const QString root;
     ProjectFindings& findings;
+    const qsizetype scriptsBefore; // read for other projects
     int files = 0;
     QSet<QString> qmakeRead;
     QSet<QString> qrcSeen;
@@ -98,6 +127,32 @@ private:
     QHash<QString, QmakeGroup> groups;
     QHash<QString, QString> qmakeVariables; // given one value in the .pro file or its includes
     QHash<QString, QString> modulePrefixes; // by target
+    QHash<QString, int> moduleOf; // the index in findings.modules, by target
+    QHash<QString, KdeModule> kdeModules; // by target
+    QHash<QString, QString> resourceAliases; // QT_RESOURCE_ALIAS, by canonical file
+    struct Source {
+        QString file;
+        enum Kind { Cpp, Python, Form } kind;
+    };
+    QVector<Source> sources; // in the order of the walk
+    int qtMajor = 0; // the Qt that the build scripts ask for, or 0 when they do not say
+    ScanContext context; // what the sources are scanned with
+    bool unknownListed = false; // the command being read listed a file that is not known here
+    QHash<QString, QString> projectVariables; // what project() sets, for the scripts read after
+    void ProjectVariables(const QVector<ScriptWord>& words, const QString& folder,
+        QHash<QString, QString>& variables);
+
+public:
+    QString buildTop; // the configured build's top folder, when one is known
+
+private:
+    struct Aliasable {
+        qsizetype listed; // in findings.listed
+        QString prefix;
+    };
+    QVector<Aliasable> aliasable; // what rcc renames when its file has an alias
+    void ApplyAliases();
+    QStringList kdeTargets; // in the order that they were made
 };
 
 void Discovery::Note(
@@ -113,6 +168,13 @@ void Discovery::AddQrc(const QString& script, const ScriptWord& word, const QStr
     if (qrcSeen.contains(path))
         return;
     qrcSeen.insert(path);
+    if (path.startsWith(unbuilt)) {
+        Note(script, word.line, word.column, "note",
+            QStringLiteral("'%1' is written into the build folder, and no configured build was "
+                           "found; left out (--build-dir reads it)")
+                .arg(path.mid(unbuilt.size() + 1)));
+        return;
+    }
     if (QFileInfo(path).isFile())
         findings.qrcFiles.append(path);
     else
@@ -161,15 +223,93 @@ void Discovery::Walk(const QString& folder, int depth)
             ReadQmake(path, 0);
         else if (name == QLatin1String("CMakeLists.txt"))
             cmakeFiles.append(path);
+        else if (suffix == QLatin1String("qrc"))
+            qrcsUnder.append(path);
         else if (suffix == QLatin1String("ui"))
-            ReadForm(path);
+            sources.append({ path, Source::Form });
         else if (suffix == QLatin1String("py"))
-            ReadSource(path, true);
+            sources.append({ path, Source::Python });
         else if (QStringList { QStringLiteral("cpp"), QStringLiteral("cc"), QStringLiteral("cxx"),
                      QStringLiteral("h"), QStringLiteral("hpp"), QStringLiteral("hh"),
                      QStringLiteral("mm") }
                      .contains(suffix))
-            ReadSource(path, false);
+            sources.append({ path, Source::Cpp });
+    }
+}
+
+// Without a build script, the project is its .qrc files; with them, a .qrc that none names is
+// left out, and said to be.
+void Discovery::TakeQrcsUnder()
+{
+    if (findings.scripts.size() == scriptsBefore) {
+        if (qrcsUnder.isEmpty())
+            return;
+        Note(root, 0, 0, "note",
+            QStringLiteral("no .pro or CMakeLists.txt here; the %1 .qrc file%2 under it %3 read "
+                           "as the project")
+                .arg(qrcsUnder.size())
+                .arg(qrcsUnder.size() == 1 ? QString() : QStringLiteral("s"))
+                .arg(qrcsUnder.size() == 1 ? QStringLiteral("is") : QStringLiteral("are")));
+        for (const QString& qrc : std::as_const(qrcsUnder)) {
+            qrcSeen.insert(qrc);
+            findings.qrcFiles.append(qrc);
+        }
+        return;
+    }
+    for (const QString& qrc : std::as_const(qrcsUnder)) {
+        if (!qrcSeen.contains(qrc) && !qrcSeen.contains(CanonicalOf(qrc)))
+            Note(qrc, 0, 0, "note",
+                QStringLiteral("not built by this project: no .pro, .pri or CMakeLists.txt names "
+                               "it; left out"));
+    }
+}
+
+// The sources are read once the build scripts say which Qt the project is for.
+void Discovery::ReadSources()
+{
+    // A macro that one file defines, such as a main() for every example, is used in others.
+    // A header that lies beyond the project, such as "../shared/shared.h", is read for them too,
+    // within what the project may read.
+    static const QRegularExpression include(
+        QStringLiteral("^[ \\t]*#[ \\t]*include[ \\t]*\"([^\"\\n]+)\""),
+        QRegularExpression::MultilineOption);
+    QSet<QString> read;
+    for (const Source& source : std::as_const(sources))
+        read.insert(CanonicalOf(source.file));
+    for (const Source& source : std::as_const(sources)) {
+        QString text;
+        if (source.kind != Source::Cpp || !ReadText(source.file, maxSourceBytes, text))
+            continue;
+        context.macros += NamingMacrosOf(text);
+        QRegularExpressionMatchIterator it = include.globalMatch(text);
+        while (it.hasNext() && read.size() < maxFiles) {
+            const QString header
+                = CanonicalOf(QFileInfo(source.file).dir().absoluteFilePath(it.next().captured(1)));
+            QString included;
+            if (read.contains(header) || !Inside(header, findings.insideRoots))
+                continue;
+            read.insert(header);
+            if (ReadText(header, maxSourceBytes, included))
+                context.macros += NamingMacrosOf(included);
+        }
+    }
+    // Each is looked for in every source, so there are only so many, each once.
+    QSet<QString> names;
+    QVector<NamingMacro> macros;
+    for (const NamingMacro& macro : std::as_const(context.macros)) {
+        const QString key = macro.name + QLatin1Char('#') + QString::number(macro.parameter);
+        if (macros.size() < 1024 && !names.contains(key)) {
+            names.insert(key);
+            macros.append(macro);
+        }
+    }
+    context.macros = macros;
+    context.qtMajor = qtMajor;
+    for (const Source& source : std::as_const(sources)) {
+        if (source.kind == Source::Form)
+            ReadForm(source.file);
+        else
+            ReadSource(source.file, source.kind == Source::Python);
     }
 }
 
@@ -400,9 +540,16 @@ QString JoinPrefix(const QString& prefix, const QString& alias)
     return QStringLiteral("qrc:") + QDir::cleanPath(QLatin1Char('/') + prefix + slash + alias);
 }
 
-void Discovery::List(const QString& script, const ScriptWord& word, const QString& file,
+// False when the file is left out.
+bool Discovery::List(const QString& script, const ScriptWord& word, const QString& file,
     const QString& alias, const QString& prefix)
 {
+    // A file that the build writes, with no build to read it from, is left out as a file named
+    // through an unknown variable is.
+    if (file.startsWith(unbuilt)) {
+        unknownListed = true;
+        return false;
+    }
     QrcEntry entry;
     entry.url = JoinPrefix(prefix, alias);
     entry.file = QDir::cleanPath(file);
@@ -431,7 +578,39 @@ void Discovery::List(const QString& script, const ScriptWord& word, const QStrin
         Note(script, word.line, word.column, "error",
             QStringLiteral("'%1' is listed but not there").arg(word.text));
     }
-    findings.listed.append({ entry, script });
+    findings.listed.append({ entry, script, QByteArray() });
+    return true;
+}
+
+// The Qt that the project builds with: the one find_package() asks for, or the major version
+// that a variable fixes; 0 when the scripts ask for either or say nothing.
+int QtMajorOf(const QVector<QVector<CMakeCommand>>& scripts)
+{
+    QSet<int> majors;
+    for (const QVector<CMakeCommand>& commands : scripts) {
+        for (const CMakeCommand& command : commands) {
+            const QVector<ScriptWord>& words = command.arguments;
+            if (words.isEmpty())
+                continue;
+            const QString& first = words.constFirst().text;
+            if (command.name == QLatin1String("find_package")) {
+                if (first == QLatin1String("Qt6"))
+                    majors.insert(6);
+                else if (first == QLatin1String("Qt5"))
+                    majors.insert(5);
+                else if (first == QLatin1String("QT") || first == QLatin1String("Qt"))
+                    majors.insert(0);
+            } else if (command.name == QLatin1String("set") && words.size() >= 2
+                && (first == QLatin1String("QT_MAJOR_VERSION")
+                    || first == QLatin1String("QT_VERSION_MAJOR")
+                    || first == QLatin1String("QT_DEFAULT_MAJOR_VERSION"))) {
+                const int major = words.at(1).text.toInt();
+                if (major == 5 || major == 6)
+                    return major;
+            }
+        }
+    }
+    return majors.size() == 1 ? *majors.cbegin() : 0;
 }
 
 // The resource prefix that qt_add_qml_module gives a module whose own RESOURCE_PREFIX is not set:
@@ -473,13 +652,79 @@ void Discovery::ReadCMakeFiles()
         findings.scripts.append(file);
     }
     moduleDefaultPrefix = DefaultModulePrefix(parsed);
+    qtMajor = QtMajorOf(parsed);
     for (qsizetype i = 0; i < read.size(); ++i)
         ReadCMake(read.at(i), parsed.at(i));
+    ApplyAliases();
+    ListKdeQmldirs();
+}
+
+// A property holds wherever it is set, so aliases are applied once every script is read.
+void Discovery::ApplyAliases()
+{
+    for (const Aliasable& site : std::as_const(aliasable)) {
+        QrcEntry& entry = findings.listed[site.listed].entry;
+        const auto alias = resourceAliases.constFind(CanonicalOf(entry.file));
+        if (alias != resourceAliases.constEnd())
+            entry.url = JoinPrefix(site.prefix, *alias);
+    }
+}
+
+void Discovery::AddModule(const QString& target, const QString& uri, const QString& prefix)
+{
+    modulePrefixes.insert(target, prefix);
+    moduleOf.insert(target, int(findings.modules.size()));
+    findings.modules.append({ uri, JoinPrefix(prefix, QString()) + slash, {} });
+}
+
+// A QML file of a module is one of its types, by its file name; ECM's qmldir names it too.
+void Discovery::AddType(const QString& target, const QString& path, const QString& alias,
+    const QString& version, bool internal)
+{
+    if (!path.endsWith(QLatin1String(".qml")))
+        return;
+    const QString type = QFileInfo(path).completeBaseName();
+    const auto index = moduleOf.constFind(target);
+    if (index != moduleOf.constEnd() && !internal)
+        findings.modules[*index].types.append(type);
+    const auto kde = kdeModules.find(target);
+    if (kde == kdeModules.end())
+        return;
+    kde->qmldir.append(internal
+            ? QStringLiteral("internal %1 %2").arg(type, alias)
+            : QStringLiteral("%1 %2 %3")
+                  .arg(type, version.isEmpty() ? kde->version : version, alias));
+}
+
+void Discovery::ListKdeQmldirs()
+{
+    if (!listFiles)
+        return;
+    for (const QString& target : std::as_const(kdeTargets)) {
+        const KdeModule& module = kdeModules.value(target);
+        ListedResource qmldir;
+        qmldir.entry.url = JoinPrefix(modulePrefixes.value(target), QStringLiteral("qmldir"));
+        qmldir.entry.line = module.line;
+        qmldir.entry.column = module.column;
+        qmldir.script = module.script;
+        qmldir.generated = (QStringLiteral("module ") + module.uri + QLatin1Char('\n')
+            + module.qmldir.join(QLatin1Char('\n')) + QLatin1Char('\n'))
+                               .toUtf8();
+        findings.listed.append(qmldir);
+    }
 }
 
 const QStringList resourceKeywords { QStringLiteral("PREFIX"), QStringLiteral("BASE"),
     QStringLiteral("FILES"), QStringLiteral("LANG"), QStringLiteral("BIG_RESOURCES"),
     QStringLiteral("OUTPUT_TARGETS"), QStringLiteral("OPTIONS") };
+
+const QStringList kdeModuleKeywords { QStringLiteral("URI"), QStringLiteral("VERSION"),
+    QStringLiteral("NO_PLUGIN"), QStringLiteral("CLASSNAME"), QStringLiteral("QT_NO_PLUGIN"),
+    QStringLiteral("GENERATE_PLUGIN_SOURCE"), QStringLiteral("DEPENDENCIES"),
+    QStringLiteral("INSTALLED_PLUGIN_TARGET") };
+
+const QStringList kdeSourceKeywords { QStringLiteral("SOURCES"), QStringLiteral("VERSION"),
+    QStringLiteral("PATH"), QStringLiteral("PRIVATE") };
 
 const QStringList moduleKeywords { QStringLiteral("URI"), QStringLiteral("VERSION"),
     QStringLiteral("PAST_MAJOR_VERSIONS"), QStringLiteral("STATIC"), QStringLiteral("SHARED"),
@@ -499,6 +744,42 @@ const QStringList moduleKeywords { QStringLiteral("URI"), QStringLiteral("VERSIO
     QStringLiteral("QMLTC_EXPORT_DIRECTIVE"), QStringLiteral("QMLTC_EXPORT_FILE_NAME"),
     QStringLiteral("AUTO_RESOURCE_PREFIX") };
 
+// Where the foreach() at @p at ends: its matching endforeach(), or @p to.
+qsizetype EndOfBlock(const QVector<CMakeCommand>& commands, qsizetype at, qsizetype to)
+{
+    int depth = 0;
+    for (qsizetype i = at; i < to; ++i) {
+        if (commands.at(i).name == QLatin1String("foreach"))
+            ++depth;
+        else if (commands.at(i).name == QLatin1String("endforeach") && --depth == 0)
+            return i;
+    }
+    return to;
+}
+
+// The items of "foreach(var a b)", "foreach(var IN LISTS l ITEMS a)" and "RANGE", which gives
+// none here: a count names no file.
+QStringList ForeachItems(const QVector<ScriptWord>& words, const QHash<QString, QString>& variables)
+{
+    QStringList items;
+    if (words.size() < 2 || words.at(1).text == QLatin1String("RANGE"))
+        return items;
+    const bool in = words.at(1).text == QLatin1String("IN");
+    bool lists = false;
+    for (qsizetype i = in ? 2 : 1; i < words.size() && items.size() < maxForeachItems; ++i) {
+        const QString& text = words.at(i).text;
+        if (in && (text == QLatin1String("LISTS") || text == QLatin1String("ITEMS"))) {
+            lists = text == QLatin1String("LISTS");
+            continue;
+        }
+        if (lists)
+            items += SplitList(variables.value(text));
+        else
+            items.append(text);
+    }
+    return items;
+}
+
 // The name under which rcc files a listed file: its path below @p base, or its file name when it
 // lies elsewhere.
 QString AliasOf(const QString& file, const QString& base)
@@ -510,115 +791,294 @@ QString AliasOf(const QString& file, const QString& base)
 void Discovery::ReadCMake(const QString& file, const QVector<CMakeCommand>& commands)
 {
     const QString folder = QFileInfo(file).absolutePath();
-    QHash<QString, QString> variables {
-        { QStringLiteral("CMAKE_CURRENT_SOURCE_DIR"), folder },
-        { QStringLiteral("CMAKE_CURRENT_LIST_DIR"), folder },
-        { QStringLiteral("CMAKE_SOURCE_DIR"), root },
-        { QStringLiteral("PROJECT_SOURCE_DIR"), root },
-    };
+    QHash<QString, QString> variables = projectVariables;
+    variables.insert(QStringLiteral("CMAKE_CURRENT_SOURCE_DIR"), folder);
+    variables.insert(QStringLiteral("CMAKE_CURRENT_LIST_DIR"), folder);
+    variables.insert(QStringLiteral("CMAKE_SOURCE_DIR"), root);
+    if (!variables.contains(QStringLiteral("PROJECT_SOURCE_DIR")))
+        variables.insert(QStringLiteral("PROJECT_SOURCE_DIR"), root);
+    // What the build writes lies in its folder of the same place.
+    const QString binaryTop = buildTop.isEmpty() ? unbuilt : buildTop;
+    const QString below = QDir(root).relativeFilePath(folder);
+    variables.insert(QStringLiteral("CMAKE_BINARY_DIR"), binaryTop);
+    variables.insert(QStringLiteral("CMAKE_CURRENT_BINARY_DIR"),
+        below == QLatin1String(".") ? binaryTop : binaryTop + slash + below);
+    if (!variables.contains(QStringLiteral("PROJECT_BINARY_DIR")))
+        variables.insert(QStringLiteral("PROJECT_BINARY_DIR"), binaryTop);
     const auto pathOf = [&](const QString& value) {
         return QDir::cleanPath(QDir(folder).absoluteFilePath(value));
     };
-    for (const CMakeCommand& command : commands) {
-        const Words expanded = Expand(command.arguments, variables);
-        const QVector<ScriptWord>& words = expanded.words;
-        const QString& name = command.name;
-        if ((name == QLatin1String("set") || name == QLatin1String("list")) && !words.isEmpty()) {
-            const bool append = name == QLatin1String("list");
-            if (append && (words.size() < 2 || words.at(0).text != QLatin1String("APPEND")))
+    // foreach() runs its body once for each item, with its variable set; blocks nest, and the
+    // runs of all bodies are counted, so that nested loops cannot multiply the work.
+    int budget = maxForeachItems;
+    std::function<void(qsizetype, qsizetype, int)> run = [&](qsizetype from, qsizetype to,
+                                                             int nesting) {
+        for (qsizetype index = from; index < to; ++index) {
+            const CMakeCommand& command = commands.at(index);
+            if (command.name == QLatin1String("foreach")) {
+                const qsizetype end = EndOfBlock(commands, index, to);
+                const QStringList items
+                    = ForeachItems(Expand(command.arguments, variables).words, variables);
+                if (nesting < maxNesting && !command.arguments.isEmpty() && budget > 0) {
+                    const QString variable = command.arguments.constFirst().text;
+                    const QString before = variables.value(variable);
+                    for (const QString& item : items) {
+                        if (--budget < 0)
+                            break;
+                        variables.insert(variable, item);
+                        run(index + 1, end, nesting + 1);
+                    }
+                    variables.insert(variable, before);
+                }
+                index = end;
                 continue;
-            QStringList values;
-            for (qsizetype i = append ? 2 : 1; i < words.size(); ++i) {
-                if (words.at(i).text == QLatin1String("CACHE")
-                    || words.at(i).text == QLatin1String("PARENT_SCOPE"))
-                    break;
-                values.append(words.at(i).text);
             }
-            const QString variable = words.at(append ? 1 : 0).text;
-            QString& value = variables[variable];
-            value = append && !value.isEmpty()
-                ? value + QLatin1Char(';') + values.join(QLatin1Char(';'))
-                : values.join(QLatin1Char(';'));
-            if (value.size() > maxExpandedChars)
-                variables.remove(variable);
-        }
-        const bool resources = name == QLatin1String("qt_add_resources")
-            || name == QLatin1String("qt5_add_resources")
-            || name == QLatin1String("qt6_add_resources");
-        const bool module = name == QLatin1String("qt_add_qml_module")
-            || name == QLatin1String("qt6_add_qml_module");
-        const bool moduleSources = name == QLatin1String("qt_target_qml_sources")
-            || name == QLatin1String("qt6_target_qml_sources");
-        if (resources && Has(words, QStringLiteral("FILES"))) {
-            if (!listFiles)
-                continue;
-            const QString prefix = Value(words, QStringLiteral("PREFIX"));
-            const QString base = Value(words, QStringLiteral("BASE"));
-            const QString baseFolder = base.isEmpty() ? folder : pathOf(base);
-            for (const ScriptWord& word :
-                Section(words, QStringLiteral("FILES"), resourceKeywords)) {
-                const QString path = pathOf(word.text);
-                List(file, word, path, AliasOf(path, baseFolder),
-                    prefix.isEmpty() ? QStringLiteral("/") : prefix);
-            }
-        } else if ((module || moduleSources) && !words.isEmpty()) {
-            QString prefix;
-            if (module) {
-                const QString uri = Value(words, QStringLiteral("URI"));
-                const QString own = Value(words, QStringLiteral("RESOURCE_PREFIX"));
-                prefix = own.isEmpty() ? moduleDefaultPrefix : own;
-                if (!Has(words, QStringLiteral("NO_RESOURCE_TARGET_PATH")))
-                    prefix += slash + QString(uri).replace(QLatin1Char('.'), slash);
-                modulePrefixes.insert(words.at(0).text, prefix);
-                findings.modules.append({ uri, JoinPrefix(prefix, QString()) + slash });
-            } else {
-                prefix = Value(words, QStringLiteral("PREFIX"));
-                if (prefix.isEmpty())
-                    prefix = modulePrefixes.value(words.at(0).text);
-                if (prefix.isEmpty())
+            const Words expanded = Expand(command.arguments, variables);
+            const QVector<ScriptWord>& words = expanded.words;
+            unknownListed = false;
+            const QString& name = command.name;
+            if ((name == QLatin1String("set") || name == QLatin1String("list"))
+                && !words.isEmpty()) {
+                const bool append = name == QLatin1String("list");
+                if (append && (words.size() < 2 || words.at(0).text != QLatin1String("APPEND")))
                     continue;
+                QStringList values;
+                for (qsizetype i = append ? 2 : 1; i < words.size(); ++i) {
+                    if (words.at(i).text == QLatin1String("CACHE")
+                        || words.at(i).text == QLatin1String("PARENT_SCOPE"))
+                        break;
+                    values.append(words.at(i).text);
+                }
+                const QString variable = words.at(append ? 1 : 0).text;
+                QString& value = variables[variable];
+                value = append && !value.isEmpty()
+                    ? value + QLatin1Char(';') + values.join(QLatin1Char(';'))
+                    : values.join(QLatin1Char(';'));
+                if (value.size() > maxExpandedChars)
+                    variables.remove(variable);
             }
-            if (!listFiles)
-                continue;
-            for (const QString& section :
-                { QStringLiteral("QML_FILES"), QStringLiteral("RESOURCES") }) {
-                for (const ScriptWord& word : Section(words, section, moduleKeywords)) {
+            const bool resources = name == QLatin1String("qt_add_resources")
+                || name == QLatin1String("qt5_add_resources")
+                || name == QLatin1String("qt6_add_resources");
+            const bool module = name == QLatin1String("qt_add_qml_module")
+                || name == QLatin1String("qt6_add_qml_module");
+            const bool moduleSources = name == QLatin1String("qt_target_qml_sources")
+                || name == QLatin1String("qt6_target_qml_sources");
+            if (resources && Has(words, QStringLiteral("FILES"))) {
+                if (!listFiles)
+                    continue;
+                const QString prefix = Value(words, QStringLiteral("PREFIX"));
+                const QString base = Value(words, QStringLiteral("BASE"));
+                const QString baseFolder = base.isEmpty() ? folder : pathOf(base);
+                for (const ScriptWord& word :
+                    Section(words, QStringLiteral("FILES"), resourceKeywords)) {
                     const QString path = pathOf(word.text);
-                    List(file, word, path, AliasOf(path, folder), prefix);
+                    if (List(file, word, path, AliasOf(path, baseFolder),
+                            prefix.isEmpty() ? QStringLiteral("/") : prefix))
+                        aliasable.append({ findings.listed.size() - 1,
+                            prefix.isEmpty() ? QStringLiteral("/") : prefix });
+                }
+            } else if ((module || moduleSources) && !words.isEmpty()) {
+                QString prefix;
+                if (module) {
+                    const QString uri = Value(words, QStringLiteral("URI"));
+                    const QString own = Value(words, QStringLiteral("RESOURCE_PREFIX"));
+                    prefix = own.isEmpty() ? moduleDefaultPrefix : own;
+                    if (!Has(words, QStringLiteral("NO_RESOURCE_TARGET_PATH")))
+                        prefix += slash + QString(uri).replace(QLatin1Char('.'), slash);
+                    AddModule(words.at(0).text, uri, prefix);
+                } else {
+                    prefix = Value(words, QStringLiteral("PREFIX"));
+                    if (prefix.isEmpty())
+                        prefix = modulePrefixes.value(words.at(0).text);
+                    if (prefix.isEmpty())
+                        continue;
+                }
+                if (!listFiles)
+                    continue;
+                for (const QString& section :
+                    { QStringLiteral("QML_FILES"), QStringLiteral("RESOURCES") }) {
+                    for (const ScriptWord& word : Section(words, section, moduleKeywords)) {
+                        const QString path = pathOf(word.text);
+                        const QString alias = AliasOf(path, folder);
+                        const bool listed = List(file, word, path, alias, prefix);
+                        if (section == QLatin1String("QML_FILES"))
+                            AddType(words.at(0).text, path, alias, QString(), false);
+                        else if (listed)
+                            aliasable.append({ findings.listed.size() - 1, prefix });
+                    }
+                }
+                // The module's qmldir is made when the build is configured.
+                if (module) {
+                    ListedResource qmldir;
+                    qmldir.entry.url = JoinPrefix(prefix, QStringLiteral("qmldir"));
+                    qmldir.entry.line = command.line;
+                    qmldir.entry.column = command.column;
+                    qmldir.entry.state = QrcEntry::State::NotBuilt;
+                    qmldir.script = file;
+                    findings.listed.append(qmldir);
+                }
+            } else if (name == QLatin1String("install")) {
+                // An install rule copies files; a "*.qrc" in it is a pattern, no resource list.
+            } else if (name == QLatin1String("project") && !words.isEmpty()) {
+                ProjectVariables(words, folder, variables);
+            } else if (name == QLatin1String("get_filename_component") && words.size() >= 3) {
+                const QFileInfo info(words.at(1).text);
+                const QString& part = words.at(2).text;
+                QString value;
+                if (part == QLatin1String("NAME"))
+                    value = info.fileName();
+                else if (part == QLatin1String("NAME_WE"))
+                    value = info.baseName();
+                else if (part == QLatin1String("NAME_WLE"))
+                    value = info.completeBaseName();
+                else if (part == QLatin1String("EXT"))
+                    value = info.fileName().mid(info.baseName().size());
+                else if (part == QLatin1String("LAST_EXT"))
+                    value = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
+                else if (part == QLatin1String("DIRECTORY") || part == QLatin1String("PATH"))
+                    value = QFileInfo(words.at(1).text).path();
+                else if (part == QLatin1String("ABSOLUTE") || part == QLatin1String("REALPATH"))
+                    value = pathOf(words.at(1).text);
+                else
+                    continue;
+                variables.insert(words.at(0).text, value);
+            } else if (name == QLatin1String("set_source_files_properties")) {
+                // "set_source_files_properties(a.svg [DIRECTORY d] PROPERTIES QT_RESOURCE_ALIAS
+                // b.svg)"
+                QStringList files;
+                qsizetype i = 0;
+                for (; i < words.size() && words.at(i).text != QLatin1String("PROPERTIES"); ++i) {
+                    const QString& text = words.at(i).text;
+                    if (text == QLatin1String("DIRECTORY")
+                        || text == QLatin1String("TARGET_DIRECTORY")) {
+                        ++i;
+                        continue;
+                    }
+                    files.append(CanonicalOf(pathOf(text)));
+                }
+                for (++i; i + 1 < words.size(); i += 2) {
+                    if (words.at(i).text != QLatin1String("QT_RESOURCE_ALIAS"))
+                        continue;
+                    for (const QString& path : std::as_const(files))
+                        resourceAliases.insert(path, words.at(i + 1).text);
+                }
+            } else if (name == QLatin1String("ecm_add_qml_module") && !words.isEmpty()) {
+                // ECM puts a module where Qt 6.5 does, under "/qt/qml", whatever the project asks.
+                const QString target = words.at(0).text;
+                const QString uri = Value(words, QStringLiteral("URI"));
+                if (uri.isEmpty())
+                    continue;
+                AddModule(target, uri,
+                    QStringLiteral("/qt/qml/") + QString(uri).replace(QLatin1Char('.'), slash));
+                KdeModule& module = kdeModules[target];
+                if (!kdeTargets.contains(target))
+                    kdeTargets.append(target);
+                module.uri = uri;
+                module.version = Value(words, QStringLiteral("VERSION"));
+                if (module.version.isEmpty())
+                    module.version = QStringLiteral("1.0");
+                module.script = file;
+                module.line = command.line;
+                module.column = command.column;
+                // ECM hands what qt_add_qml_module takes on to it, which lists them as it does.
+                if (!listFiles)
+                    continue;
+                const QString prefix = modulePrefixes.value(target);
+                for (const QString& section :
+                    { QStringLiteral("QML_FILES"), QStringLiteral("RESOURCES") }) {
+                    for (const ScriptWord& word :
+                        Section(words, section, moduleKeywords + kdeModuleKeywords)) {
+                        const QString path = pathOf(word.text);
+                        const QString alias = AliasOf(path, folder);
+                        const bool listed = List(file, word, path, alias, prefix);
+                        if (section == QLatin1String("QML_FILES"))
+                            AddType(target, path, alias, QString(), false);
+                        else if (listed)
+                            aliasable.append({ findings.listed.size() - 1, prefix });
+                    }
+                }
+            } else if (name == QLatin1String("ecm_target_qml_sources") && !words.isEmpty()) {
+                const QString target = words.at(0).text;
+                if (!kdeModules.contains(target) || !listFiles)
+                    continue;
+                const QString prefix = modulePrefixes.value(target);
+                const QString under = Value(words, QStringLiteral("PATH"));
+                const QString version = Value(words, QStringLiteral("VERSION"));
+                const bool internal = Has(words, QStringLiteral("PRIVATE"));
+                for (const ScriptWord& word :
+                    Section(words, QStringLiteral("SOURCES"), kdeSourceKeywords)) {
+                    const QString path = pathOf(word.text);
+                    const QString fileName = QFileInfo(path).fileName();
+                    const QString alias = under.isEmpty() ? fileName : under + slash + fileName;
+                    List(file, word, path, alias, prefix);
+                    AddType(target, path, QDir::cleanPath(alias), version, internal);
+                }
+            } else {
+                // A .qrc named anywhere else, such as in add_executable() or qt5_add_resources(VAR
+                // app.qrc), is compiled in as it stands.
+                for (const ScriptWord& word : words) {
+                    if (word.text.endsWith(QLatin1String(".qrc"), Qt::CaseInsensitive)
+                        && !word.text.contains(QLatin1Char('<'))
+                        && !word.text.contains(QLatin1Char('*')))
+                        AddQrc(file, word, pathOf(word.text));
                 }
             }
-            // The module's qmldir is made when the build is configured.
-            if (module) {
-                ListedResource qmldir;
-                qmldir.entry.url = JoinPrefix(prefix, QStringLiteral("qmldir"));
-                qmldir.entry.line = command.line;
-                qmldir.entry.column = command.column;
-                qmldir.entry.state = QrcEntry::State::NotBuilt;
-                qmldir.script = file;
-                findings.listed.append(qmldir);
-            }
-        } else {
-            // A .qrc named anywhere else, such as in add_executable() or qt5_add_resources(VAR
-            // app.qrc), is compiled in as it stands.
-            for (const ScriptWord& word : words) {
-                if (word.text.endsWith(QLatin1String(".qrc"), Qt::CaseInsensitive)
-                    && !word.text.contains(QLatin1Char('<')))
-                    AddQrc(file, word, pathOf(word.text));
-            }
+            const bool kde = name == QLatin1String("ecm_add_qml_module")
+                || name == QLatin1String("ecm_target_qml_sources");
+            if ((!expanded.complete || unknownListed) && (resources || module || kde))
+                Note(file, command.line, command.column, "note",
+                    QStringLiteral("%1() uses a variable whose value is not known here; what it "
+                                   "names is left out")
+                        .arg(name));
         }
-        if (!expanded.complete && (resources || module))
-            Note(file, command.line, command.column, "note",
-                QStringLiteral("%1() uses a variable whose value is not known here; what it "
-                               "names is left out")
-                    .arg(name));
+    };
+    run(0, commands.size(), 0);
+}
+
+// project(name [VERSION v] [DESCRIPTION d] [HOMEPAGE_URL u] ...) sets variables of its own, which
+// the scripts below it see too.
+void Discovery::ProjectVariables(
+    const QVector<ScriptWord>& words, const QString& folder, QHash<QString, QString>& variables)
+{
+    const QString name = words.constFirst().text;
+    QHash<QString, QString> set;
+    set.insert(QStringLiteral("PROJECT_NAME"), name);
+    set.insert(QStringLiteral("PROJECT_SOURCE_DIR"), folder);
+    set.insert(name + QStringLiteral("_SOURCE_DIR"), folder);
+    const QString binary = variables.value(QStringLiteral("CMAKE_CURRENT_BINARY_DIR"));
+    set.insert(QStringLiteral("PROJECT_BINARY_DIR"), binary);
+    set.insert(name + QStringLiteral("_BINARY_DIR"), binary);
+    if (!projectVariables.contains(QStringLiteral("CMAKE_PROJECT_NAME")))
+        set.insert(QStringLiteral("CMAKE_PROJECT_NAME"), name);
+    const QString version = Value(words, QStringLiteral("VERSION"));
+    const QStringList parts = version.split(QLatin1Char('.'));
+    static const char* const components[] = { "_MAJOR", "_MINOR", "_PATCH", "_TWEAK" };
+    for (const QString& prefix : { QStringLiteral("PROJECT"), name }) {
+        set.insert(prefix + QStringLiteral("_VERSION"), version);
+        for (int i = 0; i < 4; ++i)
+            set.insert(prefix + QStringLiteral("_VERSION") + QLatin1String(components[i]),
+                version.isEmpty() ? QString() : parts.value(i));
+        set.insert(
+            prefix + QStringLiteral("_DESCRIPTION"), Value(words, QStringLiteral("DESCRIPTION")));
+        set.insert(
+            prefix + QStringLiteral("_HOMEPAGE_URL"), Value(words, QStringLiteral("HOMEPAGE_URL")));
+    }
+    for (auto it = set.constBegin(); it != set.constEnd(); ++it) {
+        variables.insert(it.key(), it.value());
+        projectVariables.insert(it.key(), it.value());
     }
 }
 
 void Discovery::ReadSource(const QString& file, bool python)
 {
     QString text;
-    if (ReadText(file, maxSourceBytes, text))
-        findings.references += ScanSource(file, text, python, findings.usedGlobs);
+    if (!ReadText(file, maxSourceBytes, text))
+        return;
+    SourceUses uses;
+    findings.references += ScanSource(file, text, python, uses, context);
+    findings.usedGlobs += uses.usedGlobs;
+    findings.typeNames += uses.typeNames;
 }
 
 void Discovery::ReadForm(const QString& file)
@@ -642,6 +1102,17 @@ void Discovery::FindBuildsBeside()
     }
 }
 
+// The cache lies in the build's top folder, which may be above a folder of one target.
+QString BuildTopOf(const QString& folder)
+{
+    for (QDir up(folder);;) {
+        if (QFileInfo::exists(up.filePath(QStringLiteral("CMakeCache.txt"))))
+            return up.absolutePath();
+        if (!up.cdUp())
+            return folder;
+    }
+}
+
 } // namespace
 
 bool DiscoverBuild(const QString& buildDir, ProjectFindings& findings, QString& error)
@@ -654,16 +1125,7 @@ bool DiscoverBuild(const QString& buildDir, ProjectFindings& findings, QString& 
         return false;
     }
     const QString folder = oneQrc ? info.canonicalPath() : info.canonicalFilePath();
-    // The cache lies in the build's top folder, which may be above a folder of one target.
-    QString top = folder;
-    for (QDir up(folder);;) {
-        if (QFileInfo::exists(up.filePath(QStringLiteral("CMakeCache.txt")))) {
-            top = up.absolutePath();
-            break;
-        }
-        if (!up.cdUp())
-            break;
-    }
+    const QString top = BuildTopOf(folder);
     QString cache;
     static const QRegularExpression home(QStringLiteral("^CMAKE_HOME_DIRECTORY:INTERNAL=(.*)$"),
         QRegularExpression::MultilineOption);
@@ -735,7 +1197,7 @@ bool DiscoverBuild(const QString& buildDir, ProjectFindings& findings, QString& 
 }
 
 bool DiscoverProject(const QString& folder, ProjectFindings& findings, QString& error,
-    bool buildGiven, const QString& containment)
+    bool buildGiven, const QString& containment, const QStringList& givenBuilds)
 {
     const QFileInfo info(folder);
     if (!info.isDir()) {
@@ -758,12 +1220,32 @@ bool DiscoverProject(const QString& folder, ProjectFindings& findings, QString& 
     // A configured build names the exact files; without one, CMake's listings are read as rcc
     // would build them.
     discovery.listFiles = discovery.builds.isEmpty() && !buildGiven;
+    const QStringList builds = givenBuilds + discovery.builds;
+    if (!builds.isEmpty()) {
+        const QFileInfo build(builds.constFirst());
+        discovery.buildTop
+            = BuildTopOf(build.isDir() ? build.canonicalFilePath() : build.canonicalPath());
+    }
     if (!discovery.cmakeFiles.isEmpty() && discovery.listFiles)
         findings.notes.append({ root, 0, 0, QStringLiteral("note"),
             QStringLiteral(
                 "no configured CMake build inside or beside the project; its CMake "
                 "file listings are read instead (--build-dir gives the exact bundle)") });
     discovery.ReadCMakeFiles();
+    discovery.TakeQrcsUnder();
+    discovery.ReadSources();
+    // A pair ("Org.Example", "Main") is a root once the project makes that module with that type.
+    for (const TypeName& name : std::as_const(findings.typeNames)) {
+        for (const QmlModule& module : std::as_const(findings.modules)) {
+            if (module.uri != name.uri || !module.types.contains(name.type))
+                continue;
+            const QString glob = QStringLiteral("qrc:") + EscapedWildcard(module.url.mid(4));
+            findings.usedGlobs.append(glob + name.type + QStringLiteral(".qml"));
+            findings.usedGlobs.append(
+                glob + QStringLiteral("*/") + name.type + QStringLiteral(".qml"));
+        }
+    }
+    findings.typeNames.clear();
     return true;
 }
 

@@ -16,12 +16,16 @@ namespace Orvanta::Tessary::Tool {
 struct ListedResource {
     QrcEntry entry;
     QString script; ///< the CMakeLists.txt that lists it
+    /** What the build would write for it, such as the qmldir of a KDE module; served as it
+     * stands, with no disk file behind it. Empty for a file on disk. */
+    QByteArray generated;
 };
 
-/** A QML module that a CMakeLists.txt makes with qt_add_qml_module. */
+/** A QML module that a CMakeLists.txt makes with qt_add_qml_module or ecm_add_qml_module. */
 struct QmlModule {
     QString uri;
     QString url; ///< the folder of its resources, as a "qrc:/" URL ending with '/'
+    QStringList types; ///< the QML types that its listings name, by type name
 };
 
 /** What a project's sources and build say about its resources. */
@@ -37,8 +41,13 @@ struct ProjectFindings {
      * loadFromModule(), and names completed at run time (":/img/" + name, ":/side%1.png"). */
     QStringList usedGlobs;
     QVector<QmlModule> modules;
+    QVector<TypeName> typeNames; ///< pairs of literals that may name a module's type, from code
     QStringList externals; ///< resources that the bundle names but the build keeps beside it
     QVector<QrcNote> notes; ///< what is worth saying, located in the file it is about
+    /** The folder that the project's inputs may read under when no --root is given, and why it
+     * was chosen, as --verbose says it; empty when --root is given. */
+    QString defaultRoot;
+    QString defaultRootReason;
 };
 
 /**
@@ -47,11 +56,13 @@ struct ProjectFindings {
  * its CMakeLists.txt files (qt_add_resources, qt_add_qml_module), and the resources that its C++,
  * Python and .ui sources name. A configured CMake build inside or beside the folder is used too,
  * and a note says when there is none and @p buildGiven does not say that one is given. Nothing
- * outside @p folder (or @p containment, when given) is read. False with @p error only
- * when @p folder cannot be read.
+ * outside @p folder (or @p containment, when given) is read. What the scripts write into the build
+ * folder is looked for in the first of @p givenBuilds, or else of the builds found. False with
+ * @p error only when @p folder cannot be read.
  */
 bool DiscoverProject(const QString& folder, ProjectFindings& findings, QString& error,
-    bool buildGiven = false, const QString& containment = QString());
+    bool buildGiven = false, const QString& containment = QString(),
+    const QStringList& givenBuilds = QStringList());
 
 /**
  * Adds the .qrc files that the configured CMake build in @p buildDir generated, and the build's

@@ -1,5 +1,7 @@
 #include "inputs/qrcreader.h"
 
+#include "util/confinement.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -145,8 +147,8 @@ Reader::Reader(
     folder = QFileInfo(base).absoluteFilePath();
     if (!folder.endsWith(slash))
         folder += slash;
-    const QFileInfo rootInfo(
-        options.confinementFolder.isEmpty() ? folder : options.confinementFolder);
+    const QFileInfo rootInfo(options.confinementFolder.isEmpty() ? DefaultConfinement(folder).folder
+                                                                 : options.confinementFolder);
     root = rootInfo.canonicalFilePath();
     if (root.isEmpty())
         root = QDir::cleanPath(rootInfo.absoluteFilePath());
@@ -560,6 +562,9 @@ QString Reader::FileOf(const QString& path) const
 
 bool Reader::IsInside(const QString& canonical) const
 {
+    // A checkout's history and settings, such as a token in .git/config, are never a resource.
+    if (InVersionControlFolder(canonical, root))
+        return false;
     return canonical == root || canonical.startsWith(rootWithSlash)
         || std::any_of(alsoInside.cbegin(), alsoInside.cend(), [&](const QString& inside) {
                return canonical.startsWith(inside) || canonical + slash == inside;

@@ -19,8 +19,17 @@ QString ResourceUrl(const QString& input)
 {
     // Qt reads ":images/a.png" as ":/images/a.png"; a text such as ":memory:" is no file name.
     static const QRegularExpression rootless(QStringLiteral("^:[A-Za-z_][^:\\s]*\\.[A-Za-z0-9]+$"));
-    const QString text
-        = rootless.match(input).hasMatch() ? QStringLiteral(":/") + input.mid(1) : input;
+    // Qt's resource names are cleaned paths too: "://img/a.png" is ":/img/a.png".
+    static const QRegularExpression doubled(QStringLiteral("^:/{2,}(?=[^/\\s])"));
+    // So is "qrc:view.qml", which QQmlFile reads from the top of the resources.
+    static const QRegularExpression rootlessUrl(
+        QStringLiteral("^qrc:[A-Za-z_][^:\\s]*\\.[A-Za-z0-9]+$"));
+    QString text = rootless.match(input).hasMatch() ? QStringLiteral(":/") + input.mid(1)
+        : rootlessUrl.match(input).hasMatch()       ? QStringLiteral("qrc:/") + input.mid(4)
+                                                    : input;
+    const QRegularExpressionMatch extra = doubled.match(text);
+    if (extra.hasMatch())
+        text = QStringLiteral(":/") + text.mid(extra.capturedLength());
     if (!(text.startsWith(QLatin1String(":/")) || text.startsWith(QLatin1String("qrc:/")))
         || text.endsWith(slash) || text.size() > 4096)
         return QString();
@@ -35,32 +44,59 @@ QString ResourceUrl(const QString& input)
 
 // The start of a name that code completes at run time, as a wildcard over the resources that it
 // may name; empty when it names no resource.
+// What arg(), asprintf() and Python's % fill in: "%1", "%s", "%03d", "%(name)s".
+const QRegularExpression& Placeholder()
+{
+    static const QRegularExpression placeholder(
+        QStringLiteral("%(?:[0-9]+|(?:\\([A-Za-z_][A-Za-z0-9_]*\\))?[-+ "
+                       "#0]*[0-9]*(?:\\.[0-9]+)?[hlLqjzt]*[sdiuxXfFgGeEc])"));
+    return placeholder;
+}
+
+// The start of a name that code completes at run time, as a wildcard over the resources that it
+// may name; empty when it names no resource. A pattern keeps its fixed parts: ":/py/%s.py" may
+// name only the resources under "/py/" that end with ".py".
 QString PrefixGlob(QString text)
 {
-    // What arg() fills in is made at run time too.
-    static const QRegularExpression placeholder(QStringLiteral("%[0-9]+"));
-    const qsizetype filled = text.indexOf(placeholder);
-    if (filled >= 0)
-        text.truncate(filled);
     if (text.startsWith(QLatin1String("qrc:/")))
         text = text.mid(4);
     else if (text.startsWith(QLatin1String(":/")))
         text = text.mid(1);
     else
         return QString();
-    const QString glob = QStringLiteral("qrc:") + EscapedWildcard(text);
-    // Nothing but "qrc:/" would take every resource for used.
-    return glob.size() > 5 ? glob + QLatin1Char('*') : QString();
+    QString glob = QStringLiteral("qrc:");
+    qsizetype last = 0;
+    bool filled = false;
+    QRegularExpressionMatchIterator it = Placeholder().globalMatch(text);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch match = it.next();
+        glob += EscapedWildcard(text.mid(last, match.capturedStart() - last));
+        // Nothing but "qrc:/" before the first would take every resource for used.
+        if (!filled && glob.size() <= 5)
+            return QString();
+        glob += QLatin1Char('*');
+        last = match.capturedEnd();
+        filled = true;
+    }
+    if (!filled)
+        return glob.size() + text.size() > 5 ? glob + EscapedWildcard(text) + QLatin1Char('*')
+                                             : QString();
+    glob += EscapedWildcard(text.mid(last));
+    return glob;
 }
 
 // Reads the string literals of C++ or Python text, with what precedes each in its statement.
 class SourceScanner {
 public:
-    SourceScanner(const QString& file, const QString& text, bool python, QStringList& usedGlobs)
+    SourceScanner(
+        const QString& file, const QString& text, bool python, SourceUses& uses, int qtMajor)
         : file(file)
         , text(text)
         , python(python)
-        , usedGlobs(usedGlobs)
+        , usedGlobs(uses.usedGlobs)
+        , typeNames(uses.typeNames)
+        , qtMajor(qtMajor)
+        , translates(text.contains(QLatin1String("QTranslator")))
     {
     }
 
@@ -84,7 +120,274 @@ private:
     QStringList literals; // of the statement, for loadFromModule()
     QVector<CodeReference> references;
     QStringList& usedGlobs; // what the text names only in part
+    QVector<TypeName>& typeNames;
+    const int qtMajor;
+    const bool translates; // the text loads translations, so a folder it loads from holds them
+
+    // The #if blocks that the text is in: whether the branch it is in is compiled.
+    enum class Live { Yes, No, Unknown };
+    struct Block {
+        Live branch = Live::Yes;
+        bool anyYes = false; // the condition of an earlier branch holds for sure
+        bool anyUnknown = false; // or may be
+    };
+    QVector<Block> blocks;
+    Live Compiled() const;
+    void Directive();
+    Live Decide(QString condition) const;
+    Live Compare(const QString& left, const QString& op, const QString& right) const;
+
+    // Variables that hold a folder of resources, and whose later joins are looked for.
+    struct FolderVariable {
+        QString name;
+        QString glob;
+        qsizetype from;
+    };
+    QVector<FolderVariable> folderVariables;
+    void Folder(const QString& content);
+    void FolderVariablesJoined();
 };
+
+SourceScanner::Live SourceScanner::Compiled() const
+{
+    Live live = Live::Yes;
+    for (const Block& block : blocks) {
+        if (block.branch == Live::No)
+            return Live::No;
+        if (block.branch == Live::Unknown)
+            live = Live::Unknown;
+    }
+    return live;
+}
+
+// A QT_VERSION comparison, decided for the project's Qt when the whole of its versions agree.
+SourceScanner::Live SourceScanner::Compare(
+    const QString& left, const QString& op, const QString& right) const
+{
+    static const QRegularExpression check(QStringLiteral(
+        "^QT_VERSION_CHECK\\s*\\(\\s*([0-9]+)\\s*,\\s*([0-9]+)\\s*,\\s*([0-9]+)\\s*\\)$"));
+    qint64 value = 0;
+    const QRegularExpressionMatch match = check.match(right);
+    bool number = true;
+    if (match.hasMatch())
+        value = (match.captured(1).toLongLong() << 16) | (match.captured(2).toLongLong() << 8)
+            | match.captured(3).toLongLong();
+    else
+        value = right.toLongLong(&number, 0);
+    if (!number)
+        return Live::Unknown;
+    qint64 low = 0;
+    qint64 high = 0;
+    if (left == QLatin1String("QT_VERSION")) {
+        low = qtMajor > 0 ? qint64(qtMajor) << 16 : QT_VERSION;
+        high = qtMajor > 0 ? low | 0xFFFF : QT_VERSION;
+    } else if (left == QLatin1String("QT_VERSION_MAJOR")) {
+        low = high = qtMajor > 0 ? qtMajor : QT_VERSION_MAJOR;
+    } else if (left == QLatin1String("QT_VERSION_MINOR") && qtMajor == 0) {
+        low = high = QT_VERSION_MINOR;
+    } else {
+        return Live::Unknown;
+    }
+    const auto holds = [&](qint64 version) {
+        if (op == QLatin1String(">="))
+            return version >= value;
+        if (op == QLatin1String("<="))
+            return version <= value;
+        if (op == QLatin1String(">"))
+            return version > value;
+        if (op == QLatin1String("<"))
+            return version < value;
+        if (op == QLatin1String("=="))
+            return version == value;
+        return version != value;
+    };
+    if (op == QLatin1String("==") || op == QLatin1String("!=")) {
+        if (value < low || value > high)
+            return op == QLatin1String("==") ? Live::No : Live::Yes;
+        if (low != high)
+            return Live::Unknown;
+    }
+    const bool first = holds(low);
+    return first == holds(high) ? (first ? Live::Yes : Live::No) : Live::Unknown;
+}
+
+// Decides what it can: 0 and 1, QT_VERSION comparisons, and "&&", "||" and "!" of those.
+SourceScanner::Live SourceScanner::Decide(QString condition) const
+{
+    condition = condition.trimmed();
+    // A condition this long is generated, and splitting it could go very deep.
+    if (condition.size() > 1024)
+        return Live::Unknown;
+    while (condition.startsWith(QLatin1Char('(')) && condition.endsWith(QLatin1Char(')'))) {
+        int depth = 0;
+        bool whole = true;
+        for (qsizetype i = 0; i + 1 < condition.size(); ++i) {
+            if (condition.at(i) == QLatin1Char('('))
+                ++depth;
+            else if (condition.at(i) == QLatin1Char(')') && --depth == 0)
+                whole = false;
+        }
+        if (!whole)
+            break;
+        condition = condition.mid(1, condition.size() - 2).trimmed();
+    }
+    for (const QLatin1String op : { QLatin1String("||"), QLatin1String("&&") }) {
+        int depth = 0;
+        for (qsizetype i = 0; i + 1 < condition.size(); ++i) {
+            const QChar c = condition.at(i);
+            if (c == QLatin1Char('('))
+                ++depth;
+            else if (c == QLatin1Char(')'))
+                --depth;
+            else if (depth == 0 && QStringView(condition).mid(i, 2) == op) {
+                const Live left = Decide(condition.left(i));
+                const Live right = Decide(condition.mid(i + 2));
+                const Live deciding = op == QLatin1String("||") ? Live::Yes : Live::No;
+                if (left == deciding || right == deciding)
+                    return deciding;
+                if (left == Live::Unknown || right == Live::Unknown)
+                    return Live::Unknown;
+                return left;
+            }
+        }
+    }
+    if (condition.startsWith(QLatin1Char('!')) && !condition.startsWith(QLatin1String("!="))) {
+        const Live inner = Decide(condition.mid(1));
+        return inner == Live::Unknown ? inner : inner == Live::Yes ? Live::No : Live::Yes;
+    }
+    if (condition == QLatin1String("0"))
+        return Live::No;
+    if (condition == QLatin1String("1"))
+        return Live::Yes;
+    static const QRegularExpression comparison(
+        QStringLiteral("^(QT_VERSION(?:_MAJOR|_MINOR)?)\\s*(>=|<=|==|!=|<|>)\\s*(.+)$"));
+    const QRegularExpressionMatch match = comparison.match(condition);
+    if (match.hasMatch())
+        return Compare(match.captured(1), match.captured(2), match.captured(3).trimmed());
+    return Live::Unknown;
+}
+
+// Reads the directive at the '#' that begins a line, to its end, continuations and all.
+void SourceScanner::Directive()
+{
+    QString line;
+    while (at < text.size() && text.at(at) != QLatin1Char('\n')) {
+        if (text.at(at) == QLatin1Char('\\') && At(at + 1) == QLatin1Char('\n')) {
+            Advance(2);
+            continue;
+        }
+        if (text.at(at) == QLatin1Char('/') && At(at + 1) == QLatin1Char('/')) {
+            while (at < text.size() && text.at(at) != QLatin1Char('\n'))
+                Advance(1);
+            break;
+        }
+        if (text.at(at) == QLatin1Char('/') && At(at + 1) == QLatin1Char('*')) {
+            const qsizetype end = text.indexOf(QLatin1String("*/"), at + 2);
+            Advance((end < 0 ? text.size() : end + 2) - at);
+            line += QLatin1Char(' ');
+            continue;
+        }
+        line += text.at(at);
+        Advance(1);
+    }
+    static const QRegularExpression directive(
+        QStringLiteral("^#\\s*(if|ifdef|ifndef|elif|else|endif)\\b(.*)$"));
+    const QRegularExpressionMatch match = directive.match(line.trimmed());
+    if (!match.hasMatch())
+        return;
+    const QString name = match.captured(1);
+    const QString condition = match.captured(2).trimmed();
+    if (name == QLatin1String("endif")) {
+        if (!blocks.isEmpty())
+            blocks.removeLast();
+        return;
+    }
+    if (name == QLatin1String("if") || name == QLatin1String("ifdef")
+        || name == QLatin1String("ifndef")) {
+        Block block;
+        if (name == QLatin1String("if")) {
+            block.branch = Decide(condition);
+        } else {
+            // An include guard, "#ifndef X" with "#define X" next, always holds the first time.
+            static const QRegularExpression define(QStringLiteral("^\\s*#\\s*define\\s+(\\w+)"));
+            const QRegularExpressionMatch next
+                = define.match(QStringView(text).mid(at, 512).toString());
+            block.branch = name == QLatin1String("ifndef") && next.hasMatch()
+                    && next.captured(1) == condition
+                ? Live::Yes
+                : Live::Unknown;
+        }
+        block.anyYes = block.branch == Live::Yes;
+        block.anyUnknown = block.branch == Live::Unknown;
+        if (blocks.size() < 256)
+            blocks.append(block);
+        return;
+    }
+    if (blocks.isEmpty())
+        return;
+    Block& block = blocks.last();
+    const Live holds = name == QLatin1String("else") ? Live::Yes : Decide(condition);
+    Live branch = holds;
+    if (block.anyYes)
+        branch = Live::No;
+    else if (block.anyUnknown && branch == Live::Yes)
+        branch = Live::Unknown;
+    block.branch = branch;
+    // A condition that holds ends the block here, whether or not an earlier one did.
+    block.anyYes = block.anyYes || holds == Live::Yes;
+    block.anyUnknown = block.anyUnknown || branch == Live::Unknown;
+}
+
+// A folder of resources, as code names it before it lists or joins names onto it.
+void SourceScanner::Folder(const QString& content)
+{
+    QString folder = content;
+    if (folder.startsWith(QLatin1String("qrc:/")))
+        folder = folder.mid(3);
+    if (!folder.startsWith(QLatin1String(":/")))
+        return;
+    while (folder.startsWith(QLatin1String("://")))
+        folder.remove(1, 1);
+    if (!folder.endsWith(slash))
+        folder += slash;
+    if (folder.size() <= 2 || folder.contains(Placeholder()))
+        return;
+    const QString glob = QStringLiteral("qrc") + EscapedWildcard(folder) + QLatin1Char('*');
+    // Listed by QDir, or returned by a function, such as an icon folder that callers join names
+    // onto.
+    static const QRegularExpression lists(QStringLiteral("\\bQDir(Iterator)?\\b|^\\s*return\\b"));
+    if (lists.match(statement).hasMatch() && content.endsWith(slash)) {
+        usedGlobs.append(glob);
+        return;
+    }
+    static const QRegularExpression listsFolder(QStringLiteral("\\bQDir(Iterator)?\\b"));
+    if (listsFolder.match(statement).hasMatch()) {
+        usedGlobs.append(glob);
+        return;
+    }
+    // Kept in a variable: "const QString base = QStringLiteral(\":/migrations/\")".
+    static const QRegularExpression kept(QStringLiteral(
+        "([A-Za-z_][A-Za-z0-9_]*)\\s*(?:=|\\{)\\s*(?:[A-Za-z_][A-Za-z0-9_:]*\\s*\\(\\s*)?$"));
+    const QRegularExpressionMatch match = kept.match(statement);
+    if (match.hasMatch() && folderVariables.size() < 64)
+        folderVariables.append({ match.captured(1), glob, at });
+}
+
+// A folder variable that is later joined to a name ("base + name", "base % name"), or handed to
+// QDir or a join(), makes every file of the folder used.
+void SourceScanner::FolderVariablesJoined()
+{
+    for (const FolderVariable& variable : std::as_const(folderVariables)) {
+        const QString name = QRegularExpression::escape(variable.name);
+        const QRegularExpression joined(
+            QStringLiteral("\\b%1\\s*[+%]|\\bQDir(?:Iterator)?\\s*"
+                           "[A-Za-z_0-9]*\\s*[({]\\s*%1\\b|"
+                           "\\bjoin\\s*\\(\\s*%1\\b|\\.arg\\s*\\(\\s*%1\\b")
+                .arg(name));
+        if (joined.match(text, variable.from).hasMatch())
+            usedGlobs.append(variable.glob);
+    }
+}
 
 void SourceScanner::Advance(qsizetype count)
 {
@@ -152,32 +455,61 @@ bool SourceScanner::JoinedOnto() const
 
 void SourceScanner::Literal(const QString& content, int literalLine, int literalColumn)
 {
+    const Live compiled = Compiled();
+    if (compiled == Live::No)
+        return;
     literals.append(content);
-    // A name with %1 in it is completed by arg(), whether the call follows or comes later.
-    static const QRegularExpression placeholder(QStringLiteral("%[0-9]+"));
-    if (content.contains(placeholder)) {
+    // A name with %1 or %s in it is completed by arg() or asprintf(), whether the call follows
+    // or comes later.
+    if ((content.startsWith(QLatin1String(":/")) || content.startsWith(QLatin1String("qrc:/")))
+        && content.contains(Placeholder())) {
         const QString glob = PrefixGlob(content);
         if (!glob.isEmpty())
             usedGlobs.append(glob);
         return;
     }
     const QString url = ResourceUrl(content);
+    static const QRegularExpression lists(QStringLiteral("\\bQDir(Iterator)?\\b"));
+    if (url.isEmpty() || content.endsWith(slash) || lists.match(statement).hasMatch())
+        Folder(content);
     if (url.isEmpty())
         return;
     static const QRegularExpression loads(QStringLiteral(
         "\\b(load|setSource|loadUrl)\\s*\\(|\\b(QQmlComponent|QQuickView|QQuickWidget)\\b"));
     const bool loaded = url.endsWith(QLatin1String(".qml")) && loads.match(statement).hasMatch();
-    references.append(
-        { url, content, QStringLiteral("code"), file, literalLine, literalColumn, loaded });
+    references.append({ url, content, QStringLiteral("code"), file, literalLine, literalColumn,
+        loaded, compiled == Live::Unknown });
 }
 
 void SourceScanner::EndStatement()
 {
+    static const QRegularExpression uri(
+        QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*(\\.[A-Za-z_][A-Za-z0-9_]*)*$"));
+    static const QRegularExpression type(QStringLiteral("^[A-Z][A-Za-z0-9_]*$"));
+    const bool loadFromModule = statement.contains(QLatin1String("loadFromModule"));
+    // Any call may hand a module and a type on to loadFromModule(), which the project's modules
+    // decide.
+    for (qsizetype i = 0; !loadFromModule && i + 1 < literals.size(); ++i) {
+        if (uri.match(literals.at(i)).hasMatch() && type.match(literals.at(i + 1)).hasMatch())
+            typeNames.append({ literals.at(i), literals.at(i + 1) });
+    }
+    // QTranslator::load(locale, "app", "_", ":/i18n") picks a .qm file of the folder at run time.
+    static const QRegularExpression load(QStringLiteral("\\bload\\s*\\("));
+    if (translates && load.match(statement).hasMatch()) {
+        for (const QString& literal : std::as_const(literals)) {
+            QString folder = literal.startsWith(QLatin1String("qrc:/")) ? literal.mid(3) : literal;
+            if (!folder.startsWith(QLatin1String(":/"))
+                || folder.section(slash, -1).contains(QLatin1Char('.')))
+                continue;
+            if (!folder.endsWith(slash))
+                folder += slash;
+            if (folder.size() > 2)
+                usedGlobs.append(
+                    QStringLiteral("qrc") + EscapedWildcard(folder) + QStringLiteral("*.qm"));
+        }
+    }
     // loadFromModule("Example.Shapes", "Main") loads the module's type Main from its folder.
-    if (literals.size() >= 2 && statement.contains(QLatin1String("loadFromModule"))) {
-        static const QRegularExpression uri(
-            QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*(\\.[A-Za-z_][A-Za-z0-9_]*)*$"));
-        static const QRegularExpression type(QStringLiteral("^[A-Z][A-Za-z0-9_]*$"));
+    if (literals.size() >= 2 && loadFromModule) {
         const QString& module = literals.at(literals.size() - 2);
         const QString& name = literals.last();
         if (uri.match(module).hasMatch() && type.match(name).hasMatch()) {
@@ -208,6 +540,11 @@ QVector<CodeReference> SourceScanner::Run()
             Advance((end < 0 ? text.size() : end + 2) - at);
             continue;
         }
+        if (!python && c == QLatin1Char('#')
+            && QStringView(text).mid(lineStart, at - lineStart).trimmed().isEmpty()) {
+            Directive();
+            continue;
+        }
         if (python && c == QLatin1Char('#')) {
             const qsizetype end = text.indexOf(QLatin1Char('\n'), at);
             Advance((end < 0 ? text.size() : end) - at);
@@ -236,7 +573,7 @@ QVector<CodeReference> SourceScanner::Run()
                 = ReadLiteral(c, triple, python && rawPrefix, rawString ? &delimiter : nullptr);
             if (!JoinedOnto()) {
                 Literal(content, literalLine, literalColumn);
-            } else {
+            } else if (Compiled() != Live::No) {
                 const QString glob = PrefixGlob(content);
                 if (!glob.isEmpty())
                     usedGlobs.append(glob);
@@ -268,6 +605,7 @@ QVector<CodeReference> SourceScanner::Run()
         Advance(1);
     }
     EndStatement();
+    FolderVariablesJoined();
     return references;
 }
 
@@ -282,7 +620,80 @@ QVector<CodeReference> ScanSource(const QString& file, const QString& text, bool
 QVector<CodeReference> ScanSource(
     const QString& file, const QString& text, bool python, QStringList& usedGlobs)
 {
-    return SourceScanner(file, text, python, usedGlobs).Run();
+    SourceUses uses;
+    QVector<CodeReference> references = SourceScanner(file, text, python, uses, 0).Run();
+    usedGlobs += uses.usedGlobs;
+    return references;
+}
+
+QVector<NamingMacro> NamingMacrosOf(const QString& text)
+{
+    QVector<NamingMacro> macros;
+    if (!text.contains(QLatin1String("define")))
+        return macros;
+    static const QRegularExpression define(
+        QStringLiteral("^[ \\t]*#[ \\t]*define[ "
+                       "\\t]+([A-Za-z_][A-Za-z0-9_]*)\\(([^)]*)\\)((?:[^\\n]*\\\\\\n)*[^\\n]*)"),
+        QRegularExpression::MultilineOption);
+    QRegularExpressionMatchIterator it = define.globalMatch(text);
+    while (it.hasNext() && macros.size() < 256) {
+        const QRegularExpressionMatch match = it.next();
+        const QStringList parameters = match.captured(2).split(QLatin1Char(','));
+        const QString body = match.captured(3);
+        for (int i = 0; i < parameters.size(); ++i) {
+            const QString parameter = parameters.at(i).trimmed();
+            if (parameter.isEmpty())
+                continue;
+            const QRegularExpression named(
+                QStringLiteral("\"([^\"\\n]*)\"\\s*#\\s*%1\\b\\s*(?:\"([^\"\\n]*)\")?")
+                    .arg(QRegularExpression::escape(parameter)));
+            const QRegularExpressionMatch use = named.match(body);
+            const QString prefix = use.captured(1);
+            if (!use.hasMatch()
+                || !(prefix.startsWith(QLatin1String(":/"))
+                    || prefix.startsWith(QLatin1String("qrc:/"))))
+                continue;
+            static const QRegularExpression loads(
+                QStringLiteral("\\b(load|setSource|loadUrl)\\s*\\(|\\b(QQmlComponent|QQuickView|"
+                               "QQuickWidget)\\b"));
+            macros.append(
+                { match.captured(1), i, prefix, use.captured(2), loads.match(body).hasMatch() });
+        }
+    }
+    return macros;
+}
+
+QVector<CodeReference> ScanSource(const QString& file, const QString& text, bool python,
+    SourceUses& uses, const ScanContext& context)
+{
+    QVector<CodeReference> references
+        = SourceScanner(file, text, python, uses, context.qtMajor).Run();
+    // A use of a naming macro, such as EXAMPLE_MAIN(views/views), names what the macro makes.
+    for (const NamingMacro& macro : context.macros) {
+        if (python || !text.contains(macro.name))
+            continue;
+        const QRegularExpression use(QStringLiteral("\\b%1\\s*\\(([^()\\n]*)\\)")
+                                         .arg(QRegularExpression::escape(macro.name)));
+        QRegularExpressionMatchIterator it = use.globalMatch(text);
+        while (it.hasNext()) {
+            const QRegularExpressionMatch match = it.next();
+            const QStringList arguments = match.captured(1).split(QLatin1Char(','));
+            if (macro.parameter >= arguments.size())
+                continue;
+            const QString argument = arguments.at(macro.parameter).trimmed();
+            // The definition itself, or a use with a name no file has.
+            if (argument.isEmpty() || argument.contains(QLatin1Char('"')))
+                continue;
+            const QString written = macro.prefix + argument + macro.suffix;
+            const QString url = ResourceUrl(written);
+            if (url.isEmpty())
+                continue;
+            const TextPosition at = PositionOf(text, match.capturedStart(1));
+            references.append({ url, written, QStringLiteral("code"), file, at.line, at.column,
+                macro.loads && url.endsWith(QLatin1String(".qml")), false });
+        }
+    }
+    return references;
 }
 
 QVector<CodeReference> ScanForm(const QString& file, const QByteArray& xml)
@@ -322,7 +733,7 @@ QVector<CodeReference> ScanForm(const QString& file, const QByteArray& xml)
             const int textLine = line + lead.line - 1;
             const int textColumn = lead.line == 1 ? column + lead.column - 1 : lead.column;
             references.append(
-                { url, trimmed, QStringLiteral("ui"), file, textLine, textColumn, false });
+                { url, trimmed, QStringLiteral("ui"), file, textLine, textColumn, false, false });
         } else {
             endOfToken();
         }

@@ -20,6 +20,24 @@ struct CodeReference {
     int line = 0;
     int column = 0;
     bool loaded = false; ///< handed to a QML engine or view as the document to load
+    /** Made in an #if branch that the tool cannot decide, so it may never be compiled. */
+    bool conditional = false;
+};
+
+/** Two string literals of one call that may name a QML module and one of its types. */
+struct TypeName {
+    QString uri;
+    QString type;
+};
+
+/** What a source names besides whole resources. */
+struct SourceUses {
+    /** Wildcards over resource URLs: the types of loadFromModule(), and names completed at run
+     * time (":/img/" + name, ":/side%1.png"). */
+    QStringList usedGlobs;
+    /** ("Org.Example", "Main") pairs, such as an application's own helper around
+     * loadFromModule() takes; only the project's modules can tell which name a type. */
+    QVector<TypeName> typeNames;
 };
 
 /** Scans C++ or Python source text, from @p file, for the resources that it names. */
@@ -31,6 +49,32 @@ QVector<CodeReference> ScanSource(const QString& file, const QString& text, bool
  */
 QVector<CodeReference> ScanSource(
     const QString& file, const QString& text, bool python, QStringList& usedGlobs);
+
+/** A macro that makes a resource name of its argument: "qrc:///" #NAME ".qml". */
+struct NamingMacro {
+    QString name;
+    int parameter = 0; ///< which argument it stringifies
+    QString prefix;
+    QString suffix;
+    bool loads = false; ///< its body hands the name to a QML engine or view
+};
+
+/** The macros of C++ text that make resource names of an argument, for ScanSource(). */
+QVector<NamingMacro> NamingMacrosOf(const QString& text);
+
+/** What a scan knows of the project beyond the text. */
+struct ScanContext {
+    int qtMajor = 0; ///< the Qt that #if branches are decided for; 0 for the tool's own
+    QVector<NamingMacro> macros; ///< of every source of the project, for their uses here
+};
+
+/**
+ * The same, adding to @p uses all that the text names besides whole resources. #if branches on
+ * QT_VERSION are decided for @p context's Qt; what a branch decided against names is left out.
+ * A use of one of its macros names what the macro makes of its argument.
+ */
+QVector<CodeReference> ScanSource(const QString& file, const QString& text, bool python,
+    SourceUses& uses, const ScanContext& context = ScanContext());
 
 /** Scans a Designer form, from @p file, for the icons and pixmaps that it takes from resources. */
 QVector<CodeReference> ScanForm(const QString& file, const QByteArray& xml);

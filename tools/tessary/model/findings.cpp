@@ -127,10 +127,11 @@ QVector<Finding> FindingsOf(const Graph& graph)
     }
     for (const Resource& source : graph.sources) {
         for (const Edge& edge : source.edges) {
-            if (edge.outcome != Outcome::Missing)
+            if (edge.outcome != Outcome::Missing && edge.outcome != Outcome::Unverified)
                 continue;
-            const QString id = QLatin1String(RuleFor(edge, QString()).id);
-            findings.append({ id, QStringLiteral("error"), Message(edge, QString()), source.path,
+            const Rule& rule = RuleFor(edge, QString());
+            const QString id = QLatin1String(rule.id);
+            findings.append({ id, QLatin1String(rule.level), Message(edge, QString()), source.path,
                 edge.line, edge.column,
                 FindingFingerprint(
                     id, PortablePath(source.path), PortablePath(edge.target), edge.text),
@@ -193,6 +194,12 @@ Counts Count(const Graph& graph)
                 ++counts.computed;
             else if (edge.outcome == Outcome::Invalid)
                 ++counts.invalid;
+        }
+    }
+    for (const Resource& source : graph.sources) {
+        for (const Edge& edge : source.edges) {
+            if (edge.outcome == Outcome::Unverified)
+                unverified.insert(edge.target);
         }
     }
     counts.missing = graph.missing.size();

@@ -1,0 +1,8 @@
+import QtQuick
+import org.example.kdeapp
+
+Item {
+    Page {}
+    Card {}
+    Later {}
+}

@@ -1,0 +1,3 @@
+import QtQuick
+
+Image { source: "qrc:/images/logo.png" }
