@@ -21,6 +21,10 @@ private slots:
     void findsUrlsInExpressions();
     void skipsDisplayText_data();
     void skipsDisplayText();
+    void marksIconProperties_data();
+    void marksIconProperties();
+    void judgesDeclaredTypes_data();
+    void judgesDeclaredTypes();
     void readsListElementRoles_data();
     void readsListElementRoles();
     void findsUrlArgumentsOfCalls_data();
@@ -231,13 +235,14 @@ void QmlScannerTest::findsPropertyValues_data()
 
     QTest::newRow("source") << QStringLiteral("source: \"img/logo.png\"")
                             << QStringList { QStringLiteral("Url Certain img/logo.png") };
-    QTest::newRow("grouped source") << QStringLiteral("icon.source: 'icons/a.svg'")
-                                    << QStringList { QStringLiteral("Url Certain icons/a.svg") };
+    QTest::newRow("grouped source")
+        << QStringLiteral("icon.source: 'icons/a.svg'")
+        << QStringList { QStringLiteral("Url Certain icons/a.svg icon") };
     QTest::newRow("URL-like names without extensions")
         << QStringLiteral("source: \"a\"; url: \"b\"; src: \"c\"; iconSource: \"d\";"
                           "baseUrl: \"e\"; fileURL: \"f\"")
         << QStringList { QStringLiteral("Url Certain a"), QStringLiteral("Url Certain b"),
-               QStringLiteral("Url Certain c"), QStringLiteral("Url Certain d"),
+               QStringLiteral("Url Certain c"), QStringLiteral("Url Certain d icon"),
                QStringLiteral("Url Certain e"), QStringLiteral("Url Certain f") };
     QTest::newRow("url property") << QStringLiteral("property url pic: \"images/pic\"")
                                   << QStringList { QStringLiteral("Url Certain images/pic") };
@@ -263,6 +268,110 @@ void QmlScannerTest::findsPropertyValues_data()
 }
 
 void QmlScannerTest::findsPropertyValues()
+{
+    QFETCH(QString, members);
+    QFETCH(QStringList, expected);
+    QCOMPARE(
+        ScanValues(QStringLiteral("Item {\n") + members + QStringLiteral("\n}")), Sorted(expected));
+}
+
+void QmlScannerTest::marksIconProperties_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("icon type's source")
+        << QStringLiteral("Kirigami.Icon { source: \"search\" }")
+        << QStringList { QStringLiteral("Url Certain search icon") };
+    QTest::newRow("icon item's source")
+        << QStringLiteral("PlasmaCore.IconItem { source: \"audio-volume-high\" }")
+        << QStringList { QStringLiteral("Url Certain audio-volume-high icon") };
+    QTest::newRow("fallback and placeholder")
+        << QStringLiteral("Icon { fallback: \"a\"; placeholder: \"b\" }")
+        << QStringList { QStringLiteral("Url Certain a icon"),
+               QStringLiteral("Url Certain b icon") };
+    QTest::newRow("grouped icon name")
+        << QStringLiteral("Button { icon.name: \"go-home\" }")
+        << QStringList { QStringLiteral("Url Certain go-home icon") };
+    QTest::newRow("icon group block")
+        << QStringLiteral("Action { icon { name: \"edit\"; source: \"x.svg\" } }")
+        << QStringList { QStringLiteral("Url Certain edit icon"),
+               QStringLiteral("Url Certain x.svg icon") };
+    QTest::newRow("icon names by property name")
+        << QStringLiteral(
+               "ToolButton { iconSource: \"pin\"; iconName: \"a\"; idleIconSource: \"b\" }")
+        << QStringList { QStringLiteral("Url Certain a icon"), QStringLiteral("Url Certain b icon"),
+               QStringLiteral("Url Certain pin icon") };
+    QTest::newRow("both arms of a conditional")
+        << QStringLiteral("Icon { source: hovered ? \"window-close\" : \"window-close-symbolic\" }")
+        << QStringList { QStringLiteral("Url Certain window-close icon"),
+               QStringLiteral("Url Certain window-close-symbolic icon") };
+    QTest::newRow("a default") << QStringLiteral("Icon { source: model.icon || \"audio-card\" }")
+                               << QStringList { QStringLiteral("Url Certain audio-card icon") };
+    QTest::newRow("returns of a bound block")
+        << QStringLiteral(
+               "Icon { source: { if (a) return \"dialog-ok\"; return \"dialog-error\" } }")
+        << QStringList { QStringLiteral("Url Certain dialog-error icon"),
+               QStringLiteral("Url Certain dialog-ok icon") };
+    QTest::newRow("PropertyChanges on an icon")
+        << QStringLiteral(
+               "Item { PlasmaCore.IconItem { id: glyph }\n"
+               "states: State { PropertyChanges { target: glyph; source: \"shared\" } } }")
+        << QStringList { QStringLiteral("Url Certain shared icon") };
+    QTest::newRow("PropertyChanges on another type")
+        << QStringLiteral("Item { Image { id: picture }\n"
+                          "states: State { PropertyChanges { target: picture; source: \"p\" } } }")
+        << QStringList { QStringLiteral("Url Certain p") };
+    QTest::newRow("an id's icon part") << QStringLiteral(
+        "Item { Kirigami.Icon { id: glyph }\nPropertyChanges { glyph.source: \"busy\" } }")
+                                       << QStringList { QStringLiteral("Url Certain busy icon") };
+    QTest::newRow("alias of an icon's source")
+        << QStringLiteral("Item { property alias picture: glyph.source\n"
+                          "Kirigami.Icon { id: glyph }\nItem { picture: \"user\" } }")
+        << QStringList { QStringLiteral("Url Certain user icon") };
+    QTest::newRow("an image's source is no icon") << QStringLiteral(
+        "Image { source: \"logo\" }") << QStringList { QStringLiteral("Url Certain logo") };
+}
+
+void QmlScannerTest::marksIconProperties()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, expected);
+    QCOMPARE(ScanValues(text), Sorted(expected));
+}
+
+void QmlScannerTest::judgesDeclaredTypes_data()
+{
+    QTest::addColumn<QString>("members");
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("string named like a URL")
+        << QStringLiteral("property string activeSource: \"Battery\"") << QStringList();
+    QTest::newRow("its later binding")
+        << QStringLiteral("property string activeSource\nactiveSource: \"Battery\"")
+        << QStringList();
+    QTest::newRow("var holding a path")
+        << QStringLiteral("property var pictureSource: \"img/a.png\"")
+        << QStringList { QStringLiteral("Url Unverified img/a.png") };
+    QTest::newRow("explicit URL in a string property")
+        << QStringLiteral("property string diffuseMap: \"qrc:/images/jupiter.jpg\"")
+        << QStringList { QStringLiteral("Url Certain qrc:/images/jupiter.jpg") };
+    QTest::newRow("explicit URL on an unknown property")
+        << QStringLiteral("diffuseMap: \":/images/jupiter.jpg\"")
+        << QStringList { QStringLiteral("Url Certain :/images/jupiter.jpg") };
+    QTest::newRow("explicit URL in a conditional")
+        << QStringLiteral("indicator: open ? \":/icons/expanded.svg\" : \":/icons/collapsed.svg\"")
+        << QStringList { QStringLiteral("String Certain :/icons/collapsed.svg"),
+               QStringLiteral("String Certain :/icons/expanded.svg") };
+    QTest::newRow("explicit URL as an argument")
+        << QStringLiteral("onClicked: openImage(\"qrc:/images/qt-logo.png\")")
+        << QStringList { QStringLiteral("String Certain qrc:/images/qt-logo.png") };
+    QTest::newRow("string named like an icon")
+        << QStringLiteral("property string overflowIconName: \"overflow-menu\"")
+        << QStringList { QStringLiteral("Url Certain overflow-menu icon") };
+}
+
+void QmlScannerTest::judgesDeclaredTypes()
 {
     QFETCH(QString, members);
     QFETCH(QStringList, expected);

@@ -4,6 +4,7 @@
 #include "gather/scan/css.h"
 #include "gather/scan/html.h"
 #include "gather/scan/javascript.h"
+#include "gather/scan/jslexer.h"
 #include "gather/scan/qml.h"
 #include "gather/scan/qmldir.h"
 #include "model/resourceurl.h"
@@ -148,6 +149,22 @@ Text ReadText(TextKind kind, const QByteArray& bytes, const IFinder& finder)
     return read;
 }
 
+// "image://", "https:", "mailto:", "data:", "file:": schemes whose URLs no bundle holds. A single
+// letter before the colon is a drive, and qrc: is the bundles' own.
+bool HasForeignScheme(const QString& value)
+{
+    qsizetype at = 0;
+    while (at < value.size()
+        && (value.at(at).isLetterOrNumber() || value.at(at) == QLatin1Char('+')
+            || value.at(at) == QLatin1Char('-') || value.at(at) == QLatin1Char('.'))) {
+        if (value.at(at).unicode() >= 0x80)
+            return false;
+        ++at;
+    }
+    return at > 1 && at < value.size() && value.at(at) == QLatin1Char(':') && value.at(0).isLetter()
+        && QStringView(value).left(at).compare(QLatin1String("qrc"), Qt::CaseInsensitive) != 0;
+}
+
 bool NamesModule(const Scan::Reference& reference)
 {
     return reference.kind == Scan::Kind::ImportModule || reference.kind == Scan::Kind::QmldirDepends
@@ -203,6 +220,8 @@ private:
     QVector<Edge> Visit(const QString& path, const Text& read);
     void AddUrlEdge(const QString& path, const Scan::Reference& reference, QVector<Edge>& edges);
     void AddEdge(Edge edge, QVector<Edge>& edges);
+    bool AddIconEdge(const Scan::Reference& reference, Edge& edge, QVector<Edge>& edges);
+    bool IsThemeIconName(const QString& value) const;
     TypeScope ScopeOf(const QString& path, const Scan::References& references);
     TypeSource SourceFor(const QString& folder, const QString& qualifier, bool module);
     const Qmldir& ReadQmldir(const QString& url);
@@ -224,6 +243,9 @@ private:
     // documents of a folder mostly import alike, so each name is resolved once for them all.
     QHash<QString, QHash<QString, QString>> typesOfScope;
     QString visiting; // the resource whose text is being read
+    // The icons that bundled themes hold, under qrc:/icons/<theme>/, by name without extension.
+    QHash<QString, QString> themeIcons;
+    bool themeIconsRead = false;
 };
 
 void Walk::Enqueue(const QString& path)
@@ -307,10 +329,66 @@ void Walk::AddEdge(Edge edge, QVector<Edge>& edges)
     }
 }
 
+bool Walk::IsThemeIconName(const QString& value) const
+{
+    return !value.contains(QLatin1Char('/')) && !Scan::Js::IsExplicitResource(value)
+        && !HasForeignScheme(value) && !resolver.LooksLikeFile(value);
+}
+
+// A bare word on an icon property is a theme icon's name, which QIcon looks up in the theme,
+// and ":/icons" is on the theme search path: a bundled theme is reached, any other is the
+// platform's.
+bool Walk::AddIconEdge(const Scan::Reference& reference, Edge& edge, QVector<Edge>& edges)
+{
+    if (!reference.icon || !IsThemeIconName(reference.value))
+        return false;
+    edge.target = reference.value;
+    edge.outcome = Outcome::IconName;
+    if (reference.certainty == Scan::Certainty::Computed) {
+        edges.append(edge);
+        return true;
+    }
+    if (!themeIconsRead) {
+        themeIconsRead = true;
+        const QString prefix = QStringLiteral("qrc:/icons/");
+        const QStringList& urls = catalog.Urls();
+        for (auto it = std::lower_bound(urls.cbegin(), urls.cend(), prefix);
+             it != urls.cend() && it->startsWith(prefix); ++it) {
+            // Only files inside a theme's folder count, not loose ones under :/icons.
+            if (it->indexOf(QLatin1Char('/'), prefix.size()) < 0)
+                continue;
+            const QString name = BaseNameOf(*it);
+            const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+            const QString key = dot > 0 ? name.left(dot) : name;
+            if (!themeIcons.contains(key))
+                themeIcons.insert(key, *it);
+        }
+    }
+    const auto bundled = themeIcons.constFind(reference.value);
+    if (bundled != themeIcons.constEnd()) {
+        edge.target = *bundled;
+        edge.outcome = Outcome::Found;
+        AddEdge(edge, edges);
+        return true;
+    }
+    edges.append(edge);
+    return true;
+}
+
 void Walk::AddUrlEdge(const QString& path, const Scan::Reference& reference, QVector<Edge>& edges)
 {
     Edge edge { reference.value, KindName(reference.kind), reference.line, reference.column,
         QString(), Outcome::Found, {} };
+    if (AddIconEdge(reference, edge, edges))
+        return;
+    if (reference.kind != Scan::Kind::QmldirPlugin && !NamesModule(reference)
+        && HasForeignScheme(reference.value)) {
+        // Not a resource: never computed, never missing.
+        edge.target = reference.value;
+        edge.outcome = Outcome::External;
+        edges.append(edge);
+        return;
+    }
     if (reference.certainty == Scan::Certainty::Computed) {
         edge.matches = resolver.Match(path, reference.value, edge.target);
         edge.outcome = Outcome::Computed;
@@ -386,13 +464,19 @@ QVector<Edge> Walk::Visit(const QString& path, const Text& read)
     // The library's own reading of the text, so that nothing it would follow is left behind.
     if (read.quoted.isEmpty())
         return edges; // as most texts are: the targets need not be gathered
-    QSet<QString> targets;
-    for (const Edge& edge : std::as_const(edges))
-        targets.insert(edge.target);
+    QHash<QString, qsizetype> targets;
+    for (qsizetype i = 0; i < edges.size(); ++i)
+        targets.insert(edges.at(i).target, i);
     for (const QString& url : read.quoted) {
-        const Resolution resolution = resolver.ResolveUrl(path, url, kind == TextKind::Other);
-        if (targets.contains(resolution.target))
+        // What the library's own search reports missing is missing here too, wherever it stands.
+        const Resolution resolution = resolver.ResolveUrl(path, url, true);
+        const auto known = targets.constFind(resolution.target);
+        if (known != targets.constEnd()) {
+            Edge& edge = edges[*known];
+            if (edge.outcome == Outcome::Unverified)
+                edge.outcome = resolution.outcome;
             continue;
+        }
         // Where the library's finder saw it, for its diagnostic.
         const TextPosition at = PositionOf(read.text, qMax<qsizetype>(0, read.text.indexOf(url)));
         const Edge edge { url, QStringLiteral("qrc-url"), at.line, at.column, resolution.target,

@@ -270,6 +270,7 @@ void ReferenceFinder::Scan(int begin, int end, const Context& context)
     Level base;
     base.display = context.display;
     base.url = context.url;
+    base.icon = context.icon;
     base.listElement = context.listElement;
     levels.push_back(base);
     int index = begin;
@@ -679,6 +680,7 @@ void ReferenceFinder::Push(LevelKind kind, Purpose purpose, int opener)
     else if (purpose == Purpose::Generic)
         level.display = parentDisplay;
     level.url = parent.url && (kind == LevelKind::Group || kind == LevelKind::Block);
+    level.icon = level.url && parent.icon;
     levels.push_back(std::move(level));
 }
 
@@ -968,13 +970,18 @@ void ReferenceFinder::EmitLiteral(Level& level, QStringView value, qsizetype off
     // Within parentheses a string may be one part of a path made at run time, as in
     // "bg-" + (dark ? "dark" : "light") + ".png", so there it must look like a path itself.
     if (UrlPosition(level, previous) && (level.kind != LevelKind::Group || IsPathLike(value))) {
-        if (!value.isEmpty())
+        if (!value.isEmpty()) {
             Add(Kind::Url, Certainty::Certain, value.toString(), offset);
+            references.back().icon = level.icon || (level.urlList && levels.front().icon);
+        }
         return;
     }
+    // An explicit resource URL names a resource wherever it stands, as the library's own search
+    // takes it.
     if (IsPathLike(value))
-        Add(level.listElement ? Kind::Url : Kind::String, Certainty::Unverified, value.toString(),
-            offset);
+        Add(level.listElement ? Kind::Url : Kind::String,
+            IsExplicitResource(value) ? Certainty::Certain : Certainty::Unverified,
+            value.toString(), offset);
 }
 
 void ReferenceFinder::EmitComputed(
@@ -1023,6 +1030,7 @@ void ReferenceFinder::EmitComputed(
     }
     if (UrlPosition(level, previous)) {
         Add(Kind::Url, Certainty::Computed, value, offset);
+        references.back().icon = level.icon || (level.urlList && levels.front().icon);
         return;
     }
     if (IsPathLike(value))

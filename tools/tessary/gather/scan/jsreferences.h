@@ -18,6 +18,7 @@ struct Context {
     bool display = false; // the strings are text for people, never references
     bool url = false; // the value of a URL property: the strings it can evaluate to are URLs
     bool listElement = false; // a ListElement role: path-like strings are Url, Unverified
+    bool icon = false; // with url: the property takes a theme icon name as well as a URL
 };
 
 /**
@@ -100,6 +101,7 @@ private:
         Purpose purpose = Purpose::Generic;
         bool display = false;
         bool url = false;
+        bool icon = false;
         bool urlList = false;
         bool listElement = false;
         bool httpMethod = false;

@@ -54,6 +54,7 @@ struct Reference {
     QString version; // an import's or a qmldir entry's version, when the text gives one
     bool singleton = false; // a qmldir singleton entry
     bool internal = false; // a qmldir internal entry
+    bool icon = false; // the value of an icon property: a bare word there names a theme icon
     qsizetype offset = 0; // where the value begins in the text: after an opening quote, if any
     int line = 0; // 1-based, set by Locate()
     int column = 0; // 1-based, in UTF-16 code units, set by Locate()
