@@ -25,6 +25,8 @@ private slots:
     void marksIconProperties();
     void judgesDeclaredTypes_data();
     void judgesDeclaredTypes();
+    void resolvesPagesByTheirCallee_data();
+    void resolvesPagesByTheirCallee();
     void readsListElementRoles_data();
     void readsListElementRoles();
     void findsUrlArgumentsOfCalls_data();
@@ -340,6 +342,35 @@ void QmlScannerTest::marksIconProperties()
     QCOMPARE(ScanValues(text), Sorted(expected));
 }
 
+void QmlScannerTest::resolvesPagesByTheirCallee_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("Qt's StackView resolves against the caller")
+        << QStringLiteral("Item { StackView { id: stack }\n"
+                          "Button { onClicked: stack.push(\"Page.qml\") } }")
+        << QStringList { QStringLiteral("Url Certain Page.qml") };
+    QTest::newRow("replace on a StackView")
+        << QStringLiteral("Item { StackView { id: stack }\n"
+                          "Button { onClicked: stack.replace(\"Page.qml\") } }")
+        << QStringList { QStringLiteral("Url Certain Page.qml") };
+    QTest::newRow("another type's push resolves against its own base")
+        << QStringLiteral("Item { Kirigami.PageRow { id: stack }\n"
+                          "Button { onClicked: stack.push(\"Page.qml\") } }")
+        << QStringList { QStringLiteral("Url Unverified Page.qml") };
+    QTest::newRow("a chain of members")
+        << QStringLiteral("Item { onClicked: pageStack.layers.push(\"SettingsPage.qml\") }")
+        << QStringList { QStringLiteral("Url Unverified SettingsPage.qml") };
+}
+
+void QmlScannerTest::resolvesPagesByTheirCallee()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, expected);
+    QCOMPARE(ScanValues(text), Sorted(expected));
+}
+
 void QmlScannerTest::judgesDeclaredTypes_data()
 {
     QTest::addColumn<QString>("members");
@@ -493,15 +524,33 @@ void QmlScannerTest::findsUrlArgumentsOfCalls_data()
                                      << QStringList { QStringLiteral("Url Certain X.qml") };
     QTest::newRow("setSource") << QStringLiteral("loader.setSource(\"x.qml\", { \"a\": 1 })")
                                << QStringList { QStringLiteral("Url Certain x.qml") };
+    // The callee's type is unknown here, and so is the base it resolves against.
     QTest::newRow("push of a page") << QStringLiteral("stack.push(\"Page.qml\")")
-                                    << QStringList { QStringLiteral("Url Certain Page.qml") };
+                                    << QStringList { QStringLiteral("Url Unverified Page.qml") };
     QTest::newRow("push of a computed page")
         << QStringLiteral("stack.push(\"pages/\" + name + \".qml\")")
         << QStringList { QStringLiteral("Url Computed pages/*.qml") };
     QTest::newRow("push of something else") << QStringLiteral(
         "list.push(\"a.png\")") << QStringList { QStringLiteral("String Unverified a.png") };
-    QTest::newRow("replace with a page") << QStringLiteral("stack.replace(\"Page.qml\")")
-                                         << QStringList { QStringLiteral("Url Certain Page.qml") };
+    QTest::newRow("replace with a page") << QStringLiteral(
+        "stack.replace(\"Page.qml\")") << QStringList { QStringLiteral("Url Unverified Page.qml") };
+    QTest::newRow("createComponent of a module's type")
+        << QStringLiteral("Qt.createComponent(\"org.example.app\", \"SettingsPage\")")
+        << QStringList { QStringLiteral(
+               "ModuleComponent Certain org.example.app as SettingsPage") };
+    QTest::newRow("createComponent of a module's type, with a mode")
+        << QStringLiteral(
+               "Qt.createComponent('org.example.app', 'Page', Component.Asynchronous, root)")
+        << QStringList { QStringLiteral("ModuleComponent Certain org.example.app as Page") };
+    QTest::newRow("createComponent of a computed type")
+        << QStringLiteral("Qt.createComponent(\"org.example.app\", name)")
+        << QStringList { QStringLiteral("ModuleComponent Certain org.example.app") };
+    QTest::newRow("createComponent of a file, with a mode")
+        << QStringLiteral("Qt.createComponent(\"Page.qml\", Component.Asynchronous)")
+        << QStringList { QStringLiteral("Url Certain Page.qml") };
+    QTest::newRow("createComponent of a computed file")
+        << QStringLiteral("Qt.createComponent(\"pages/\" + name + \".qml\")")
+        << QStringList { QStringLiteral("Url Computed pages/*.qml") };
     QTest::newRow("replace of strings")
         << QStringLiteral("s.replace(\".qml\", \"\"); s.replace(\"a.png\", \"b.qml\")")
         << QStringList();

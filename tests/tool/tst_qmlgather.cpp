@@ -242,6 +242,44 @@ void QmlGatherTest::judgesEachLiteralByItsProperty_data()
         << QStringLiteral("Image { source: \"image://thumbs/\" + index }")
         << QStringLiteral("image://thumbs/*") << QStringLiteral("external")
         << QStringLiteral("image://thumbs/*");
+    QTest::newRow("a module's type")
+        << QStringLiteral(
+               "Component.onCompleted: Qt.createComponent(\"org.example.app\", \"Settings\")")
+        << QStringLiteral("org.example.app/Settings") << QStringLiteral("found")
+        << QStringLiteral("qrc:/qt/qml/org/example/app/pages/Settings.qml");
+    QTest::newRow("a type that a bundled module lacks")
+        << QStringLiteral(
+               "Component.onCompleted: Qt.createComponent(\"org.example.app\", \"Gone\")")
+        << QStringLiteral("org.example.app/Gone") << QStringLiteral("missing")
+        << QStringLiteral("qrc:/qt/qml/org/example/app/Gone.qml");
+    QTest::newRow("a type of a module not bundled")
+        << QStringLiteral("Component.onCompleted: Qt.createComponent(\"org.other\", \"Page\")")
+        << QStringLiteral("org.other") << QStringLiteral("external") << QStringLiteral("org.other");
+    QTest::newRow("a page pushed on another type")
+        << QStringLiteral(
+               "Kirigami.PageRow { id: rows }\nButton { onClicked: rows.push(\"Absent.qml\") }")
+        << QStringLiteral("Absent.qml") << QStringLiteral("unverified")
+        << QStringLiteral("qrc:/Absent.qml");
+    QTest::newRow("a page pushed on a StackView")
+        << QStringLiteral(
+               "StackView { id: stack }\nButton { onClicked: stack.push(\"Absent.qml\") }")
+        << QStringLiteral("Absent.qml") << QStringLiteral("missing")
+        << QStringLiteral("qrc:/Absent.qml");
+    QTest::newRow("a type that the module's plugin registers")
+        << QStringLiteral(
+               "Component.onCompleted: Qt.createComponent(\"org.example.app\", \"Native\")")
+        << QStringLiteral("org.example.app/Native") << QStringLiteral("unverified")
+        << QStringLiteral("qrc:/qt/qml/org/example/app/Native.qml");
+    QTest::newRow("an entry that the module's plugin registers")
+        << QStringLiteral(
+               "Component.onCompleted: Qt.createComponent(\"org.example.app\", \"Main\")")
+        << QStringLiteral("Native.qml") << QStringLiteral("unverified")
+        << QStringLiteral("qrc:/qt/qml/org/example/app/Native.qml");
+    QTest::newRow("an entry that nothing registers")
+        << QStringLiteral(
+               "Component.onCompleted: Qt.createComponent(\"org.example.app\", \"Main\")")
+        << QStringLiteral("Stale.qml") << QStringLiteral("missing")
+        << QStringLiteral("qrc:/qt/qml/org/example/app/Stale.qml");
     QTest::newRow("file URL") << QStringLiteral("Image { source: \"file:///tmp/a.png\" }")
                               << QStringLiteral("file:///tmp/a.png") << QStringLiteral("external")
                               << QStringLiteral("file:///tmp/a.png");
@@ -261,12 +299,23 @@ void QmlGatherTest::judgesEachLiteralByItsProperty()
     QVERIFY(
         WriteFile(dir.filePath(QStringLiteral("icons/breeze/actions/22/go-home.svg")), "<svg/>"));
     QVERIFY(WriteFile(dir.filePath(QStringLiteral("icons/loose.svg")), "<svg/>"));
+    // A module whose plugin registers Native itself, while its qmldir still names a file.
+    const QString module = QStringLiteral("qt/qml/org/example/app/");
+    QVERIFY(WriteFile(dir.filePath(module + QStringLiteral("qmldir")),
+        "module org.example.app\nplugin appplugin\ntypeinfo app.qmltypes\n"
+        "Settings 1.0 pages/Settings.qml\nNative 1.0 Native.qml\nMain 1.0 Main.qml\n"
+        "Stale 1.0 Stale.qml\n"));
+    QVERIFY(WriteFile(dir.filePath(module + QStringLiteral("Main.qml")), "Item {}\n"));
+    QVERIFY(WriteFile(dir.filePath(module + QStringLiteral("pages/Settings.qml")), "Item {}\n"));
+    QVERIFY(WriteFile(dir.filePath(module + QStringLiteral("app.qmltypes")),
+        "Module { Component { name: \"Native\"; exports: [\"org.example.app/Native 1.0\"] } }\n"));
     const Result result = RunTessary({ QStringLiteral("--dir"), dir.path(),
         QStringLiteral("--format"), QStringLiteral("json"), QStringLiteral("--check"), mainQml });
     const QJsonObject json = QJsonDocument::fromJson(result.out.toUtf8()).object();
     QStringList seen;
     for (const QJsonValue& resource : json.value(QStringLiteral("resources")).toArray()) {
-        if (resource[QStringLiteral("path")].toString() != mainQml)
+        if (resource[QStringLiteral("path")].toString() != mainQml
+            && !resource[QStringLiteral("path")].toString().endsWith(QLatin1String("/qmldir")))
             continue;
         for (const QJsonValue& reference : resource[QStringLiteral("references")].toArray()) {
             seen.append(reference[QStringLiteral("text")].toString());
@@ -274,8 +323,10 @@ void QmlGatherTest::judgesEachLiteralByItsProperty()
                 continue;
             QCOMPARE(reference[QStringLiteral("status")].toString(), status);
             QCOMPARE(reference[QStringLiteral("target")].toString(), target);
-            // Only an absent reference fails a check: an icon left to the platform does not.
-            QCOMPARE(result.status, status == QLatin1String("missing") ? 1 : 0);
+            // Only an absent reference fails a check: an icon left to the platform does not. (The
+            // module's qmldir has a stale entry of its own.)
+            if (resource[QStringLiteral("path")].toString() == mainQml)
+                QCOMPARE(result.status, status == QLatin1String("missing") ? 1 : 0);
             return;
         }
     }

@@ -7,6 +7,7 @@
 #include "gather/scan/jslexer.h"
 #include "gather/scan/qml.h"
 #include "gather/scan/qmldir.h"
+#include "gather/scan/qmltypes.h"
 #include "model/resourceurl.h"
 #include "util/text.h"
 
@@ -106,6 +107,8 @@ QString KindName(Scan::Kind kind)
         return QStringLiteral("es-import");
     case Scan::Kind::String:
         return QStringLiteral("string");
+    case Scan::Kind::ModuleComponent:
+        return QStringLiteral("module-component");
     case Scan::Kind::QmldirType:
         return QStringLiteral("qmldir-type");
     case Scan::Kind::QmldirScript:
@@ -214,12 +217,18 @@ private:
     struct Qmldir {
         QHash<QString, QString> types; // the types that importers see
         QHash<QString, QString> all; // internal ones too, for the qmldir's own folder
+        bool plugin = false;
+        QStringList typeInfo; // the type descriptions it names, as URLs
+        QSet<QString> pluginTypes; // the types that those describe, once read
+        bool pluginTypesRead = false;
     };
 
     void Enqueue(const QString& path);
     QVector<Edge> Visit(const QString& path, const Text& read);
+    const QSet<QString>& PluginTypes(const QString& qmldir);
     void AddUrlEdge(const QString& path, const Scan::Reference& reference, QVector<Edge>& edges);
     void AddEdge(Edge edge, QVector<Edge>& edges);
+    void AddModuleComponentEdge(const Scan::Reference& reference, Edge& edge, QVector<Edge>& edges);
     bool AddIconEdge(const Scan::Reference& reference, Edge& edge, QVector<Edge>& edges);
     bool IsThemeIconName(const QString& value) const;
     TypeScope ScopeOf(const QString& path, const Scan::References& references);
@@ -264,6 +273,10 @@ const Walk::Qmldir& Walk::ReadQmldir(const QString& url)
     Qmldir qmldir;
     if (loader.Load(url, storage)) {
         for (const Scan::Reference& entry : Scan::ScanQmldir(DecodeResource(storage.Value(url)))) {
+            if (entry.kind == Scan::Kind::QmldirPlugin)
+                qmldir.plugin = true;
+            if (entry.kind == Scan::Kind::QmldirTypeInfo)
+                qmldir.typeInfo.append(resolver.ResolveUrl(url, entry.value, true).target);
             if (entry.kind != Scan::Kind::QmldirType || entry.name.isEmpty())
                 continue;
             const QString file = resolver.ResolveUrl(url, entry.value, true).target;
@@ -342,6 +355,7 @@ bool Walk::AddIconEdge(const Scan::Reference& reference, Edge& edge, QVector<Edg
 {
     if (!reference.icon || !IsThemeIconName(reference.value))
         return false;
+    edge.kind = QStringLiteral("theme-icon");
     edge.target = reference.value;
     edge.outcome = Outcome::IconName;
     if (reference.certainty == Scan::Certainty::Computed) {
@@ -375,6 +389,31 @@ bool Walk::AddIconEdge(const Scan::Reference& reference, Edge& edge, QVector<Edg
     return true;
 }
 
+// The type that a module's qmldir lists under that name, as the engine loads it from a module. A
+// name it does not list is missing from a bundled module; an unbundled module is external.
+void Walk::AddModuleComponentEdge(
+    const Scan::Reference& reference, Edge& edge, QVector<Edge>& edges)
+{
+    const Resolution qmldir = resolver.ResolveModule(reference.value);
+    edge.target = qmldir.target;
+    edge.outcome = qmldir.outcome;
+    if (qmldir.outcome == Outcome::Found && !reference.name.isEmpty()) {
+        edge.text = reference.value + QLatin1Char('/') + reference.name;
+        const QString file = ReadQmldir(qmldir.target).types.value(reference.name);
+        if (file.isEmpty()) {
+            edge.target = FolderOf(qmldir.target) + reference.name + QStringLiteral(".qml");
+            edge.outcome = Outcome::Missing;
+        } else {
+            const Resolution resolution = resolver.ResolveUrl(qmldir.target, file, true);
+            edge.target = resolution.target;
+            edge.outcome = resolution.outcome;
+        }
+        if (edge.outcome == Outcome::Missing && PluginTypes(qmldir.target).contains(reference.name))
+            edge.outcome = Outcome::Unverified;
+    }
+    AddEdge(edge, edges);
+}
+
 void Walk::AddUrlEdge(const QString& path, const Scan::Reference& reference, QVector<Edge>& edges)
 {
     Edge edge { reference.value, KindName(reference.kind), reference.line, reference.column,
@@ -387,6 +426,10 @@ void Walk::AddUrlEdge(const QString& path, const Scan::Reference& reference, QVe
         edge.target = reference.value;
         edge.outcome = Outcome::External;
         edges.append(edge);
+        return;
+    }
+    if (reference.kind == Scan::Kind::ModuleComponent) {
+        AddModuleComponentEdge(reference, edge, edges);
         return;
     }
     if (reference.certainty == Scan::Certainty::Computed) {
@@ -443,6 +486,10 @@ QVector<Edge> Walk::Visit(const QString& path, const Text& read)
             continue;
         if (reference.kind != Scan::Kind::Type) {
             AddUrlEdge(path, reference, edges);
+            if (reference.kind == Scan::Kind::QmldirType && !edges.isEmpty()
+                && edges.constLast().outcome == Outcome::Missing
+                && PluginTypes(path).contains(reference.name))
+                edges.last().outcome = Outcome::Unverified;
             continue;
         }
         // A type that resolves nowhere may be a C++ or Qt type: not a fault, and not shown.
@@ -468,8 +515,10 @@ QVector<Edge> Walk::Visit(const QString& path, const Text& read)
     for (qsizetype i = 0; i < edges.size(); ++i)
         targets.insert(edges.at(i).target, i);
     for (const QString& url : read.quoted) {
-        // What the library's own search reports missing is missing here too, wherever it stands.
-        const Resolution resolution = resolver.ResolveUrl(path, url, true);
+        // The scanners have judged every literal of the texts they read, and an explicit URL among
+        // them is a reference; what the library's search adds there is text it finds between
+        // quotes, in comments or around code, which may name nothing.
+        const Resolution resolution = resolver.ResolveUrl(path, url, kind == TextKind::Other);
         const auto known = targets.constFind(resolution.target);
         if (known != targets.constEnd()) {
             Edge& edge = edges[*known];
@@ -484,6 +533,29 @@ QVector<Edge> Walk::Visit(const QString& path, const Text& read)
         AddEdge(edge, edges);
     }
     return edges;
+}
+
+// A qmldir entry whose file is absent names nothing when the module's plugin registers that type
+// itself, as its type description says: the engine finds the plugin's type first.
+const QSet<QString>& Walk::PluginTypes(const QString& qmldir)
+{
+    ReadQmldir(qmldir);
+    Qmldir& read = qmldirs[qmldir]; // the entry that ReadQmldir() made
+    if (read.pluginTypesRead)
+        return read.pluginTypes;
+    read.pluginTypesRead = true;
+    if (!read.plugin)
+        return read.pluginTypes;
+    for (const QString& file : std::as_const(read.typeInfo)) {
+        if (!catalog.Contains(file) || !loader.Load(file, storage))
+            continue;
+        for (const Scan::QmlComponent& component :
+            Scan::ScanQmltypes(DecodeResource(storage.Value(file)))) {
+            for (const Scan::QmlExport& exported : component.exports)
+                read.pluginTypes.insert(exported.name);
+        }
+    }
+    return read.pluginTypes;
 }
 
 void Walk::Record(Graph& graph, const QString& path, const Edge& edge)

@@ -591,7 +591,7 @@ void ReferenceFinder::OnOpenParenthesis(int index)
             else if (qt && Equals(name, QLatin1String("resolvedUrl")))
                 purpose = Purpose::ResolvedUrl;
             else if (qt && dialect.qml && Equals(name, QLatin1String("createComponent")))
-                purpose = Purpose::Url;
+                purpose = Purpose::CreateComponent;
             else if (qt && dialect.qml && Equals(name, QLatin1String("openUrlExternally")))
                 purpose = Purpose::External;
             else if (Is(receiver, QLatin1String("console")))
@@ -642,6 +642,11 @@ void ReferenceFinder::OnOpenParenthesis(int index)
         }
         level.awaiting = false;
         Push(LevelKind::Call, purpose, index);
+        if (purpose == Purpose::Push || purpose == Purpose::Replace) {
+            const int receiver = Previous(Previous(previous));
+            levels.back().callerBase = dialect.stackViews && IsIdentifier(receiver)
+                && dialect.stackViews->Contains(TextOf(receiver));
+        }
         return;
     }
     if (level.operand != Operand::None && !level.awaiting)
@@ -653,6 +658,34 @@ void ReferenceFinder::OnOpenParenthesis(int index)
     Push(LevelKind::Group, Purpose::Generic, index);
 }
 
+// A module's name, "org.example.app": what Qt.createComponent() takes first in its Qt 6.5 form.
+bool IsModuleName(QStringView value)
+{
+    if (value.isEmpty() || !value.at(0).isLetter())
+        return false;
+    for (const QChar c : value) {
+        if (!c.isLetterOrNumber() && c != QLatin1Char('.') && c != QLatin1Char('_'))
+            return false;
+    }
+    return !EndsWith(value, QLatin1String(".qml")) && !EndsWith(value, QLatin1String("."));
+}
+
+// Qt.createComponent(url[, mode, parent]) names a file; Qt.createComponent(module, type[, mode,
+// parent]) a type of a module, which the engine finds through the module's qmldir.
+void ReferenceFinder::EndCreateComponent(Level& level)
+{
+    if (level.heldOffset < 0)
+        return;
+    if (level.argument >= 1 && !level.heldComputed && IsModuleName(level.heldArgument)) {
+        // The type was no literal: the module at least is imported.
+        Add(Kind::ModuleComponent, Certainty::Certain, level.heldArgument, level.heldOffset);
+    } else {
+        Add(Kind::Url, level.heldComputed ? Certainty::Computed : Certainty::Certain,
+            level.heldArgument, level.heldOffset);
+    }
+    level.heldOffset = -1;
+}
+
 void ReferenceFinder::OnClose()
 {
     Level& level = levels.back();
@@ -661,6 +694,8 @@ void ReferenceFinder::OnClose()
         return;
     }
     EndChain(level);
+    if (level.purpose == Purpose::CreateComponent)
+        EndCreateComponent(level);
     levels.pop_back();
     levels.back().awaiting = false;
 }
@@ -939,15 +974,34 @@ void ReferenceFinder::EmitLiteral(Level& level, QStringView value, qsizetype off
                 return;
             }
             break;
+        case Purpose::CreateComponent:
+            if (first) {
+                if (!value.isEmpty()) {
+                    level.heldArgument = value.toString();
+                    level.heldOffset = offset;
+                    level.heldComputed = false;
+                }
+                return;
+            }
+            if (level.argument == 1 && level.heldOffset >= 0 && !level.heldComputed
+                && IsModuleName(level.heldArgument)) {
+                Add(Kind::ModuleComponent, Certainty::Certain, level.heldArgument, level.heldOffset,
+                    value.toString());
+                level.heldOffset = -1;
+                return;
+            }
+            break;
         case Purpose::Push:
             if (first && NamesQmlFile(value)) {
-                Add(Kind::Url, Certainty::Certain, value.toString(), offset);
+                Add(Kind::Url, level.callerBase ? Certainty::Certain : Certainty::Unverified,
+                    value.toString(), offset);
                 return;
             }
             break;
         case Purpose::Replace:
             if (first && NamesQmlFile(value))
-                Add(Kind::Url, Certainty::Certain, value.toString(), offset);
+                Add(Kind::Url, level.callerBase ? Certainty::Certain : Certainty::Unverified,
+                    value.toString(), offset);
             return;
         case Purpose::Open:
             if (first) {
@@ -1002,6 +1056,14 @@ void ReferenceFinder::EmitComputed(
                     : level.purpose == Purpose::ModuleImport            ? Kind::ModuleImport
                                                                         : Kind::Url;
                 Add(kind, Certainty::Computed, value, offset);
+                return;
+            }
+            break;
+        case Purpose::CreateComponent:
+            if (first) {
+                level.heldArgument = value;
+                level.heldOffset = offset;
+                level.heldComputed = true;
                 return;
             }
             break;

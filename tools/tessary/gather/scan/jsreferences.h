@@ -60,6 +60,9 @@ struct Dialect {
     bool directives = false; // .import and .pragma lines
     const NameSet* moduleQualifiers = nullptr; // import ... as X of modules and directories
     const NameSet* scriptQualifiers = nullptr; // import "f.js" as X
+    // Ids of Qt's own StackViews, whose push() and replace() resolve a page against the caller;
+    // another callee's base is its own, which the text does not show.
+    const NameSet* stackViews = nullptr;
 };
 
 /** Whether @p name is a global object of the JavaScript engine, rather than a QML type. */
@@ -88,6 +91,7 @@ private:
         Include,
         ModuleImport,
         Url,
+        CreateComponent, // Qt.createComponent(url) or Qt.createComponent(module, type)
         Push, // a URL if it names a QML file, any string else
         Replace, // a URL if it names a QML file, display text else
         Open, // XMLHttpRequest.open(method, url)
@@ -105,6 +109,7 @@ private:
         bool urlList = false;
         bool listElement = false;
         bool httpMethod = false;
+        bool callerBase = false; // a push() or replace() that resolves against the caller
         bool fresh = false; // a template that began an operand of the level below
         int argument = 0;
         int opener = -1;
@@ -130,6 +135,10 @@ private:
         QString templateValue;
         qsizetype templateOffset = -1;
         qsizetype templateFirstOffset = -1;
+        // A call's first argument, held until the call shows which form it is.
+        QString heldArgument;
+        qsizetype heldOffset = -1;
+        bool heldComputed = false;
     };
 
     // Defined here, so that they inline: the finder asks them several times for every token.
@@ -162,6 +171,7 @@ private:
     void OnTemplateContinuation(int index);
     void OnOpenParenthesis(int index);
     void OnClose();
+    void EndCreateComponent(Level& level);
     void Push(LevelKind kind, Purpose purpose, int opener);
     bool OpensBlock(int index) const;
 

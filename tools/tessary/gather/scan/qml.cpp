@@ -134,6 +134,7 @@ private:
         dialect.qml = true;
         dialect.moduleQualifiers = &moduleQualifiers;
         dialect.scriptQualifiers = &scriptQualifiers;
+        dialect.stackViews = &stackViews;
         return dialect;
     }
 
@@ -276,9 +277,11 @@ private:
                 && IsPunctuator(index + 1, QLatin1String(":")) && IsIdentifier(index + 2)
                 && (index == open.back().body || tokens.at(index).newlineBefore
                     || IsPunctuator(index - 1, QLatin1String(";")))) {
-                if (Is(index, QLatin1String("id")))
+                if (Is(index, QLatin1String("id"))) {
                     idTypes.insert(TextOf(index + 2).toString(), open.back().type.toString());
-                else if (Is(index, QLatin1String("target"))
+                    if (Equals(open.back().type, QLatin1String("StackView")))
+                        stackViews.Insert(TextOf(index + 2).toString());
+                } else if (Is(index, QLatin1String("target"))
                     && Equals(open.back().type, QLatin1String("PropertyChanges")))
                     targets.insert(open.back().body, TextOf(index + 2).toString());
             }
@@ -739,6 +742,7 @@ private:
     Js::NameSet scriptQualifiers;
     Js::NameSet urlProperties;
     Js::NameSet textProperties; // declared string or var
+    Js::NameSet stackViews;
     Js::NameSet iconProperties; // aliases of an icon's source or name
     QHash<QString, QString> idTypes; // an object's id to its type's last name
     QHash<int, QString> targets; // a PropertyChanges' first body token to its target's id

@@ -25,6 +25,8 @@ enum class Kind {
     Include, // Qt.include("f.js")
     ModuleImport, // import ... from "./f.mjs", import "./f.mjs", export ... from, import("...")
     String, // any other string literal that may name a file
+    ModuleComponent, // Qt.createComponent("A.B", "Foo"): the value is "A.B", the name "Foo" if
+                     // given
     // qmldir
     QmldirType, // Foo 1.0 Foo.qml, with singleton and internal entries; the value is the file
     QmldirScript, // Name 1.0 file.js; the value is the file
