@@ -427,7 +427,8 @@ void JavaScriptScannerTest::buildsComputedPatterns_data()
         << QStringList { QStringLiteral("String Computed a*.png") };
     QTest::newRow("group inside a chain")
         << QStringLiteral("var s = \"icons/\" + (big ? \"large\" : \"small\") + \"/x.png\"")
-        << QStringList { QStringLiteral("String Computed icons/*/x.png") };
+        << QStringList { QStringLiteral("String Unverified icons/large/x.png"),
+               QStringLiteral("String Unverified icons/small/x.png") };
     QTest::newRow("each argument is its own chain")
         << QStringLiteral("f(\"dir/\" + x, \"y.png\", z + \".qml\")")
         << QStringList { QStringLiteral("String Computed dir/*"),

@@ -425,9 +425,38 @@ void QmlScannerTest::findsUrlsInExpressions_data()
                               << QStringList { QStringLiteral("Url Certain default.png") };
     QTest::newRow("parenthesized") << QStringLiteral("source: (big && \"big.png\")")
                                    << QStringList { QStringLiteral("Url Certain big.png") };
-    QTest::newRow("parts of a computed path in parentheses")
+    // A conditional of literals is a few values, each judged alone; only a part made at run time
+    // makes a pattern.
+    QTest::newRow("parts of a path in parentheses")
         << QStringLiteral("source: \"bg-\" + (dark ? \"dark\" : \"light\") + \".png\"")
+        << QStringList { QStringLiteral("Url Certain bg-dark.png"),
+               QStringLiteral("Url Certain bg-light.png") };
+    QTest::newRow("an indexed array of literals")
+        << QStringLiteral("source: [\"Text\", \"Image\", \"Link\"][kind] + \"Delegate.qml\"")
+        << QStringList { QStringLiteral("Url Certain ImageDelegate.qml"),
+               QStringLiteral("Url Certain LinkDelegate.qml"),
+               QStringLiteral("Url Certain TextDelegate.qml") };
+    QTest::newRow("two sets") << QStringLiteral(
+        "source: (a ? \"x\" : \"y\") + \"-\" + [\"1\", \"2\"][i] + \".png\"")
+                              << QStringList { QStringLiteral("Url Certain x-1.png"),
+                                     QStringLiteral("Url Certain x-2.png"),
+                                     QStringLiteral("Url Certain y-1.png"),
+                                     QStringLiteral("Url Certain y-2.png") };
+    QTest::newRow("a set beside a part made at run time")
+        << QStringLiteral("source: (a ? \"x\" : \"y\") + name + \".png\"")
+        << QStringList { QStringLiteral("Url Computed *.png") };
+    QTest::newRow("a conditional with an open arm")
+        << QStringLiteral("source: \"bg-\" + (dark ? name : \"light\") + \".png\"")
         << QStringList { QStringLiteral("Url Computed bg-*.png") };
+    QTest::newRow("an array that is not indexed")
+        << QStringLiteral("property var pics: [\"a.png\", \"b.png\"].concat(more)")
+        << QStringList { QStringLiteral("String Unverified a.png"),
+               QStringLiteral("String Unverified b.png") };
+    QTest::newRow("icon names in a conditional joined to a suffix")
+        << QStringLiteral("Kirigami.Icon { source: (on ? \"media-playback-start\" : "
+                          "\"media-playback-pause\") + \"-symbolic\" }")
+        << QStringList { QStringLiteral("Url Certain media-playback-pause-symbolic icon"),
+               QStringLiteral("Url Certain media-playback-start-symbolic icon") };
     QTest::newRow("returned from a block")
         << QStringLiteral("source: {\n if (a) return \"a.png\"\n return 'b'\n}")
         << QStringList { QStringLiteral("Url Certain a.png"), QStringLiteral("Url Certain b") };

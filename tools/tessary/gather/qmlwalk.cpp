@@ -546,7 +546,12 @@ const QSet<QString>& Walk::PluginTypes(const QString& qmldir)
     read.pluginTypesRead = true;
     if (!read.plugin)
         return read.pluginTypes;
-    for (const QString& file : std::as_const(read.typeInfo)) {
+    // Without a typeinfo line, tools read the plugins.qmltypes beside the qmldir, which a dump of
+    // the loaded module writes.
+    const QStringList files = read.typeInfo.isEmpty()
+        ? QStringList { FolderOf(qmldir) + QStringLiteral("plugins.qmltypes") }
+        : read.typeInfo;
+    for (const QString& file : files) {
         if (!catalog.Contains(file) || !loader.Load(file, storage))
             continue;
         for (const Scan::QmlComponent& component :

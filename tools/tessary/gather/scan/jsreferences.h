@@ -97,7 +97,8 @@ private:
         Open, // XMLHttpRequest.open(method, url)
         External,
     };
-    enum class Operand : quint8 { None, Literal, Pattern, Star };
+    // Set: one of a few literals, as "cond ? 'a' : 'b'" in parentheses or ['a', 'b'][i] give.
+    enum class Operand : quint8 { None, Literal, Pattern, Star, Set };
 
     // One bracket nesting: the chain of '+' operands being read in it, and the operand itself.
     struct Level {
@@ -135,6 +136,14 @@ private:
         QString templateValue;
         qsizetype templateOffset = -1;
         qsizetype templateFirstOffset = -1;
+        // The candidates of a Set operand; and the sets that the chain holds, each with where in
+        // the value it stands.
+        QStringList set;
+        qsizetype setOffset = -1;
+        std::vector<std::pair<qsizetype, QStringList>> sets;
+        // A group or array whose value is a set: its own literals are candidates, not references.
+        QStringList candidates;
+        bool finite = false;
         // A call's first argument, held until the call shows which form it is.
         QString heldArgument;
         qsizetype heldOffset = -1;
@@ -172,6 +181,8 @@ private:
     void OnOpenParenthesis(int index);
     void OnClose();
     void EndCreateComponent(Level& level);
+    QStringList FiniteCandidates(int opener, bool indexedArray) const;
+    void EmitSets(Level& level);
     void Push(LevelKind kind, Purpose purpose, int opener);
     bool OpensBlock(int index) const;
 
