@@ -329,8 +329,12 @@ void QmlScannerTest::marksIconProperties_data()
                                        << QStringList { QStringLiteral("Url Certain busy icon") };
     QTest::newRow("alias of an icon's source")
         << QStringLiteral("Item { property alias picture: glyph.source\n"
-                          "Kirigami.Icon { id: glyph }\nItem { picture: \"user\" } }")
+                          "Kirigami.Icon { id: glyph }\npicture: \"user\" }")
         << QStringList { QStringLiteral("Url Certain user icon") };
+    QTest::newRow("another object's property of that name")
+        << QStringLiteral("Item { property alias picture: glyph.source\n"
+                          "Kirigami.Icon { id: glyph }\nItem { picture: \"user\" } }")
+        << QStringList();
     QTest::newRow("an image's source is no icon") << QStringLiteral(
         "Image { source: \"logo\" }") << QStringList { QStringLiteral("Url Certain logo") };
 }
@@ -381,6 +385,9 @@ void QmlScannerTest::judgesDeclaredTypes_data()
     QTest::newRow("its later binding")
         << QStringLiteral("property string activeSource\nactiveSource: \"Battery\"")
         << QStringList();
+    QTest::newRow("a nested object's property of that name")
+        << QStringLiteral("property string source\nLoader { source: \"Page.qml\" }")
+        << QStringList { QStringLiteral("Url Certain Page.qml") };
     QTest::newRow("var holding a path")
         << QStringLiteral("property var pictureSource: \"img/a.png\"")
         << QStringList { QStringLiteral("Url Unverified img/a.png") };

@@ -329,7 +329,8 @@ private:
             return end - begin == 3 && IsIconPart(name)
                 && (Equals(first, QLatin1String("icon")) || IsIconId(first));
         }
-        if (IsIconName(name) || iconProperties.Contains(name))
+        // The document's own declarations are its root object's properties.
+        if (IsIconName(name) || (frames.size() == 2 && iconProperties.Contains(name)))
             return true;
         if (!IsIconPart(name))
             return false;
@@ -352,7 +353,8 @@ private:
             return context;
         const bool text = Equals(declared, QLatin1String("string"))
             || Equals(declared, QLatin1String("var"))
-            || (declared.isEmpty() && end == begin + 1 && textProperties.Contains(name));
+            || (declared.isEmpty() && end == begin + 1 && frames.size() == 2
+                && textProperties.Contains(name));
         if (IsIconBinding(begin, end)) {
             context.url = true;
             context.icon = true;
