@@ -420,16 +420,20 @@ void Walk::AddUrlEdge(const QString& path, const Scan::Reference& reference, QVe
         QString(), Outcome::Found, {} };
     if (AddIconEdge(reference, edge, edges))
         return;
-    if (reference.kind != Scan::Kind::QmldirPlugin && !NamesModule(reference)
-        && HasForeignScheme(reference.value)) {
-        // Not a resource: never computed, never missing.
+    // Not a resource: never computed, never missing.
+    const bool foreign = reference.kind != Scan::Kind::QmldirPlugin && !NamesModule(reference)
+        && HasForeignScheme(reference.value);
+    const auto addForeign = [&] {
         edge.target = reference.value;
         edge.outcome = Outcome::External;
         edges.append(edge);
-        return;
-    }
+    };
     if (reference.kind == Scan::Kind::ModuleComponent) {
         AddModuleComponentEdge(reference, edge, edges);
+        return;
+    }
+    if (reference.certainty == Scan::Certainty::Computed && foreign) {
+        addForeign();
         return;
     }
     if (reference.certainty == Scan::Certainty::Computed) {
@@ -443,6 +447,10 @@ void Walk::AddUrlEdge(const QString& path, const Scan::Reference& reference, QVe
     if (reference.certainty == Scan::Certainty::Unverified
         && !resolver.LooksLikeFile(reference.value))
         return;
+    if (foreign) {
+        addForeign();
+        return;
+    }
     Resolution resolution;
     if (NamesModule(reference)) {
         resolution = resolver.ResolveModule(reference.value);
