@@ -660,7 +660,11 @@ void ReferenceFinder::OnOpenParenthesis(int index)
         BeginOperand(level, index);
     level.operand = Operand::Star;
     level.awaiting = false;
-    QStringList candidates = FiniteCandidates(index, false);
+    // Only a group that a URL or a concatenation takes can be a part of a path: most are
+    // arithmetic, and need no look ahead.
+    QStringList candidates;
+    if (!level.display && (level.url || IsPunctuator(previous, QLatin1String("+"))))
+        candidates = FiniteCandidates(index, false);
     Push(LevelKind::Group, Purpose::Generic, index);
     levels.back().finite = !candidates.isEmpty();
     levels.back().candidates = std::move(candidates);
