@@ -20,7 +20,7 @@ inline QString CertaintyName(Certainty certainty)
     return QString();
 }
 
-// "Kind Certainty value[ version][ as name]", as the test tables spell their expectations.
+// "Kind Certainty value[ version][ as name][ icon]", as the test tables spell their expectations.
 inline QString Describe(const Reference& reference)
 {
     QString text = KindName(reference.kind) + QLatin1Char(' ') + CertaintyName(reference.certainty)
@@ -29,6 +29,8 @@ inline QString Describe(const Reference& reference)
         text += QLatin1Char(' ') + reference.version;
     if (!reference.name.isEmpty())
         text += QLatin1String(" as ") + reference.name;
+    if (reference.icon)
+        text += QLatin1String(" icon");
     return text;
 }
 

@@ -27,6 +27,8 @@ inline QString KindName(Kind kind)
         return QStringLiteral("InlineComponent");
     case Kind::ScriptImport:
         return QStringLiteral("ScriptImport");
+    case Kind::ModuleComponent:
+        return QStringLiteral("ModuleComponent");
     case Kind::Include:
         return QStringLiteral("Include");
     case Kind::ModuleImport:

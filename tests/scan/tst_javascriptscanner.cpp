@@ -339,8 +339,12 @@ void JavaScriptScannerTest::keepsPathLikeStringsOnly()
     const References references
         = ScanJavaScript(QLatin1String("var s = '") + literal + QLatin1String("';"), false);
     QCOMPARE(references.size(), kept ? 1 : 0);
+    // An explicit resource URL is one wherever it stands; any other path-like string may not be.
+    const bool explicitUrl
+        = literal.startsWith(QLatin1String("qrc:")) || literal.startsWith(QLatin1String(":/"));
     if (kept)
-        QCOMPARE(Describe(references.first()), QLatin1String("String Unverified ") + literal);
+        QCOMPARE(Describe(references.first()),
+            QLatin1String(explicitUrl ? "String Certain " : "String Unverified ") + literal);
 }
 
 void JavaScriptScannerTest::skipsDisplayText_data()
@@ -369,7 +373,7 @@ void JavaScriptScannerTest::skipsDisplayText_data()
         << QStringList { QStringLiteral("ResolvedUrl Certain a.qml") };
     QTest::newRow("receiver of a string operation")
         << QStringLiteral("\"qrc:/a/b.png\".replace(\"qrc:\", \"\")")
-        << QStringList { QStringLiteral("String Unverified qrc:/a/b.png") };
+        << QStringList { QStringLiteral("String Certain qrc:/a/b.png") };
     QTest::newRow("arguments of arg") << QStringLiteral("s.arg(\"x.png\")") << QStringList();
     QTest::newRow("same names as plain functions")
         << QStringLiteral("replace(\"a.png\"); log(\"b.png\")")
@@ -423,7 +427,8 @@ void JavaScriptScannerTest::buildsComputedPatterns_data()
         << QStringList { QStringLiteral("String Computed a*.png") };
     QTest::newRow("group inside a chain")
         << QStringLiteral("var s = \"icons/\" + (big ? \"large\" : \"small\") + \"/x.png\"")
-        << QStringList { QStringLiteral("String Computed icons/*/x.png") };
+        << QStringList { QStringLiteral("String Unverified icons/large/x.png"),
+               QStringLiteral("String Unverified icons/small/x.png") };
     QTest::newRow("each argument is its own chain")
         << QStringLiteral("f(\"dir/\" + x, \"y.png\", z + \".qml\")")
         << QStringList { QStringLiteral("String Computed dir/*"),

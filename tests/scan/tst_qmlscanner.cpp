@@ -21,6 +21,12 @@ private slots:
     void findsUrlsInExpressions();
     void skipsDisplayText_data();
     void skipsDisplayText();
+    void marksIconProperties_data();
+    void marksIconProperties();
+    void judgesDeclaredTypes_data();
+    void judgesDeclaredTypes();
+    void resolvesPagesByTheirCallee_data();
+    void resolvesPagesByTheirCallee();
     void readsListElementRoles_data();
     void readsListElementRoles();
     void findsUrlArgumentsOfCalls_data();
@@ -231,13 +237,14 @@ void QmlScannerTest::findsPropertyValues_data()
 
     QTest::newRow("source") << QStringLiteral("source: \"img/logo.png\"")
                             << QStringList { QStringLiteral("Url Certain img/logo.png") };
-    QTest::newRow("grouped source") << QStringLiteral("icon.source: 'icons/a.svg'")
-                                    << QStringList { QStringLiteral("Url Certain icons/a.svg") };
+    QTest::newRow("grouped source")
+        << QStringLiteral("icon.source: 'icons/a.svg'")
+        << QStringList { QStringLiteral("Url Certain icons/a.svg icon") };
     QTest::newRow("URL-like names without extensions")
         << QStringLiteral("source: \"a\"; url: \"b\"; src: \"c\"; iconSource: \"d\";"
                           "baseUrl: \"e\"; fileURL: \"f\"")
         << QStringList { QStringLiteral("Url Certain a"), QStringLiteral("Url Certain b"),
-               QStringLiteral("Url Certain c"), QStringLiteral("Url Certain d"),
+               QStringLiteral("Url Certain c"), QStringLiteral("Url Certain d icon"),
                QStringLiteral("Url Certain e"), QStringLiteral("Url Certain f") };
     QTest::newRow("url property") << QStringLiteral("property url pic: \"images/pic\"")
                                   << QStringList { QStringLiteral("Url Certain images/pic") };
@@ -270,6 +277,146 @@ void QmlScannerTest::findsPropertyValues()
         ScanValues(QStringLiteral("Item {\n") + members + QStringLiteral("\n}")), Sorted(expected));
 }
 
+void QmlScannerTest::marksIconProperties_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("icon type's source")
+        << QStringLiteral("Kirigami.Icon { source: \"search\" }")
+        << QStringList { QStringLiteral("Url Certain search icon") };
+    QTest::newRow("icon item's source")
+        << QStringLiteral("PlasmaCore.IconItem { source: \"audio-volume-high\" }")
+        << QStringList { QStringLiteral("Url Certain audio-volume-high icon") };
+    QTest::newRow("fallback and placeholder")
+        << QStringLiteral("Icon { fallback: \"a\"; placeholder: \"b\" }")
+        << QStringList { QStringLiteral("Url Certain a icon"),
+               QStringLiteral("Url Certain b icon") };
+    QTest::newRow("grouped icon name")
+        << QStringLiteral("Button { icon.name: \"go-home\" }")
+        << QStringList { QStringLiteral("Url Certain go-home icon") };
+    QTest::newRow("icon group block")
+        << QStringLiteral("Action { icon { name: \"edit\"; source: \"x.svg\" } }")
+        << QStringList { QStringLiteral("Url Certain edit icon"),
+               QStringLiteral("Url Certain x.svg icon") };
+    QTest::newRow("icon names by property name")
+        << QStringLiteral(
+               "ToolButton { iconSource: \"pin\"; iconName: \"a\"; idleIconSource: \"b\" }")
+        << QStringList { QStringLiteral("Url Certain a icon"), QStringLiteral("Url Certain b icon"),
+               QStringLiteral("Url Certain pin icon") };
+    QTest::newRow("both arms of a conditional")
+        << QStringLiteral("Icon { source: hovered ? \"window-close\" : \"window-close-symbolic\" }")
+        << QStringList { QStringLiteral("Url Certain window-close icon"),
+               QStringLiteral("Url Certain window-close-symbolic icon") };
+    QTest::newRow("a default") << QStringLiteral("Icon { source: model.icon || \"audio-card\" }")
+                               << QStringList { QStringLiteral("Url Certain audio-card icon") };
+    QTest::newRow("returns of a bound block")
+        << QStringLiteral(
+               "Icon { source: { if (a) return \"dialog-ok\"; return \"dialog-error\" } }")
+        << QStringList { QStringLiteral("Url Certain dialog-error icon"),
+               QStringLiteral("Url Certain dialog-ok icon") };
+    QTest::newRow("PropertyChanges on an icon")
+        << QStringLiteral(
+               "Item { PlasmaCore.IconItem { id: glyph }\n"
+               "states: State { PropertyChanges { target: glyph; source: \"shared\" } } }")
+        << QStringList { QStringLiteral("Url Certain shared icon") };
+    QTest::newRow("PropertyChanges on another type")
+        << QStringLiteral("Item { Image { id: picture }\n"
+                          "states: State { PropertyChanges { target: picture; source: \"p\" } } }")
+        << QStringList { QStringLiteral("Url Certain p") };
+    QTest::newRow("an id's icon part") << QStringLiteral(
+        "Item { Kirigami.Icon { id: glyph }\nPropertyChanges { glyph.source: \"busy\" } }")
+                                       << QStringList { QStringLiteral("Url Certain busy icon") };
+    QTest::newRow("alias of an icon's source")
+        << QStringLiteral("Item { property alias picture: glyph.source\n"
+                          "Kirigami.Icon { id: glyph }\npicture: \"user\" }")
+        << QStringList { QStringLiteral("Url Certain user icon") };
+    QTest::newRow("another object's property of that name")
+        << QStringLiteral("Item { property alias picture: glyph.source\n"
+                          "Kirigami.Icon { id: glyph }\nItem { picture: \"user\" } }")
+        << QStringList();
+    QTest::newRow("an image's source is no icon") << QStringLiteral(
+        "Image { source: \"logo\" }") << QStringList { QStringLiteral("Url Certain logo") };
+}
+
+void QmlScannerTest::marksIconProperties()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, expected);
+    QCOMPARE(ScanValues(text), Sorted(expected));
+}
+
+void QmlScannerTest::resolvesPagesByTheirCallee_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("Qt's StackView resolves against the caller")
+        << QStringLiteral("Item { StackView { id: stack }\n"
+                          "Button { onClicked: stack.push(\"Page.qml\") } }")
+        << QStringList { QStringLiteral("Url Certain Page.qml") };
+    QTest::newRow("replace on a StackView")
+        << QStringLiteral("Item { StackView { id: stack }\n"
+                          "Button { onClicked: stack.replace(\"Page.qml\") } }")
+        << QStringList { QStringLiteral("Url Certain Page.qml") };
+    QTest::newRow("another type's push resolves against its own base")
+        << QStringLiteral("Item { Kirigami.PageRow { id: stack }\n"
+                          "Button { onClicked: stack.push(\"Page.qml\") } }")
+        << QStringList { QStringLiteral("Url Unverified Page.qml") };
+    QTest::newRow("a chain of members")
+        << QStringLiteral("Item { onClicked: pageStack.layers.push(\"SettingsPage.qml\") }")
+        << QStringList { QStringLiteral("Url Unverified SettingsPage.qml") };
+}
+
+void QmlScannerTest::resolvesPagesByTheirCallee()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, expected);
+    QCOMPARE(ScanValues(text), Sorted(expected));
+}
+
+void QmlScannerTest::judgesDeclaredTypes_data()
+{
+    QTest::addColumn<QString>("members");
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("string named like a URL")
+        << QStringLiteral("property string activeSource: \"Battery\"") << QStringList();
+    QTest::newRow("its later binding")
+        << QStringLiteral("property string activeSource\nactiveSource: \"Battery\"")
+        << QStringList();
+    QTest::newRow("a nested object's property of that name")
+        << QStringLiteral("property string source\nLoader { source: \"Page.qml\" }")
+        << QStringList { QStringLiteral("Url Certain Page.qml") };
+    QTest::newRow("var holding a path")
+        << QStringLiteral("property var pictureSource: \"img/a.png\"")
+        << QStringList { QStringLiteral("Url Unverified img/a.png") };
+    QTest::newRow("explicit URL in a string property")
+        << QStringLiteral("property string diffuseMap: \"qrc:/images/jupiter.jpg\"")
+        << QStringList { QStringLiteral("Url Certain qrc:/images/jupiter.jpg") };
+    QTest::newRow("explicit URL on an unknown property")
+        << QStringLiteral("diffuseMap: \":/images/jupiter.jpg\"")
+        << QStringList { QStringLiteral("Url Certain :/images/jupiter.jpg") };
+    QTest::newRow("explicit URL in a conditional")
+        << QStringLiteral("indicator: open ? \":/icons/expanded.svg\" : \":/icons/collapsed.svg\"")
+        << QStringList { QStringLiteral("String Certain :/icons/collapsed.svg"),
+               QStringLiteral("String Certain :/icons/expanded.svg") };
+    QTest::newRow("explicit URL as an argument")
+        << QStringLiteral("onClicked: openImage(\"qrc:/images/qt-logo.png\")")
+        << QStringList { QStringLiteral("String Certain qrc:/images/qt-logo.png") };
+    QTest::newRow("string named like an icon")
+        << QStringLiteral("property string overflowIconName: \"overflow-menu\"")
+        << QStringList { QStringLiteral("Url Certain overflow-menu icon") };
+}
+
+void QmlScannerTest::judgesDeclaredTypes()
+{
+    QFETCH(QString, members);
+    QFETCH(QStringList, expected);
+    QCOMPARE(
+        ScanValues(QStringLiteral("Item {\n") + members + QStringLiteral("\n}")), Sorted(expected));
+}
+
 void QmlScannerTest::findsUrlsInExpressions_data()
 {
     QTest::addColumn<QString>("members");
@@ -285,9 +432,38 @@ void QmlScannerTest::findsUrlsInExpressions_data()
                               << QStringList { QStringLiteral("Url Certain default.png") };
     QTest::newRow("parenthesized") << QStringLiteral("source: (big && \"big.png\")")
                                    << QStringList { QStringLiteral("Url Certain big.png") };
-    QTest::newRow("parts of a computed path in parentheses")
+    // A conditional of literals is a few values, each judged alone; only a part made at run time
+    // makes a pattern.
+    QTest::newRow("parts of a path in parentheses")
         << QStringLiteral("source: \"bg-\" + (dark ? \"dark\" : \"light\") + \".png\"")
+        << QStringList { QStringLiteral("Url Certain bg-dark.png"),
+               QStringLiteral("Url Certain bg-light.png") };
+    QTest::newRow("an indexed array of literals")
+        << QStringLiteral("source: [\"Text\", \"Image\", \"Link\"][kind] + \"Delegate.qml\"")
+        << QStringList { QStringLiteral("Url Certain ImageDelegate.qml"),
+               QStringLiteral("Url Certain LinkDelegate.qml"),
+               QStringLiteral("Url Certain TextDelegate.qml") };
+    QTest::newRow("two sets") << QStringLiteral(
+        "source: (a ? \"x\" : \"y\") + \"-\" + [\"1\", \"2\"][i] + \".png\"")
+                              << QStringList { QStringLiteral("Url Certain x-1.png"),
+                                     QStringLiteral("Url Certain x-2.png"),
+                                     QStringLiteral("Url Certain y-1.png"),
+                                     QStringLiteral("Url Certain y-2.png") };
+    QTest::newRow("a set beside a part made at run time")
+        << QStringLiteral("source: (a ? \"x\" : \"y\") + name + \".png\"")
+        << QStringList { QStringLiteral("Url Computed *.png") };
+    QTest::newRow("a conditional with an open arm")
+        << QStringLiteral("source: \"bg-\" + (dark ? name : \"light\") + \".png\"")
         << QStringList { QStringLiteral("Url Computed bg-*.png") };
+    QTest::newRow("an array that is not indexed")
+        << QStringLiteral("property var pics: [\"a.png\", \"b.png\"].concat(more)")
+        << QStringList { QStringLiteral("String Unverified a.png"),
+               QStringLiteral("String Unverified b.png") };
+    QTest::newRow("icon names in a conditional joined to a suffix")
+        << QStringLiteral("Kirigami.Icon { source: (on ? \"media-playback-start\" : "
+                          "\"media-playback-pause\") + \"-symbolic\" }")
+        << QStringList { QStringLiteral("Url Certain media-playback-pause-symbolic icon"),
+               QStringLiteral("Url Certain media-playback-start-symbolic icon") };
     QTest::newRow("returned from a block")
         << QStringLiteral("source: {\n if (a) return \"a.png\"\n return 'b'\n}")
         << QStringList { QStringLiteral("Url Certain a.png"), QStringLiteral("Url Certain b") };
@@ -384,15 +560,33 @@ void QmlScannerTest::findsUrlArgumentsOfCalls_data()
                                      << QStringList { QStringLiteral("Url Certain X.qml") };
     QTest::newRow("setSource") << QStringLiteral("loader.setSource(\"x.qml\", { \"a\": 1 })")
                                << QStringList { QStringLiteral("Url Certain x.qml") };
+    // The callee's type is unknown here, and so is the base it resolves against.
     QTest::newRow("push of a page") << QStringLiteral("stack.push(\"Page.qml\")")
-                                    << QStringList { QStringLiteral("Url Certain Page.qml") };
+                                    << QStringList { QStringLiteral("Url Unverified Page.qml") };
     QTest::newRow("push of a computed page")
         << QStringLiteral("stack.push(\"pages/\" + name + \".qml\")")
         << QStringList { QStringLiteral("Url Computed pages/*.qml") };
     QTest::newRow("push of something else") << QStringLiteral(
         "list.push(\"a.png\")") << QStringList { QStringLiteral("String Unverified a.png") };
-    QTest::newRow("replace with a page") << QStringLiteral("stack.replace(\"Page.qml\")")
-                                         << QStringList { QStringLiteral("Url Certain Page.qml") };
+    QTest::newRow("replace with a page") << QStringLiteral(
+        "stack.replace(\"Page.qml\")") << QStringList { QStringLiteral("Url Unverified Page.qml") };
+    QTest::newRow("createComponent of a module's type")
+        << QStringLiteral("Qt.createComponent(\"org.example.app\", \"SettingsPage\")")
+        << QStringList { QStringLiteral(
+               "ModuleComponent Certain org.example.app as SettingsPage") };
+    QTest::newRow("createComponent of a module's type, with a mode")
+        << QStringLiteral(
+               "Qt.createComponent('org.example.app', 'Page', Component.Asynchronous, root)")
+        << QStringList { QStringLiteral("ModuleComponent Certain org.example.app as Page") };
+    QTest::newRow("createComponent of a computed type")
+        << QStringLiteral("Qt.createComponent(\"org.example.app\", name)")
+        << QStringList { QStringLiteral("ModuleComponent Certain org.example.app") };
+    QTest::newRow("createComponent of a file, with a mode")
+        << QStringLiteral("Qt.createComponent(\"Page.qml\", Component.Asynchronous)")
+        << QStringList { QStringLiteral("Url Certain Page.qml") };
+    QTest::newRow("createComponent of a computed file")
+        << QStringLiteral("Qt.createComponent(\"pages/\" + name + \".qml\")")
+        << QStringList { QStringLiteral("Url Computed pages/*.qml") };
     QTest::newRow("replace of strings")
         << QStringLiteral("s.replace(\".qml\", \"\"); s.replace(\"a.png\", \"b.qml\")")
         << QStringList();

@@ -66,6 +66,8 @@ private slots:
     void resolvesEachFormOfReference_data();
     void resolvesEachFormOfReference();
     void displayTextIsNeverAReference();
+    void judgesEachLiteralByItsProperty_data();
+    void judgesEachLiteralByItsProperty();
     void reportsFaultsWithHints();
     void onlyFaultsFailTheCheck_data();
     void onlyFaultsFailTheCheck();
@@ -193,6 +195,142 @@ void QmlGatherTest::displayTextIsNeverAReference()
     QVERIFY(!json.contains(QStringLiteral("not-a-file.png")));
     // A file that no root reaches says nothing, even about its own broken reference.
     QVERIFY(!json.contains(QStringLiteral("nowhere.png")));
+}
+
+void QmlGatherTest::judgesEachLiteralByItsProperty_data()
+{
+    QTest::addColumn<QString>("members");
+    QTest::addColumn<QString>("text"); // the reference, as main.qml writes it
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<QString>("target");
+
+    // The folder bundles img/logo.png, a theme with go-home, and a loose icon outside any theme.
+    QTest::newRow("icon name in a bundled theme")
+        << QStringLiteral("Kirigami.Icon { source: \"go-home\" }") << QStringLiteral("go-home")
+        << QStringLiteral("found") << QStringLiteral("qrc:/icons/breeze/actions/22/go-home.svg");
+    QTest::newRow("icon name left to the platform's theme")
+        << QStringLiteral("Button { icon.name: \"document-save\" }")
+        << QStringLiteral("document-save") << QStringLiteral("icon-name")
+        << QStringLiteral("document-save");
+    QTest::newRow("a loose icon is no theme")
+        << QStringLiteral("Kirigami.Icon { source: \"loose\" }") << QStringLiteral("loose")
+        << QStringLiteral("icon-name") << QStringLiteral("loose");
+    QTest::newRow("path-like value on an icon")
+        << QStringLiteral("Kirigami.Icon { source: \"img/none.svg\" }")
+        << QStringLiteral("img/none.svg") << QStringLiteral("missing")
+        << QStringLiteral("qrc:/img/none.svg");
+    QTest::newRow("explicit URL on an icon")
+        << QStringLiteral("Kirigami.Icon { source: \"qrc:/img/logo.png\" }")
+        << QStringLiteral("qrc:/img/logo.png") << QStringLiteral("found")
+        << QStringLiteral("qrc:/img/logo.png");
+    QTest::newRow("bare word on a url")
+        << QStringLiteral("Image { source: \"logo\" }") << QStringLiteral("logo")
+        << QStringLiteral("missing") << QStringLiteral("qrc:/logo");
+    QTest::newRow("explicit URL in a string property")
+        << QStringLiteral("property string diffuseMap: \"qrc:/img/none.jpg\"")
+        << QStringLiteral("qrc:/img/none.jpg") << QStringLiteral("missing")
+        << QStringLiteral("qrc:/img/none.jpg");
+    QTest::newRow("explicit URL as an argument")
+        << QStringLiteral("Component.onCompleted: show(\":/img/none.png\")")
+        << QStringLiteral(":/img/none.png") << QStringLiteral("missing")
+        << QStringLiteral("qrc:/img/none.png");
+    QTest::newRow("path-like string property")
+        << QStringLiteral("property string picture: \"img/none.png\"")
+        << QStringLiteral("img/none.png") << QStringLiteral("unverified")
+        << QStringLiteral("qrc:/img/none.png");
+    QTest::newRow("image provider")
+        << QStringLiteral("Image { source: \"image://thumbs/\" + index }")
+        << QStringLiteral("image://thumbs/*") << QStringLiteral("external")
+        << QStringLiteral("image://thumbs/*");
+    QTest::newRow("a module's type")
+        << QStringLiteral(
+               "Component.onCompleted: Qt.createComponent(\"org.example.app\", \"Settings\")")
+        << QStringLiteral("org.example.app/Settings") << QStringLiteral("found")
+        << QStringLiteral("qrc:/qt/qml/org/example/app/pages/Settings.qml");
+    QTest::newRow("a type that a bundled module lacks")
+        << QStringLiteral(
+               "Component.onCompleted: Qt.createComponent(\"org.example.app\", \"Gone\")")
+        << QStringLiteral("org.example.app/Gone") << QStringLiteral("missing")
+        << QStringLiteral("qrc:/qt/qml/org/example/app/Gone.qml");
+    QTest::newRow("a type of a module not bundled")
+        << QStringLiteral("Component.onCompleted: Qt.createComponent(\"org.other\", \"Page\")")
+        << QStringLiteral("org.other") << QStringLiteral("external") << QStringLiteral("org.other");
+    QTest::newRow("a page pushed on another type")
+        << QStringLiteral(
+               "Kirigami.PageRow { id: rows }\nButton { onClicked: rows.push(\"Absent.qml\") }")
+        << QStringLiteral("Absent.qml") << QStringLiteral("unverified")
+        << QStringLiteral("qrc:/Absent.qml");
+    QTest::newRow("a page pushed on a StackView")
+        << QStringLiteral(
+               "StackView { id: stack }\nButton { onClicked: stack.push(\"Absent.qml\") }")
+        << QStringLiteral("Absent.qml") << QStringLiteral("missing")
+        << QStringLiteral("qrc:/Absent.qml");
+    QTest::newRow("a type that the module's plugin registers")
+        << QStringLiteral(
+               "Component.onCompleted: Qt.createComponent(\"org.example.app\", \"Native\")")
+        << QStringLiteral("org.example.app/Native") << QStringLiteral("unverified")
+        << QStringLiteral("qrc:/qt/qml/org/example/app/Native.qml");
+    QTest::newRow("an entry that the module's plugin registers")
+        << QStringLiteral(
+               "Component.onCompleted: Qt.createComponent(\"org.example.app\", \"Main\")")
+        << QStringLiteral("Native.qml") << QStringLiteral("unverified")
+        << QStringLiteral("qrc:/qt/qml/org/example/app/Native.qml");
+    QTest::newRow("an entry that nothing registers")
+        << QStringLiteral(
+               "Component.onCompleted: Qt.createComponent(\"org.example.app\", \"Main\")")
+        << QStringLiteral("Stale.qml") << QStringLiteral("missing")
+        << QStringLiteral("qrc:/qt/qml/org/example/app/Stale.qml");
+    QTest::newRow("file URL") << QStringLiteral("Image { source: \"file:///tmp/a.png\" }")
+                              << QStringLiteral("file:///tmp/a.png") << QStringLiteral("external")
+                              << QStringLiteral("file:///tmp/a.png");
+}
+
+void QmlGatherTest::judgesEachLiteralByItsProperty()
+{
+    QFETCH(QString, members);
+    QFETCH(QString, text);
+    QFETCH(QString, status);
+    QFETCH(QString, target);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(WriteFile(dir.filePath(QStringLiteral("main.qml")),
+        (QStringLiteral("import QtQuick\nItem {\n") + members + QStringLiteral("\n}\n")).toUtf8()));
+    QVERIFY(WriteFile(dir.filePath(QStringLiteral("img/logo.png")), "png"));
+    QVERIFY(
+        WriteFile(dir.filePath(QStringLiteral("icons/breeze/actions/22/go-home.svg")), "<svg/>"));
+    QVERIFY(WriteFile(dir.filePath(QStringLiteral("icons/loose.svg")), "<svg/>"));
+    // A module whose plugin registers Native itself, while its qmldir still names a file.
+    const QString module = QStringLiteral("qt/qml/org/example/app/");
+    QVERIFY(WriteFile(dir.filePath(module + QStringLiteral("qmldir")),
+        "module org.example.app\nplugin appplugin\ntypeinfo app.qmltypes\n"
+        "Settings 1.0 pages/Settings.qml\nNative 1.0 Native.qml\nMain 1.0 Main.qml\n"
+        "Stale 1.0 Stale.qml\n"));
+    QVERIFY(WriteFile(dir.filePath(module + QStringLiteral("Main.qml")), "Item {}\n"));
+    QVERIFY(WriteFile(dir.filePath(module + QStringLiteral("pages/Settings.qml")), "Item {}\n"));
+    QVERIFY(WriteFile(dir.filePath(module + QStringLiteral("app.qmltypes")),
+        "Module { Component { name: \"Native\"; exports: [\"org.example.app/Native 1.0\"] } }\n"));
+    const Result result = RunTessary({ QStringLiteral("--dir"), dir.path(),
+        QStringLiteral("--format"), QStringLiteral("json"), QStringLiteral("--check"), mainQml });
+    const QJsonObject json = QJsonDocument::fromJson(result.out.toUtf8()).object();
+    QStringList seen;
+    for (const QJsonValue& resource : json.value(QStringLiteral("resources")).toArray()) {
+        if (resource[QStringLiteral("path")].toString() != mainQml
+            && !resource[QStringLiteral("path")].toString().endsWith(QLatin1String("/qmldir")))
+            continue;
+        for (const QJsonValue& reference : resource[QStringLiteral("references")].toArray()) {
+            seen.append(reference[QStringLiteral("text")].toString());
+            if (reference[QStringLiteral("text")].toString() != text)
+                continue;
+            QCOMPARE(reference[QStringLiteral("status")].toString(), status);
+            QCOMPARE(reference[QStringLiteral("target")].toString(), target);
+            // Only an absent reference fails a check: an icon left to the platform does not. (The
+            // module's qmldir has a stale entry of its own.)
+            if (resource[QStringLiteral("path")].toString() == mainQml)
+                QCOMPARE(result.status, status == QLatin1String("missing") ? 1 : 0);
+            return;
+        }
+    }
+    QFAIL(qPrintable(QStringLiteral("no reference '%1' among: %2").arg(text, seen.join(u' '))));
 }
 
 void QmlGatherTest::reportsFaultsWithHints()

@@ -4,8 +4,10 @@
 #include "gather/scan/css.h"
 #include "gather/scan/html.h"
 #include "gather/scan/javascript.h"
+#include "gather/scan/jslexer.h"
 #include "gather/scan/qml.h"
 #include "gather/scan/qmldir.h"
+#include "gather/scan/qmltypes.h"
 #include "model/resourceurl.h"
 #include "util/text.h"
 
@@ -105,6 +107,8 @@ QString KindName(Scan::Kind kind)
         return QStringLiteral("es-import");
     case Scan::Kind::String:
         return QStringLiteral("string");
+    case Scan::Kind::ModuleComponent:
+        return QStringLiteral("module-component");
     case Scan::Kind::QmldirType:
         return QStringLiteral("qmldir-type");
     case Scan::Kind::QmldirScript:
@@ -146,6 +150,22 @@ Text ReadText(TextKind kind, const QByteArray& bytes, const IFinder& finder)
     read.quoted = finder.Find(read.text);
     read.quoted.sort();
     return read;
+}
+
+// "image://", "https:", "mailto:", "data:", "file:": schemes whose URLs no bundle holds. A single
+// letter before the colon is a drive, and qrc: is the bundles' own.
+bool HasForeignScheme(const QString& value)
+{
+    qsizetype at = 0;
+    while (at < value.size()
+        && (value.at(at).isLetterOrNumber() || value.at(at) == QLatin1Char('+')
+            || value.at(at) == QLatin1Char('-') || value.at(at) == QLatin1Char('.'))) {
+        if (value.at(at).unicode() >= 0x80)
+            return false;
+        ++at;
+    }
+    return at > 1 && at < value.size() && value.at(at) == QLatin1Char(':') && value.at(0).isLetter()
+        && QStringView(value).left(at).compare(QLatin1String("qrc"), Qt::CaseInsensitive) != 0;
 }
 
 bool NamesModule(const Scan::Reference& reference)
@@ -197,12 +217,20 @@ private:
     struct Qmldir {
         QHash<QString, QString> types; // the types that importers see
         QHash<QString, QString> all; // internal ones too, for the qmldir's own folder
+        bool plugin = false;
+        QStringList typeInfo; // the type descriptions it names, as URLs
+        QSet<QString> pluginTypes; // the types that those describe, once read
+        bool pluginTypesRead = false;
     };
 
     void Enqueue(const QString& path);
     QVector<Edge> Visit(const QString& path, const Text& read);
+    const QSet<QString>& PluginTypes(const QString& qmldir);
     void AddUrlEdge(const QString& path, const Scan::Reference& reference, QVector<Edge>& edges);
     void AddEdge(Edge edge, QVector<Edge>& edges);
+    void AddModuleComponentEdge(const Scan::Reference& reference, Edge& edge, QVector<Edge>& edges);
+    bool AddIconEdge(const Scan::Reference& reference, Edge& edge, QVector<Edge>& edges);
+    bool IsThemeIconName(const QString& value) const;
     TypeScope ScopeOf(const QString& path, const Scan::References& references);
     TypeSource SourceFor(const QString& folder, const QString& qualifier, bool module);
     const Qmldir& ReadQmldir(const QString& url);
@@ -224,6 +252,9 @@ private:
     // documents of a folder mostly import alike, so each name is resolved once for them all.
     QHash<QString, QHash<QString, QString>> typesOfScope;
     QString visiting; // the resource whose text is being read
+    // The icons that bundled themes hold, under qrc:/icons/<theme>/, by name without extension.
+    QHash<QString, QString> themeIcons;
+    bool themeIconsRead = false;
 };
 
 void Walk::Enqueue(const QString& path)
@@ -242,6 +273,10 @@ const Walk::Qmldir& Walk::ReadQmldir(const QString& url)
     Qmldir qmldir;
     if (loader.Load(url, storage)) {
         for (const Scan::Reference& entry : Scan::ScanQmldir(DecodeResource(storage.Value(url)))) {
+            if (entry.kind == Scan::Kind::QmldirPlugin)
+                qmldir.plugin = true;
+            if (entry.kind == Scan::Kind::QmldirTypeInfo)
+                qmldir.typeInfo.append(resolver.ResolveUrl(url, entry.value, true).target);
             if (entry.kind != Scan::Kind::QmldirType || entry.name.isEmpty())
                 continue;
             const QString file = resolver.ResolveUrl(url, entry.value, true).target;
@@ -307,10 +342,100 @@ void Walk::AddEdge(Edge edge, QVector<Edge>& edges)
     }
 }
 
+bool Walk::IsThemeIconName(const QString& value) const
+{
+    return !value.contains(QLatin1Char('/')) && !Scan::Js::IsExplicitResource(value)
+        && !HasForeignScheme(value) && !resolver.LooksLikeFile(value);
+}
+
+// A bare word on an icon property is a theme icon's name, which QIcon looks up in the theme,
+// and ":/icons" is on the theme search path: a bundled theme is reached, any other is the
+// platform's.
+bool Walk::AddIconEdge(const Scan::Reference& reference, Edge& edge, QVector<Edge>& edges)
+{
+    if (!reference.icon || !IsThemeIconName(reference.value))
+        return false;
+    edge.kind = QStringLiteral("theme-icon");
+    edge.target = reference.value;
+    edge.outcome = Outcome::IconName;
+    if (reference.certainty == Scan::Certainty::Computed) {
+        edges.append(edge);
+        return true;
+    }
+    if (!themeIconsRead) {
+        themeIconsRead = true;
+        const QString prefix = QStringLiteral("qrc:/icons/");
+        const QStringList& urls = catalog.Urls();
+        for (auto it = std::lower_bound(urls.cbegin(), urls.cend(), prefix);
+             it != urls.cend() && it->startsWith(prefix); ++it) {
+            // Only files inside a theme's folder count, not loose ones under :/icons.
+            if (it->indexOf(QLatin1Char('/'), prefix.size()) < 0)
+                continue;
+            const QString name = BaseNameOf(*it);
+            const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+            const QString key = dot > 0 ? name.left(dot) : name;
+            if (!themeIcons.contains(key))
+                themeIcons.insert(key, *it);
+        }
+    }
+    const auto bundled = themeIcons.constFind(reference.value);
+    if (bundled != themeIcons.constEnd()) {
+        edge.target = *bundled;
+        edge.outcome = Outcome::Found;
+        AddEdge(edge, edges);
+        return true;
+    }
+    edges.append(edge);
+    return true;
+}
+
+// The type that a module's qmldir lists under that name, as the engine loads it from a module. A
+// name it does not list is missing from a bundled module; an unbundled module is external.
+void Walk::AddModuleComponentEdge(
+    const Scan::Reference& reference, Edge& edge, QVector<Edge>& edges)
+{
+    const Resolution qmldir = resolver.ResolveModule(reference.value);
+    edge.target = qmldir.target;
+    edge.outcome = qmldir.outcome;
+    if (qmldir.outcome == Outcome::Found && !reference.name.isEmpty()) {
+        edge.text = reference.value + QLatin1Char('/') + reference.name;
+        const QString file = ReadQmldir(qmldir.target).types.value(reference.name);
+        if (file.isEmpty()) {
+            edge.target = FolderOf(qmldir.target) + reference.name + QStringLiteral(".qml");
+            edge.outcome = Outcome::Missing;
+        } else {
+            const Resolution resolution = resolver.ResolveUrl(qmldir.target, file, true);
+            edge.target = resolution.target;
+            edge.outcome = resolution.outcome;
+        }
+        if (edge.outcome == Outcome::Missing && PluginTypes(qmldir.target).contains(reference.name))
+            edge.outcome = Outcome::Unverified;
+    }
+    AddEdge(edge, edges);
+}
+
 void Walk::AddUrlEdge(const QString& path, const Scan::Reference& reference, QVector<Edge>& edges)
 {
     Edge edge { reference.value, KindName(reference.kind), reference.line, reference.column,
         QString(), Outcome::Found, {} };
+    if (AddIconEdge(reference, edge, edges))
+        return;
+    // Not a resource: never computed, never missing.
+    const bool foreign = reference.kind != Scan::Kind::QmldirPlugin && !NamesModule(reference)
+        && HasForeignScheme(reference.value);
+    const auto addForeign = [&] {
+        edge.target = reference.value;
+        edge.outcome = Outcome::External;
+        edges.append(edge);
+    };
+    if (reference.kind == Scan::Kind::ModuleComponent) {
+        AddModuleComponentEdge(reference, edge, edges);
+        return;
+    }
+    if (reference.certainty == Scan::Certainty::Computed && foreign) {
+        addForeign();
+        return;
+    }
     if (reference.certainty == Scan::Certainty::Computed) {
         edge.matches = resolver.Match(path, reference.value, edge.target);
         edge.outcome = Outcome::Computed;
@@ -322,6 +447,10 @@ void Walk::AddUrlEdge(const QString& path, const Scan::Reference& reference, QVe
     if (reference.certainty == Scan::Certainty::Unverified
         && !resolver.LooksLikeFile(reference.value))
         return;
+    if (foreign) {
+        addForeign();
+        return;
+    }
     Resolution resolution;
     if (NamesModule(reference)) {
         resolution = resolver.ResolveModule(reference.value);
@@ -365,6 +494,10 @@ QVector<Edge> Walk::Visit(const QString& path, const Text& read)
             continue;
         if (reference.kind != Scan::Kind::Type) {
             AddUrlEdge(path, reference, edges);
+            if (reference.kind == Scan::Kind::QmldirType && !edges.isEmpty()
+                && edges.constLast().outcome == Outcome::Missing
+                && PluginTypes(path).contains(reference.name))
+                edges.last().outcome = Outcome::Unverified;
             continue;
         }
         // A type that resolves nowhere may be a C++ or Qt type: not a fault, and not shown.
@@ -386,13 +519,21 @@ QVector<Edge> Walk::Visit(const QString& path, const Text& read)
     // The library's own reading of the text, so that nothing it would follow is left behind.
     if (read.quoted.isEmpty())
         return edges; // as most texts are: the targets need not be gathered
-    QSet<QString> targets;
-    for (const Edge& edge : std::as_const(edges))
-        targets.insert(edge.target);
+    QHash<QString, qsizetype> targets;
+    for (qsizetype i = 0; i < edges.size(); ++i)
+        targets.insert(edges.at(i).target, i);
     for (const QString& url : read.quoted) {
+        // The scanners have judged every literal of the texts they read, and an explicit URL among
+        // them is a reference; what the library's search adds there is text it finds between
+        // quotes, in comments or around code, which may name nothing.
         const Resolution resolution = resolver.ResolveUrl(path, url, kind == TextKind::Other);
-        if (targets.contains(resolution.target))
+        const auto known = targets.constFind(resolution.target);
+        if (known != targets.constEnd()) {
+            Edge& edge = edges[*known];
+            if (edge.outcome == Outcome::Unverified)
+                edge.outcome = resolution.outcome;
             continue;
+        }
         // Where the library's finder saw it, for its diagnostic.
         const TextPosition at = PositionOf(read.text, qMax<qsizetype>(0, read.text.indexOf(url)));
         const Edge edge { url, QStringLiteral("qrc-url"), at.line, at.column, resolution.target,
@@ -400,6 +541,34 @@ QVector<Edge> Walk::Visit(const QString& path, const Text& read)
         AddEdge(edge, edges);
     }
     return edges;
+}
+
+// A qmldir entry whose file is absent names nothing when the module's plugin registers that type
+// itself, as its type description says: the engine finds the plugin's type first.
+const QSet<QString>& Walk::PluginTypes(const QString& qmldir)
+{
+    ReadQmldir(qmldir);
+    Qmldir& read = qmldirs[qmldir]; // the entry that ReadQmldir() made
+    if (read.pluginTypesRead)
+        return read.pluginTypes;
+    read.pluginTypesRead = true;
+    if (!read.plugin)
+        return read.pluginTypes;
+    // Without a typeinfo line, tools read the plugins.qmltypes beside the qmldir, which a dump of
+    // the loaded module writes.
+    const QStringList files = read.typeInfo.isEmpty()
+        ? QStringList { FolderOf(qmldir) + QStringLiteral("plugins.qmltypes") }
+        : read.typeInfo;
+    for (const QString& file : files) {
+        if (!catalog.Contains(file) || !loader.Load(file, storage))
+            continue;
+        for (const Scan::QmlComponent& component :
+            Scan::ScanQmltypes(DecodeResource(storage.Value(file)))) {
+            for (const Scan::QmlExport& exported : component.exports)
+                read.pluginTypes.insert(exported.name);
+        }
+    }
+    return read.pluginTypes;
 }
 
 void Walk::Record(Graph& graph, const QString& path, const Edge& edge)

@@ -113,7 +113,7 @@ QVector<Finding> FindingsOf(const Graph& graph)
             = graph.detailed ? resource.edges : QuotedFindings(graph, resource);
         for (const Edge& edge : edges) {
             if (edge.outcome == Outcome::Found || edge.outcome == Outcome::External
-                || edge.outcome == Outcome::Ignored)
+                || edge.outcome == Outcome::Ignored || edge.outcome == Outcome::IconName)
                 continue;
             const QString hint = hints.value(edge.target);
             const Rule& rule = RuleFor(edge, hint);

@@ -21,6 +21,8 @@ QString OutcomeName(Outcome outcome)
         return QStringLiteral("not-built");
     case Outcome::Ignored:
         return QStringLiteral("ignored");
+    case Outcome::IconName:
+        return QStringLiteral("icon-name");
     }
     return QString();
 }

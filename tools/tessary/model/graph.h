@@ -23,6 +23,7 @@ enum class Outcome {
     Invalid, // a URL that cannot be loaded at all, such as qrc://host/x
     NotBuilt, // listed in a .qrc, and made by a build step that has not run yet
     Ignored, // a fault that the user asked to leave out
+    IconName, // a theme icon's name that no bundled theme holds: the platform's theme may hold it
 };
 
 /** The word for an outcome in every format: "found", "missing"... */

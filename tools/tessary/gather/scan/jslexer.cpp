@@ -570,6 +570,11 @@ QStringView Cooked(QStringView raw, QString& scratch)
     return scratch;
 }
 
+bool IsExplicitResource(QStringView value)
+{
+    return value.startsWith(QLatin1String("qrc:")) || value.startsWith(QLatin1String(":/"));
+}
+
 bool IsPathLike(QStringView value)
 {
     if (value.isEmpty())

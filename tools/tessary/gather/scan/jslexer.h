@@ -114,6 +114,9 @@ bool EndsWith(QStringView view, QLatin1String literal);
  */
 bool IsPathLike(QStringView value);
 
+/** Whether @p value is an explicit resource URL: "qrc:..." or ":/...". */
+bool IsExplicitResource(QStringView value);
+
 } // namespace Orvanta::Tessary::Tool::Scan::Js
 
 #endif // TESSARY_TOOL_SCAN_JSLEXER_H

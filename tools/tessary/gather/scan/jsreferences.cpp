@@ -270,6 +270,7 @@ void ReferenceFinder::Scan(int begin, int end, const Context& context)
     Level base;
     base.display = context.display;
     base.url = context.url;
+    base.icon = context.icon;
     base.listElement = context.listElement;
     levels.push_back(base);
     int index = begin;
@@ -419,7 +420,7 @@ int ReferenceFinder::OnPunctuator(int index)
                     level.operands == 0 ? level.chainPrevious : level.literal - 1);
             }
             level.operand = Operand::Star;
-        } else if (level.operand == Operand::Pattern && !arg) {
+        } else if ((level.operand == Operand::Pattern && !arg) || level.operand == Operand::Set) {
             level.operand = Operand::Star;
         } else if (level.operand == Operand::None) {
             BeginOperand(level, index);
@@ -428,7 +429,9 @@ int ReferenceFinder::OnPunctuator(int index)
         level.awaiting = true;
     } else if (Equals(p, QLatin1String("["))) {
         if (level.operand != Operand::None && !level.awaiting) {
-            level.operand = Operand::Star;
+            // ['a', 'b'][i] is one of its elements.
+            if (level.operand != Operand::Set || level.set.isEmpty())
+                level.operand = Operand::Star;
             Push(LevelKind::Index, Purpose::Generic, index);
         } else {
             if (level.operand == Operand::None)
@@ -436,8 +439,11 @@ int ReferenceFinder::OnPunctuator(int index)
             level.operand = Operand::Star;
             level.awaiting = false;
             const bool urlList = level.url && level.kind == LevelKind::Base && index == regionBegin;
+            QStringList candidates = FiniteCandidates(index, true);
             Push(LevelKind::Array, Purpose::Generic, index);
-            levels.back().urlList = urlList;
+            levels.back().urlList = urlList && candidates.isEmpty();
+            levels.back().finite = !candidates.isEmpty();
+            levels.back().candidates = std::move(candidates);
         }
     } else if (Equals(p, QLatin1String("{"))) {
         if (OpensBlock(index)) {
@@ -590,7 +596,7 @@ void ReferenceFinder::OnOpenParenthesis(int index)
             else if (qt && Equals(name, QLatin1String("resolvedUrl")))
                 purpose = Purpose::ResolvedUrl;
             else if (qt && dialect.qml && Equals(name, QLatin1String("createComponent")))
-                purpose = Purpose::Url;
+                purpose = Purpose::CreateComponent;
             else if (qt && dialect.qml && Equals(name, QLatin1String("openUrlExternally")))
                 purpose = Purpose::External;
             else if (Is(receiver, QLatin1String("console")))
@@ -641,6 +647,11 @@ void ReferenceFinder::OnOpenParenthesis(int index)
         }
         level.awaiting = false;
         Push(LevelKind::Call, purpose, index);
+        if (purpose == Purpose::Push || purpose == Purpose::Replace) {
+            const int receiver = Previous(Previous(previous));
+            levels.back().callerBase = dialect.stackViews && IsIdentifier(receiver)
+                && dialect.stackViews->Contains(TextOf(receiver));
+        }
         return;
     }
     if (level.operand != Operand::None && !level.awaiting)
@@ -649,7 +660,103 @@ void ReferenceFinder::OnOpenParenthesis(int index)
         BeginOperand(level, index);
     level.operand = Operand::Star;
     level.awaiting = false;
+    // Only a group that a URL or a concatenation takes can be a part of a path: most are
+    // arithmetic, and need no look ahead.
+    QStringList candidates;
+    if (!level.display && (level.url || IsPunctuator(previous, QLatin1String("+"))))
+        candidates = FiniteCandidates(index, false);
     Push(LevelKind::Group, Purpose::Generic, index);
+    levels.back().finite = !candidates.isEmpty();
+    levels.back().candidates = std::move(candidates);
+}
+
+// The literals that the brackets opened at @p opener evaluate to, when they are a few: the elements
+// of ['a', 'b'] followed by an index, or both arms of (cond ? 'a' : 'b'). Empty otherwise. Only a
+// short stretch is looked at, so that the reading stays linear.
+QStringList ReferenceFinder::FiniteCandidates(int opener, bool indexedArray) const
+{
+    constexpr int maxTokens = 64;
+    const auto literal = [&](int at) {
+        return at < regionEnd && tokens.at(size_t(at)).type == TokenType::String
+            && tokens.at(size_t(at)).terminated;
+    };
+    const auto cooked = [&](int at) {
+        const Token& token = tokens.at(size_t(at));
+        QString value;
+        AppendCooked(text.mid(token.contentStart, token.contentEnd - token.contentStart), value);
+        return value;
+    };
+    QStringList candidates;
+    if (indexedArray) {
+        int at = opener + 1;
+        while (literal(at) && at - opener < maxTokens) {
+            candidates.append(cooked(at));
+            ++at;
+            if (!IsPunctuator(at, QLatin1String(",")))
+                break;
+            ++at;
+        }
+        if (candidates.isEmpty() || !IsPunctuator(at, QLatin1String("]"))
+            || !IsPunctuator(at + 1, QLatin1String("[")))
+            return {};
+        return candidates;
+    }
+    // Up to the matching parenthesis, with one conditional at its own depth, whose arms are
+    // literals.
+    int depth = 0;
+    int question = -1;
+    int at = opener + 1;
+    for (; at < regionEnd && at - opener < maxTokens; ++at) {
+        const Token& token = tokens.at(size_t(at));
+        if (token.type != TokenType::Punctuator)
+            continue;
+        const QStringView spelling = TextOf(at);
+        if (spelling == QLatin1String("(") || spelling == QLatin1String("[")
+            || spelling == QLatin1String("{")) {
+            ++depth;
+        } else if (spelling == QLatin1String(")") || spelling == QLatin1String("]")
+            || spelling == QLatin1String("}")) {
+            if (depth-- == 0)
+                break;
+        } else if (depth == 0 && spelling == QLatin1String("?")) {
+            if (question >= 0)
+                return {};
+            question = at;
+        }
+    }
+    if (question < 0 || !IsPunctuator(at, QLatin1String(")")) || question + 4 != at
+        || !literal(question + 1) || !IsPunctuator(question + 2, QLatin1String(":"))
+        || !literal(question + 3))
+        return {};
+    return { cooked(question + 1), cooked(question + 3) };
+}
+
+// A module's name, "org.example.app": what Qt.createComponent() takes first in its Qt 6.5 form.
+bool IsModuleName(QStringView value)
+{
+    if (value.isEmpty() || !value.at(0).isLetter())
+        return false;
+    for (const QChar c : value) {
+        if (!c.isLetterOrNumber() && c != QLatin1Char('.') && c != QLatin1Char('_'))
+            return false;
+    }
+    return !EndsWith(value, QLatin1String(".qml")) && !EndsWith(value, QLatin1String("."));
+}
+
+// Qt.createComponent(url[, mode, parent]) names a file; Qt.createComponent(module, type[, mode,
+// parent]) a type of a module, which the engine finds through the module's qmldir.
+void ReferenceFinder::EndCreateComponent(Level& level)
+{
+    if (level.heldOffset < 0)
+        return;
+    if (level.argument >= 1 && !level.heldComputed && IsModuleName(level.heldArgument)) {
+        // The type was no literal: the module at least is imported.
+        Add(Kind::ModuleComponent, Certainty::Certain, level.heldArgument, level.heldOffset);
+    } else {
+        Add(Kind::Url, level.heldComputed ? Certainty::Computed : Certainty::Certain,
+            level.heldArgument, level.heldOffset);
+    }
+    level.heldOffset = -1;
 }
 
 void ReferenceFinder::OnClose()
@@ -660,8 +767,19 @@ void ReferenceFinder::OnClose()
         return;
     }
     EndChain(level);
+    if (level.purpose == Purpose::CreateComponent)
+        EndCreateComponent(level);
+    const bool finite = level.finite;
+    QStringList candidates = std::move(level.candidates);
+    const qsizetype setOffset
+        = level.opener >= 0 ? tokens.at(size_t(level.opener) + 1).contentStart : -1;
     levels.pop_back();
     levels.back().awaiting = false;
+    if (finite && levels.back().operand == Operand::Star) {
+        levels.back().operand = Operand::Set;
+        levels.back().set = std::move(candidates);
+        levels.back().setOffset = setOffset;
+    }
 }
 
 void ReferenceFinder::Push(LevelKind kind, Purpose purpose, int opener)
@@ -679,6 +797,7 @@ void ReferenceFinder::Push(LevelKind kind, Purpose purpose, int opener)
     else if (purpose == Purpose::Generic)
         level.display = parentDisplay;
     level.url = parent.url && (kind == LevelKind::Group || kind == LevelKind::Block);
+    level.icon = level.url && parent.icon;
     levels.push_back(std::move(level));
 }
 
@@ -837,6 +956,17 @@ void ReferenceFinder::CommitOperand(Level& level)
         level.pattern.clear();
         level.computed = true;
         break;
+    case Operand::Set:
+        if (level.firstOffset < 0)
+            level.firstOffset = level.setOffset;
+        if (level.offset < 0)
+            level.offset = level.setOffset;
+        if (build) {
+            Realize(level);
+            level.sets.emplace_back(level.value.size(), std::move(level.set));
+        }
+        level.set.clear();
+        break;
     case Operand::Star:
         if (build && (level.operands == 0 || level.pendingStar)) {
             level.pendingStar = true; // consecutive stars make one, as AppendStar() does
@@ -869,7 +999,13 @@ void ReferenceFinder::Realize(Level& level)
 void ReferenceFinder::EndChain(Level& level)
 {
     CommitOperand(level);
-    if (level.operands > 0) {
+    if (!level.sets.empty()) {
+        if (level.pendingStar) {
+            Realize(level);
+            level.computed = true;
+        }
+        EmitSets(level);
+    } else if (level.operands > 0) {
         if (level.pendingStar) {
             // Its value is "*": EmitComputed() would find no letter or digit in it, and drop it.
         } else if (level.computed) {
@@ -888,6 +1024,7 @@ void ReferenceFinder::EndChain(Level& level)
     }
     level.pendingLiteral = -1;
     level.pendingStar = false;
+    level.sets.clear();
     level.operands = 0;
     level.computed = false;
     level.offset = -1;
@@ -915,9 +1052,56 @@ bool ReferenceFinder::UrlPosition(const Level& level, int previous) const
         || IsPunctuator(previous, QLatin1String("??")) || Is(previous, QLatin1String("return"));
 }
 
+// A chain that holds sets is each of the values they make: a few literals, each judged alone; or,
+// when a part is made at run time too, a pattern in which each set is a part made at run time.
+void ReferenceFinder::EmitSets(Level& level)
+{
+    constexpr qsizetype maxValues = 64;
+    const qsizetype offset = level.offset >= 0 ? level.offset : level.firstOffset;
+    qsizetype product = 1;
+    for (const auto& entry : level.sets)
+        product = qMin(product * entry.second.size(), maxValues + 1);
+    if (level.computed || product > maxValues) {
+        QString pattern;
+        qsizetype from = 0;
+        for (const auto& entry : level.sets) {
+            pattern.append(QStringView(level.value).mid(from, entry.first - from));
+            AppendStar(pattern);
+            from = entry.first;
+        }
+        pattern.append(QStringView(level.value).mid(from));
+        // A set beside a part made at run time makes one part with it.
+        while (pattern.contains(QLatin1String("**")))
+            pattern.replace(QLatin1String("**"), QLatin1String("*"));
+        EmitComputed(level, pattern, offset, level.chainPrevious);
+        return;
+    }
+    QStringList values { QString() };
+    qsizetype from = 0;
+    for (const auto& [at, set] : level.sets) {
+        const QStringView fixed = QStringView(level.value).mid(from, at - from);
+        QStringList next;
+        for (const QString& value : std::as_const(values)) {
+            for (const QString& candidate : set) {
+                QString joined = value;
+                joined.append(fixed);
+                joined.append(candidate);
+                next.append(joined);
+            }
+        }
+        values = std::move(next);
+        from = at;
+    }
+    for (QString& value : values)
+        value.append(QStringView(level.value).mid(from));
+    values.removeDuplicates();
+    for (const QString& value : std::as_const(values))
+        EmitLiteral(level, value, offset, level.chainPrevious);
+}
+
 void ReferenceFinder::EmitLiteral(Level& level, QStringView value, qsizetype offset, int previous)
 {
-    if (level.display)
+    if (level.display || level.finite)
         return;
     if (level.kind == LevelKind::Call) {
         const bool first = level.argument == 0;
@@ -937,15 +1121,38 @@ void ReferenceFinder::EmitLiteral(Level& level, QStringView value, qsizetype off
                 return;
             }
             break;
+        case Purpose::CreateComponent:
+            if (first) {
+                if (!value.isEmpty()) {
+                    level.heldArgument = value.toString();
+                    level.heldOffset = offset;
+                    level.heldComputed = false;
+                }
+                return;
+            }
+            if (level.argument == 1 && level.heldOffset >= 0 && !level.heldComputed
+                && IsModuleName(level.heldArgument)) {
+                Add(Kind::ModuleComponent, Certainty::Certain, level.heldArgument, level.heldOffset,
+                    value.toString());
+                level.heldOffset = -1;
+                return;
+            }
+            break;
         case Purpose::Push:
             if (first && NamesQmlFile(value)) {
-                Add(Kind::Url, Certainty::Certain, value.toString(), offset);
+                Add(Kind::Url,
+                    level.callerBase || IsExplicitResource(value) ? Certainty::Certain
+                                                                  : Certainty::Unverified,
+                    value.toString(), offset);
                 return;
             }
             break;
         case Purpose::Replace:
             if (first && NamesQmlFile(value))
-                Add(Kind::Url, Certainty::Certain, value.toString(), offset);
+                Add(Kind::Url,
+                    level.callerBase || IsExplicitResource(value) ? Certainty::Certain
+                                                                  : Certainty::Unverified,
+                    value.toString(), offset);
             return;
         case Purpose::Open:
             if (first) {
@@ -968,19 +1175,24 @@ void ReferenceFinder::EmitLiteral(Level& level, QStringView value, qsizetype off
     // Within parentheses a string may be one part of a path made at run time, as in
     // "bg-" + (dark ? "dark" : "light") + ".png", so there it must look like a path itself.
     if (UrlPosition(level, previous) && (level.kind != LevelKind::Group || IsPathLike(value))) {
-        if (!value.isEmpty())
+        if (!value.isEmpty()) {
             Add(Kind::Url, Certainty::Certain, value.toString(), offset);
+            references.back().icon = level.icon || (level.urlList && levels.front().icon);
+        }
         return;
     }
+    // An explicit resource URL names a resource wherever it stands, as the library's own search
+    // takes it.
     if (IsPathLike(value))
-        Add(level.listElement ? Kind::Url : Kind::String, Certainty::Unverified, value.toString(),
-            offset);
+        Add(level.listElement ? Kind::Url : Kind::String,
+            IsExplicitResource(value) ? Certainty::Certain : Certainty::Unverified,
+            value.toString(), offset);
 }
 
 void ReferenceFinder::EmitComputed(
     Level& level, const QString& value, qsizetype offset, int previous)
 {
-    if (level.display || !HasLetterOrDigit(value))
+    if (level.display || level.finite || !HasLetterOrDigit(value))
         return;
     if (level.kind == LevelKind::Call) {
         const bool first = level.argument == 0;
@@ -995,6 +1207,14 @@ void ReferenceFinder::EmitComputed(
                     : level.purpose == Purpose::ModuleImport            ? Kind::ModuleImport
                                                                         : Kind::Url;
                 Add(kind, Certainty::Computed, value, offset);
+                return;
+            }
+            break;
+        case Purpose::CreateComponent:
+            if (first) {
+                level.heldArgument = value;
+                level.heldOffset = offset;
+                level.heldComputed = true;
                 return;
             }
             break;
@@ -1023,6 +1243,7 @@ void ReferenceFinder::EmitComputed(
     }
     if (UrlPosition(level, previous)) {
         Add(Kind::Url, Certainty::Computed, value, offset);
+        references.back().icon = level.icon || (level.urlList && levels.front().icon);
         return;
     }
     if (IsPathLike(value))

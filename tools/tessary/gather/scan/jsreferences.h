@@ -18,6 +18,7 @@ struct Context {
     bool display = false; // the strings are text for people, never references
     bool url = false; // the value of a URL property: the strings it can evaluate to are URLs
     bool listElement = false; // a ListElement role: path-like strings are Url, Unverified
+    bool icon = false; // with url: the property takes a theme icon name as well as a URL
 };
 
 /**
@@ -59,6 +60,9 @@ struct Dialect {
     bool directives = false; // .import and .pragma lines
     const NameSet* moduleQualifiers = nullptr; // import ... as X of modules and directories
     const NameSet* scriptQualifiers = nullptr; // import "f.js" as X
+    // Ids of Qt's own StackViews, whose push() and replace() resolve a page against the caller;
+    // another callee's base is its own, which the text does not show.
+    const NameSet* stackViews = nullptr;
 };
 
 /** Whether @p name is a global object of the JavaScript engine, rather than a QML type. */
@@ -87,12 +91,14 @@ private:
         Include,
         ModuleImport,
         Url,
+        CreateComponent, // Qt.createComponent(url) or Qt.createComponent(module, type)
         Push, // a URL if it names a QML file, any string else
         Replace, // a URL if it names a QML file, display text else
         Open, // XMLHttpRequest.open(method, url)
         External,
     };
-    enum class Operand : quint8 { None, Literal, Pattern, Star };
+    // Set: one of a few literals, as "cond ? 'a' : 'b'" in parentheses or ['a', 'b'][i] give.
+    enum class Operand : quint8 { None, Literal, Pattern, Star, Set };
 
     // One bracket nesting: the chain of '+' operands being read in it, and the operand itself.
     struct Level {
@@ -100,9 +106,11 @@ private:
         Purpose purpose = Purpose::Generic;
         bool display = false;
         bool url = false;
+        bool icon = false;
         bool urlList = false;
         bool listElement = false;
         bool httpMethod = false;
+        bool callerBase = false; // a push() or replace() that resolves against the caller
         bool fresh = false; // a template that began an operand of the level below
         int argument = 0;
         int opener = -1;
@@ -128,6 +136,18 @@ private:
         QString templateValue;
         qsizetype templateOffset = -1;
         qsizetype templateFirstOffset = -1;
+        // The candidates of a Set operand; and the sets that the chain holds, each with where in
+        // the value it stands.
+        QStringList set;
+        qsizetype setOffset = -1;
+        std::vector<std::pair<qsizetype, QStringList>> sets;
+        // A group or array whose value is a set: its own literals are candidates, not references.
+        QStringList candidates;
+        bool finite = false;
+        // A call's first argument, held until the call shows which form it is.
+        QString heldArgument;
+        qsizetype heldOffset = -1;
+        bool heldComputed = false;
     };
 
     // Defined here, so that they inline: the finder asks them several times for every token.
@@ -160,6 +180,9 @@ private:
     void OnTemplateContinuation(int index);
     void OnOpenParenthesis(int index);
     void OnClose();
+    void EndCreateComponent(Level& level);
+    QStringList FiniteCandidates(int opener, bool indexedArray) const;
+    void EmitSets(Level& level);
     void Push(LevelKind kind, Purpose purpose, int opener);
     bool OpensBlock(int index) const;
 

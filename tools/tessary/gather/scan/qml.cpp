@@ -2,6 +2,8 @@
 
 #include "gather/scan/jsreferences.h"
 
+#include <QHash>
+
 #include <vector>
 
 namespace Orvanta::Tessary::Tool::Scan {
@@ -52,6 +54,31 @@ bool IsUrlName(QStringView name)
         || EndsCamelCase(name, QLatin1String("Url")) || EndsCamelCase(name, QLatin1String("URL"));
 }
 
+// Icon, iconName, iconSource, and the camel-case names ending so: idleIconSource, overflowIconName.
+bool IsIconName(QStringView name)
+{
+    return Equals(name, QLatin1String("icon")) || Equals(name, QLatin1String("iconName"))
+        || Equals(name, QLatin1String("iconSource"))
+        || EndsCamelCase(name, QLatin1String("IconName"))
+        || EndsCamelCase(name, QLatin1String("IconSource"));
+}
+
+// The types that take a theme icon name in their source: Kirigami's Icon, Plasma's IconItem,
+// Kirigami's icon groups and Controls' IconImage.
+bool IsIconType(QStringView type)
+{
+    return Equals(type, QLatin1String("Icon")) || Equals(type, QLatin1String("IconItem"))
+        || Equals(type, QLatin1String("IconPropertiesGroup"))
+        || Equals(type, QLatin1String("IconImage"));
+}
+
+// What an icon type or an icon group takes a name in.
+bool IsIconPart(QStringView name)
+{
+    return Equals(name, QLatin1String("source")) || Equals(name, QLatin1String("name"))
+        || Equals(name, QLatin1String("fallback")) || Equals(name, QLatin1String("placeholder"));
+}
+
 bool IsDisplayName(QStringView name)
 {
     for (const QLatin1String& entry : DisplayProperties) {
@@ -84,6 +111,7 @@ public:
 
     void Run()
     {
+        CollectIds();
         CollectUrlProperties();
         int index = 0;
         while (index < count)
@@ -94,6 +122,9 @@ private:
     struct Frame {
         bool list = false;
         bool listElement = false;
+        QStringView type; // an object's type, its last name
+        QStringView group; // a grouped property's name: "icon" in "icon { name: ... }"
+        int body = -1; // an object's first token after its brace
         Js::Context context; // a list's: its elements are values of one binding
     };
 
@@ -103,6 +134,7 @@ private:
         dialect.qml = true;
         dialect.moduleQualifiers = &moduleQualifiers;
         dialect.scriptQualifiers = &scriptQualifiers;
+        dialect.stackViews = &stackViews;
         return dialect;
     }
 
@@ -212,8 +244,54 @@ private:
     {
         AddTypeName(begin, end);
         Frame frame;
-        frame.listElement = Equals(TextOf(end - 1), QLatin1String("ListElement"));
+        frame.type = TextOf(end - 1);
+        frame.listElement = Equals(frame.type, QLatin1String("ListElement"));
+        frame.body = end + 1;
         frames.push_back(frame);
+    }
+
+    // The type of each object that has an id, and the target of each PropertyChanges, so that a
+    // binding can be told an icon's wherever it stands in the document.
+    void CollectIds()
+    {
+        struct Open {
+            QStringView type;
+            int body;
+        };
+        std::vector<Open> open;
+        for (int index = 0; index < count; ++index) {
+            const int body = ObjectStart(index);
+            if (body >= 0) {
+                open.push_back({ TextOf(body - 2), body });
+                index = body - 1;
+                continue;
+            }
+            if (IsPunctuator(index, QLatin1String("{"))
+                || tokens.at(index).type == TokenType::TemplateHead) {
+                open.push_back({ QStringView(), -1 });
+            } else if (IsPunctuator(index, QLatin1String("}"))
+                || tokens.at(index).type == TokenType::TemplateTail) {
+                if (!open.empty())
+                    open.pop_back();
+            } else if (!open.empty() && open.back().body >= 0 && IsIdentifier(index)
+                && IsPunctuator(index + 1, QLatin1String(":")) && IsIdentifier(index + 2)
+                && (index == open.back().body || tokens.at(index).newlineBefore
+                    || IsPunctuator(index - 1, QLatin1String(";")))) {
+                if (Is(index, QLatin1String("id"))) {
+                    idTypes.insert(TextOf(index + 2).toString(), open.back().type.toString());
+                    if (Equals(open.back().type, QLatin1String("StackView")))
+                        stackViews.Insert(TextOf(index + 2).toString());
+                } else if (Is(index, QLatin1String("target"))
+                    && Equals(open.back().type, QLatin1String("PropertyChanges")))
+                    targets.insert(open.back().body, TextOf(index + 2).toString());
+            }
+        }
+    }
+
+    bool IsIconId(QStringView id) const
+    {
+        const auto type = idTypes.constFind(id.toString());
+        return type != idTypes.constEnd() && IsIconType(*type);
     }
 
     void CollectUrlProperties()
@@ -223,6 +301,15 @@ private:
                 continue;
             if (Is(index + 1, QLatin1String("url")) && IsIdentifier(index + 2)) {
                 urlProperties.Insert(TextOf(index + 2).toString());
+            } else if ((Is(index + 1, QLatin1String("string"))
+                           || Is(index + 1, QLatin1String("var")))
+                && IsIdentifier(index + 2)) {
+                textProperties.Insert(TextOf(index + 2).toString());
+            } else if (Is(index + 1, QLatin1String("alias")) && IsIdentifier(index + 2)
+                && IsPunctuator(index + 3, QLatin1String(":")) && IsIdentifier(index + 4)
+                && IsPunctuator(index + 5, QLatin1String(".")) && IsIdentifier(index + 6)
+                && IsIconPart(TextOf(index + 6)) && IsIconId(TextOf(index + 4))) {
+                iconProperties.Insert(TextOf(index + 2).toString());
             } else if (Is(index + 1, QLatin1String("list"))
                 && IsPunctuator(index + 2, QLatin1String("<"))
                 && Is(index + 3, QLatin1String("url"))
@@ -232,18 +319,53 @@ private:
         }
     }
 
-    Js::Context BindingContext(QStringView name, bool urlType) const
+    // Whether the binding of the name [@p begin, @p end) takes a theme icon name.
+    bool IsIconBinding(int begin, int end) const
     {
+        const Frame& frame = frames.back();
+        const QStringView name = TextOf(end - 1);
+        if (end - begin >= 3) {
+            const QStringView first = TextOf(begin);
+            return end - begin == 3 && IsIconPart(name)
+                && (Equals(first, QLatin1String("icon")) || IsIconId(first));
+        }
+        // The document's own declarations are its root object's properties.
+        if (IsIconName(name) || (frames.size() == 2 && iconProperties.Contains(name)))
+            return true;
+        if (!IsIconPart(name))
+            return false;
+        if (Equals(frame.group, QLatin1String("icon")) || IsIconType(frame.type))
+            return true;
+        if (!Equals(frame.type, QLatin1String("PropertyChanges")))
+            return false;
+        const auto target = targets.constFind(frame.body);
+        return target != targets.constEnd() && IsIconId(*target);
+    }
+
+    // What the binding of the name [@p begin, @p end) makes of its strings; @p declared is the
+    // type of a property declared there.
+    Js::Context BindingContext(int begin, int end, QStringView declared = QStringView()) const
+    {
+        const QStringView name = TextOf(end - 1);
         Js::Context context;
         context.listElement = frames.back().listElement;
         if (context.listElement)
             return context;
-        if (urlType || urlProperties.Contains(name))
+        const bool text = Equals(declared, QLatin1String("string"))
+            || Equals(declared, QLatin1String("var"))
+            || (declared.isEmpty() && end == begin + 1 && frames.size() == 2
+                && textProperties.Contains(name));
+        if (IsIconBinding(begin, end)) {
             context.url = true;
-        else if (IsDisplayName(name))
+            context.icon = true;
+        } else if (Equals(declared, QLatin1String("url"))
+            || (declared.isEmpty() && urlProperties.Contains(name))) {
+            context.url = true;
+        } else if (IsDisplayName(name)) {
             context.display = true;
-        else
+        } else if (!text) {
             context.url = IsUrlName(name);
+        }
         return context;
     }
 
@@ -325,7 +447,9 @@ private:
                 OpenObject(index, end);
             } else {
                 AddQualifierType(index, end);
-                frames.push_back(Frame());
+                Frame group;
+                group.group = TextOf(end - 1);
+                frames.push_back(group);
             }
             return end + 1;
         }
@@ -338,7 +462,7 @@ private:
         }
         if (IsPunctuator(end, QLatin1String(":"))) {
             AddQualifierType(index, end);
-            return ParseValue(end + 1, BindingContext(TextOf(end - 1), false));
+            return ParseValue(end + 1, BindingContext(index, end));
         }
         return ScanRegion(index, false, Js::Context());
     }
@@ -390,7 +514,7 @@ private:
     }
 
     // At the type of a property declaration or an annotation: "Foo", "D.Foo", "list<Foo>".
-    int ParseType(int at, bool* url = nullptr)
+    int ParseType(int at, QStringView* declared = nullptr)
     {
         int lists = 0;
         while (Is(at, QLatin1String("list")) && IsPunctuator(at + 1, QLatin1String("<"))) {
@@ -401,8 +525,8 @@ private:
             return at;
         const int end = NameEnd(at);
         AddTypeName(at, end);
-        if (url)
-            *url = lists <= 1 && end == at + 1 && Is(at, QLatin1String("url"));
+        if (declared && lists <= 1 && end == at + 1)
+            *declared = TextOf(at);
         at = end;
         for (; lists > 0 && IsPunctuator(at, QLatin1String(">")); --lists)
             ++at;
@@ -411,14 +535,16 @@ private:
 
     int ParseProperty(int index)
     {
-        bool url = false;
-        int at = ParseType(index + 1, &url);
+        QStringView declared;
+        int at = ParseType(index + 1, &declared);
         if (!IsIdentifier(at))
             return at;
-        const QStringView name = TextOf(at++);
+        const int name = at++;
         if (!IsPunctuator(at, QLatin1String(":")))
             return at;
-        return ParseValue(at + 1, BindingContext(name, url));
+        if (declared.isEmpty())
+            declared = QStringView(u"?"); // a type that says nothing of strings
+        return ParseValue(at + 1, BindingContext(name, name + 1, declared));
     }
 
     // After "signal name".
@@ -599,10 +725,14 @@ private:
             text.mid(token.contentStart, token.contentEnd - token.contentStart), scratch);
         const qsizetype offset = token.contentStart;
         if (context.url && !context.listElement) {
-            if (!value.isEmpty())
+            if (!value.isEmpty()) {
                 Add(Kind::Url, Certainty::Certain, value.toString(), offset);
+                references.back().icon = context.icon;
+            }
         } else if (Js::IsPathLike(value)) {
-            Add(Kind::Url, Certainty::Unverified, value.toString(), offset);
+            Add(Kind::Url,
+                Js::IsExplicitResource(value) ? Certainty::Certain : Certainty::Unverified,
+                value.toString(), offset);
         }
     }
 
@@ -613,6 +743,11 @@ private:
     Js::NameSet moduleQualifiers;
     Js::NameSet scriptQualifiers;
     Js::NameSet urlProperties;
+    Js::NameSet textProperties; // declared string or var
+    Js::NameSet stackViews;
+    Js::NameSet iconProperties; // aliases of an icon's source or name
+    QHash<QString, QString> idTypes; // an object's id to its type's last name
+    QHash<int, QString> targets; // a PropertyChanges' first body token to its target's id
     Js::ReferenceFinder finder;
     std::vector<Frame> frames { Frame() };
 };

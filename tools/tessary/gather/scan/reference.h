@@ -25,6 +25,8 @@ enum class Kind {
     Include, // Qt.include("f.js")
     ModuleImport, // import ... from "./f.mjs", import "./f.mjs", export ... from, import("...")
     String, // any other string literal that may name a file
+    ModuleComponent, // Qt.createComponent("A.B", "Foo"): the value is "A.B", the name "Foo" if
+                     // given
     // qmldir
     QmldirType, // Foo 1.0 Foo.qml, with singleton and internal entries; the value is the file
     QmldirScript, // Name 1.0 file.js; the value is the file
@@ -54,6 +56,7 @@ struct Reference {
     QString version; // an import's or a qmldir entry's version, when the text gives one
     bool singleton = false; // a qmldir singleton entry
     bool internal = false; // a qmldir internal entry
+    bool icon = false; // the value of an icon property: a bare word there names a theme icon
     qsizetype offset = 0; // where the value begins in the text: after an opening quote, if any
     int line = 0; // 1-based, set by Locate()
     int column = 0; // 1-based, in UTF-16 code units, set by Locate()
