@@ -322,28 +322,20 @@ void CiTemplatesTest::preCommitHookChecksTheProject()
     environment.insert(QStringLiteral("GIT_AUTHOR_EMAIL"), QStringLiteral("test@example.org"));
     environment.insert(QStringLiteral("GIT_COMMITTER_NAME"), QStringLiteral("test"));
     environment.insert(QStringLiteral("GIT_COMMITTER_EMAIL"), QStringLiteral("test@example.org"));
-    // The hook runs on what is staged, in a repository of its own, from a copy of this one's
-    // hook file: try-repo reads a repository's committed state.
-    const QString hooks = dir.filePath(QStringLiteral("hooks"));
-    QVERIFY(QDir().mkpath(hooks));
-    QVERIFY(QFile::copy(source + QStringLiteral("/.pre-commit-hooks.yaml"),
-        hooks + QStringLiteral("/.pre-commit-hooks.yaml")));
+    // try-repo takes this repository as it stands, its uncommitted changes included.
     QString text;
     int status = -1;
-    for (const auto& [folder, commands] :
-        { std::pair<QString, QStringList> { hooks,
-              { QStringLiteral("init -q"), QStringLiteral("add ."),
-                  QStringLiteral("commit -qm hooks") } },
-            std::pair<QString, QStringList> {
-                checkout, { QStringLiteral("init -q"), QStringLiteral("add .") } } }) {
-        for (const QString& command : commands) {
-            QVERIFY(Run(QStringLiteral("git"), command.split(QLatin1Char(' ')), folder, environment,
-                text, status));
-            QVERIFY2(status == 0, qPrintable(text));
-        }
+    if (!Run(QStringLiteral("git"), { QStringLiteral("-C"), source, QStringLiteral("rev-parse") },
+            source, environment, text, status)
+        || status != 0)
+        QSKIP("the source is not a git checkout");
+    for (const char* command : { "init -q", "add ." }) {
+        QVERIFY(Run(QStringLiteral("git"), QString::fromLatin1(command).split(QLatin1Char(' ')),
+            checkout, environment, text, status));
+        QVERIFY2(status == 0, qPrintable(text));
     }
     QVERIFY(Run(QStringLiteral("pre-commit"),
-        { QStringLiteral("try-repo"), hooks, QStringLiteral("tessary"),
+        { QStringLiteral("try-repo"), source, QStringLiteral("tessary"),
             QStringLiteral("--all-files") },
         checkout, environment, text, status));
     // The fixture's broken references fail the hook, with the tool's diagnostics.
