@@ -226,7 +226,8 @@ void CiTemplatesTest::actionStepsCheckAProject()
     QFile sarif(checkout + QStringLiteral("/tessary.sarif"));
     QVERIFY(sarif.open(QIODevice::ReadOnly));
     const QJsonArray results = QJsonDocument::fromJson(sarif.readAll())
-                                   .object()[QStringLiteral("runs")][0][QStringLiteral("results")]
+                                   .object()
+                                   .value(QStringLiteral("runs"))[0][QStringLiteral("results")]
                                    .toArray();
     QVERIFY(results.size() >= 2);
     QFile calls(log);
