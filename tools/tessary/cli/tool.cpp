@@ -267,9 +267,13 @@ int Tool::Run(const QStringList& arguments)
     if (options.verbose)
         diagnostics.Read(WhatWasReadOf(settings, project, graph.roots));
     AddCaseHints(graph, bundleFiles);
-    if (mode.phase == Phase::Gather)
+    // An answer to --why says what the inputs said first, as a report does.
+    if (mode.phase == Phase::Gather) {
+        diagnostics.Findings(graph.inputs);
+        err.flush();
         return AnswerWhy(
             graph, bundleFiles, options.team.why, options.format == QLatin1String("json"), out);
+    }
     ApplyIgnores(settings.checks.ignores, graph);
     // Only the writers read the stored sizes, so the checks run while the rest are estimated.
     storedSizes.Estimate(graph, *storage);
