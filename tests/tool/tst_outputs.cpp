@@ -4,7 +4,7 @@
 #include <QTemporaryDir>
 
 // Every output of a run is made from one list of findings: the errors and warnings on stderr, the
-// JSON findings and summary, SARIF's results, Code Climate's issues, and --check's exit agree.
+// JSON findings and summary, SARIF's results, the Code Climate report, and --check's exit agree.
 class OutputsAgreeTest : public QObject {
     Q_OBJECT
 
@@ -105,10 +105,10 @@ void OutputsAgreeTest::everyOutputTellsOneStory()
     }
 
     const Result codeClimate = run("codeclimate");
-    const QJsonArray issues = Parsed(codeClimate.out).toArray();
-    QCOMPARE(issues.size(), findings.size());
-    for (int i = 0; i < issues.size(); ++i)
-        QCOMPARE(issues.at(i)[QStringLiteral("fingerprint")].toString(),
+    const QJsonArray entries = Parsed(codeClimate.out).toArray();
+    QCOMPARE(entries.size(), findings.size());
+    for (int i = 0; i < entries.size(); ++i)
+        QCOMPARE(entries.at(i)[QStringLiteral("fingerprint")].toString(),
             findings.at(i)[QStringLiteral("fingerprint")].toString());
 
     const Result checked = run("list", { QStringLiteral("--check") });

@@ -69,24 +69,24 @@ void PlacesTest::codeClimateHasWhatGitLabRequires()
         = RunTessary({ QStringLiteral("--format"), QStringLiteral("codeclimate"),
                          QStringLiteral("--project"), QStringLiteral("projects/qmakeapp") },
             toolDir);
-    const QJsonArray issues = Parsed(result.out).toArray();
-    QVERIFY(issues.size() >= 2);
+    const QJsonArray entries = Parsed(result.out).toArray();
+    QVERIFY(entries.size() >= 2);
     const QStringList severities { QStringLiteral("info"), QStringLiteral("minor"),
         QStringLiteral("major"), QStringLiteral("critical"), QStringLiteral("blocker") };
     QStringList places;
-    for (const QJsonValue& issue : issues) {
-        QVERIFY(!issue[QStringLiteral("description")].toString().isEmpty());
-        QVERIFY(!issue[QStringLiteral("check_name")].toString().isEmpty());
-        QCOMPARE(issue[QStringLiteral("fingerprint")].toString().size(), 32);
-        QVERIFY(severities.contains(issue[QStringLiteral("severity")].toString()));
-        const QString path = issue[QStringLiteral("location")][QStringLiteral("path")].toString();
+    for (const QJsonValue& entry : entries) {
+        QVERIFY(!entry[QStringLiteral("description")].toString().isEmpty());
+        QVERIFY(!entry[QStringLiteral("check_name")].toString().isEmpty());
+        QCOMPARE(entry[QStringLiteral("fingerprint")].toString().size(), 32);
+        QVERIFY(severities.contains(entry[QStringLiteral("severity")].toString()));
+        const QString path = entry[QStringLiteral("location")][QStringLiteral("path")].toString();
         QVERIFY(!path.isEmpty() && !path.startsWith(QLatin1Char('/')));
-        QVERIFY(issue[QStringLiteral("location")][QStringLiteral("lines")][QStringLiteral("begin")]
+        QVERIFY(entry[QStringLiteral("location")][QStringLiteral("lines")][QStringLiteral("begin")]
                     .toInt()
             >= 1);
         places.append(path + QLatin1Char(':')
             + QString::number(
-                issue[QStringLiteral("location")][QStringLiteral("lines")][QStringLiteral("begin")]
+                entry[QStringLiteral("location")][QStringLiteral("lines")][QStringLiteral("begin")]
                     .toInt()));
     }
     QVERIFY2(places.contains(QStringLiteral("projects/qmakeapp/src/main.cpp:10")),

@@ -22,12 +22,12 @@ QString Severity(const QString& level)
 
 QStringList WriteCodeClimate(const ReportContent& content, const OutputSettings&, QTextStream& out)
 {
-    QJsonArray issues;
+    QJsonArray report;
     for (const Finding& finding : content.findings) {
-        // GitLab places an issue by a path in the checkout; a resource without a disk file keeps
+        // GitLab places an entry by a path in the checkout; a resource without a disk file keeps
         // its URL, and the first line stands for a finding that no line makes.
         const QString& place = finding.file.isEmpty() ? finding.path : finding.file;
-        issues.append(QJsonObject { { QStringLiteral("type"), QStringLiteral("issue") },
+        report.append(QJsonObject { { QStringLiteral("type"), QStringLiteral("issue") },
             { QStringLiteral("description"), finding.message },
             { QStringLiteral("check_name"), finding.rule },
             { QStringLiteral("categories"), QJsonArray { QStringLiteral("Bug Risk") } },
@@ -38,7 +38,7 @@ QStringList WriteCodeClimate(const ReportContent& content, const OutputSettings&
                     { QStringLiteral("lines"),
                         QJsonObject { { QStringLiteral("begin"), qMax(1, finding.line) } } } } } });
     }
-    out << QJsonDocument(issues).toJson(QJsonDocument::Indented);
+    out << QJsonDocument(report).toJson(QJsonDocument::Indented);
     return {};
 }
 
