@@ -219,14 +219,14 @@ void ProjectToolTest::projectWithoutResourcesBundlesNothing()
     QCOMPARE(result.out, QString());
     QCOMPARE(Unused(result.err), QStringList());
     QVERIFY(result.err.contains(QLatin1String("main.cpp:1:13: error: missing 'qrc:/a.png'")));
-    // Outside any work tree, and outside the working folder, the project's own folder is its root.
+    // Outside any work tree, and outside the working folder, the project's own folder is its root,
+    // named whole as every place outside the working folder is.
     const Result verbose
         = Run({ QStringLiteral("--project"), dir.path(), QStringLiteral("--verbose") });
     QVERIFY2(
-        verbose.err.contains(
-            QStringLiteral("tessary: project root %1 (the input's own folder; "
-                           "--root gives another)")
-                .arg(QDir(projects).relativeFilePath(QFileInfo(dir.path()).canonicalFilePath()))),
+        verbose.err.contains(QStringLiteral("tessary: project root %1 (the input's own folder; "
+                                            "--root gives another)")
+                                 .arg(QFileInfo(dir.path()).canonicalFilePath())),
         qPrintable(verbose.err));
 }
 

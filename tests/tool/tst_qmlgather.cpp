@@ -338,24 +338,25 @@ void QmlGatherTest::reportsFaultsWithHints()
     const Result result = RunTool({ mainQml });
     const QStringList lines = result.err.split(QLatin1Char('\n'));
     const QStringList expected {
-        QStringLiteral("qrc:/main.qml:9:22: error: missing 'qrc:/img/icon.png' (relative "
+        QStringLiteral("qrc:/main.qml:9:22: error: missing 'qrc:/img/icon.png' (url "
                        "\"img/icon.png\")"),
         QStringLiteral("qrc:/main.qml:9:22: note: did you mean 'qrc:/img/Icon.png'?"),
-        QStringLiteral("qrc:/main.qml:10:22: error: missing 'qrc:/img/backgrund.png' (relative "
+        QStringLiteral("qrc:/main.qml:10:22: error: missing 'qrc:/img/backgrund.png' (url "
                        "\"img/backgrund.png\")"),
         QStringLiteral("qrc:/main.qml:10:22: note: did you mean 'qrc:/img/background.png'?"),
         QStringLiteral("qrc:/components/qmldir:3:10: error: missing 'qrc:/components/Gone.qml' "
                        "(qmldir-type \"Gone.qml\")"),
         QStringLiteral("qrc:/web/index.html:3:17: error: missing 'qrc:/web/missing.png' "
-                       "(relative \"missing.png\")"),
+                       "(html \"missing.png\")"),
         QStringLiteral("qrc:/main.qml:19:22: error: 'qrc://host/x.png' can never be loaded: a qrc: "
-                       "URL names no host"),
-        QStringLiteral("qrc:/main.qml:17:29: warning: unverified 'qrc:/docs/notes.txt' (relative "
+                       "URL names no host (url)"),
+        QStringLiteral("qrc:/main.qml:17:29: warning: unverified 'qrc:/docs/notes.txt' (url "
                        "\"docs/notes.txt\")"),
     };
     for (const QString& line : expected)
         QVERIFY2(lines.contains(line), qPrintable(result.err));
-    QVERIFY2(result.err.contains(QStringLiteral(", 5 missing, 2 unverified, 1 computed, ")),
+    QVERIFY2(result.err.contains(QStringLiteral(
+                 ", 4 missing references to 4 files, 2 unverified, 1 computed, 5 errors, ")),
         qPrintable(result.err));
 
     const QJsonArray missing = gathered.value(QStringLiteral("missing")).toArray();
@@ -446,6 +447,13 @@ void QmlGatherTest::folderServesAsTheBundle()
         missing.replace(i, finding);
     }
     withoutFiles.insert(QStringLiteral("missing"), missing);
+    QJsonArray findings = withoutFiles.value(QStringLiteral("findings")).toArray();
+    for (int i = 0; i < findings.size(); ++i) {
+        QJsonObject finding = findings.at(i).toObject();
+        finding.remove(QStringLiteral("file"));
+        findings.replace(i, finding);
+    }
+    withoutFiles.insert(QStringLiteral("findings"), findings);
     for (const char* key : { "unverified", "invalid", "computed" })
         withoutFiles.insert(QLatin1String(key), WithoutTime(bundled.out).value(QLatin1String(key)));
     QCOMPARE(withoutFiles, WithoutTime(bundled.out));

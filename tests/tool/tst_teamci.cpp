@@ -196,7 +196,7 @@ void TeamCiTest::baselineFailsOnlyOnNewFindings_data()
         << QByteArray(legacyPage).replace("qrc:/img/old.png", "qrc:/img/icon.png")
         << QStringLiteral("0 new, 1 known, 1 fixed")
         << QStringList { QStringLiteral("tessary: fixed: main.qml: error: missing "
-                                        "'qrc:/img/old.png' (url \"qrc:/img/old.png\")") }
+                                        "'qrc:/img/old.png' (url)") }
         << 0;
     QTest::newRow("a new warning does not fail")
         << QByteArray(legacyPage)
@@ -394,19 +394,30 @@ void TeamCiTest::duplicatesAreFindings_data()
         << QStringList { sameBytesFinding } << 0;
     QTest::newRow("a path in two .qrc files")
         << QStringList { QStringLiteral("app.qrc"), QStringLiteral("images.qrc") }
-        << QStringList { QStringLiteral(
-                             "app.qrc:5:36: error: qrc:/img/logo.png is provided 2 times"),
-               QStringLiteral("images.qrc:4:32: note: qrc:/img/logo.png is provided here too"),
+        << QStringList { QStringLiteral("app.qrc:5:36: error: qrc:/img/logo.png is given 2 times, "
+                                        "with different bytes; the first is used"),
+               QStringLiteral("images.qrc:4:32: note: qrc:/img/logo.png is given here too"),
                sameBytes }
         << QStringList { QStringLiteral("duplicate-path app.qrc:5:36 images.qrc:4:32"),
                sameBytesFinding }
         << 1;
+    // The same file twice is a warning, which fails no check.
     QTest::newRow("a path twice in one .qrc file")
         << QStringList { QStringLiteral("images.qrc"), QStringLiteral("images.qrc") }
+        << QStringList { QStringLiteral("images.qrc:4:32: warning: qrc:/img/logo.png is given 2 "
+                                        "times, with the same bytes; the first is used"),
+               QStringLiteral("images.qrc:4:32: note: qrc:/img/logo.png is given here too") }
+        << QStringList { QStringLiteral("duplicate-path images.qrc:4:32 images.qrc:4:32") } << 0;
+    QTest::newRow("a path three times, counted once")
+        << QStringList { QStringLiteral("images.qrc"), QStringLiteral("app.qrc"),
+               QStringLiteral("images.qrc") }
+        << QStringList { QStringLiteral("images.qrc:4:32: error: qrc:/img/logo.png is given 3 "
+                                        "times, with different bytes; the first is used"),
+               QStringLiteral("app.qrc:5:36: note: qrc:/img/logo.png is given here too"),
+               QStringLiteral("images.qrc:4:32: note: qrc:/img/logo.png is given here too") }
         << QStringList { QStringLiteral(
-                             "images.qrc:4:32: error: qrc:/img/logo.png is provided 2 times"),
-               QStringLiteral("images.qrc:4:32: note: qrc:/img/logo.png is provided here too") }
-        << QStringList { QStringLiteral("duplicate-path images.qrc:4:32 images.qrc:4:32") } << 1;
+               "duplicate-path images.qrc:4:32 app.qrc:5:36 images.qrc:4:32") }
+        << 1;
 }
 
 void TeamCiTest::duplicatesAreFindings()
@@ -425,7 +436,7 @@ void TeamCiTest::duplicatesAreFindings()
     QCOMPARE(result.status, status);
     QStringList lines;
     for (const QString& line : result.err.split(QLatin1Char('\n'))) {
-        if (line.contains(QLatin1String(" provided ")) || line.contains(QLatin1String(" hold ")))
+        if (line.contains(QLatin1String(" given ")) || line.contains(QLatin1String(" hold ")))
             lines.append(line);
     }
     QCOMPARE(lines, said);
@@ -651,15 +662,15 @@ void TeamCiTest::refusedFilesAreFindings()
     const QStringList arguments { QStringLiteral("--qrc"), QStringLiteral("app/app.qrc"),
         QStringLiteral("--check"), QStringLiteral("--format"), QStringLiteral("json"),
         QStringLiteral("--write-baseline"), QStringLiteral("baseline.json"), mainQml };
-    // A refused file is recorded, and as before fails no check by itself.
+    // A refused file is recorded, and is an error: it fails the check.
     const Result result = RunBare(arguments, dir.path());
-    QCOMPARE(result.status, 0);
+    QCOMPARE(result.status, 1);
     const QJsonArray findings = JsonOf(result).value(QStringLiteral("findings")).toArray();
     QCOMPARE(findings.size(), 1);
     QCOMPARE(findings.at(0)[QStringLiteral("rule")].toString(), QStringLiteral("outside"));
     QCOMPARE(findings.at(0)[QStringLiteral("line")].toInt(), 4);
-    QCOMPARE(findings.at(0)[QStringLiteral("message")].toString(),
-        QStringLiteral("'secret.txt' lies outside the project root; refused"));
+    QVERIFY(findings.at(0)[QStringLiteral("message")].toString().startsWith(
+        QStringLiteral("'../secret.txt' lies outside the project root ")));
     QVERIFY(result.err.contains(QStringLiteral("recorded 1 finding in")));
     const Result ignored = RunBare(arguments
             + QStringList { QStringLiteral("--ignore"), QStringLiteral("outside:*/secret.txt") },
@@ -690,18 +701,18 @@ void TeamCiTest::configFillsWhatTheCommandLineLeaves_data()
     QTest::newRow("the command line wins")
         << good << QStringList { QStringLiteral("--max-file-bytes"), QStringLiteral("4KiB:*.png") }
         << 0
-        << QStringLiteral(
-               "tessary: 1 root, 4 resources, 7.5 KiB, 0 missing, 0 unverified, 0 computed, ")
+        << QStringLiteral("tessary: 1 root, 4 resources, 7.5 KiB, 0 missing references to 0 files, "
+                          "0 unverified, 0 computed, ")
         << true;
     QTest::newRow("roots from the command line")
         << good << QStringList { QStringLiteral("qrc:/notes.txt") } << 1
-        << QStringLiteral(
-               "tessary: 1 root, 1 resource, 4.1 KiB, 0 missing, 0 unverified, 0 computed, ")
+        << QStringLiteral("tessary: 1 root, 1 resource, 4.1 KiB, 0 missing references to 0 files, "
+                          "0 unverified, 0 computed, ")
         << true;
     QTest::newRow("a project, discovered on every run, its code's references included")
         << QByteArray("{ \"project\": [\"" PROJECTS_DIR "/qmakeapp\"] }\n") << QStringList() << 1
-        << QStringLiteral(
-               "tessary: 2 roots, 3 resources, 67 B, 2 missing, 0 unverified, 0 computed, ")
+        << QStringLiteral("tessary: 2 roots, 3 resources, 67 B, 2 missing references to 2 files, 0 "
+                          "unverified, 0 computed, ")
         << true;
     QTest::newRow("an unknown key")
         << QByteArray("{\n    \"roots\": [\"qrc:/main.qml\"],\n    \"rootz\": []\n}\n")

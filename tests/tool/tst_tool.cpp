@@ -96,8 +96,8 @@ void ToolTest::treeShowsReferencesDepthFirst()
                                                "│       └── qrc:/lib/a.js [shown above]\n"
                                                "└── qrc:/sub/inner.txt (6 B)\n");
     QCOMPARE(result.out, expected);
-    QVERIFY2(
-        result.err.contains(QStringLiteral("tessary: 1 root, 4 resources, 245 B, 2 missing, ")),
+    QVERIFY2(result.err.contains(QStringLiteral(
+                 "tessary: 1 root, 4 resources, 245 B, 2 missing references to 2 files, ")),
         qPrintable(result.err));
 }
 
@@ -351,8 +351,8 @@ void ToolTest::qrcIsReadAsRccReadsIt_data()
     QTest::newRow("a reference to an absent entry fails the check")
         << QStringList { check, main } << 1
         << QStringList { QStringLiteral("main.qml:2:23: error: missing 'qrc:/Absent.qml'") };
-    QTest::newRow("not built yet passes the check")
-        << QStringList { check, translated } << 0 << QStringList { notBuilt };
+    QTest::newRow("an absent entry fails the check that nothing else fails")
+        << QStringList { check, translated } << 1 << QStringList { absent, notBuilt };
     QTest::newRow("not built yet fails a strict check")
         << QStringList { check, QStringLiteral("--strict"), translated } << 1 << QStringList();
     QTest::newRow("what lies outside is not read") << QStringList { QStringLiteral("--format"),
@@ -476,11 +476,14 @@ void ToolTest::diagnosticsGiveLineColumnAndCaseHint()
 {
     const Result result = RunQuoted(WithBundle({ QStringLiteral("qrc:/main.qml") }));
     const QStringList lines = result.err.split(QLatin1Char('\n'));
-    QVERIFY2(
-        lines.contains(QStringLiteral("qrc:/main.qml:3:25: missing resource 'qrc:/img/logo.png'; "
-                                      "did you mean 'qrc:/img/Logo.png'?")),
+    QVERIFY2(lines.contains(QStringLiteral(
+                 "qrc:/main.qml:3:25: error: missing 'qrc:/img/logo.png' (qrc-url)")),
         qPrintable(result.err));
-    QVERIFY2(lines.contains(QStringLiteral("qrc:/lib/b.js:2:13: missing resource 'qrc:/gone.qml'")),
+    QVERIFY2(lines.contains(
+                 QStringLiteral("qrc:/main.qml:3:25: note: did you mean 'qrc:/img/Logo.png'?")),
+        qPrintable(result.err));
+    QVERIFY2(lines.contains(QStringLiteral("qrc:/lib/b.js:2:13: error: missing 'qrc:/gone.qml' "
+                                           "(qrc-url)")),
         qPrintable(result.err));
 }
 
@@ -625,7 +628,7 @@ void ToolTest::survivesHostileBundles()
     const QJsonObject document = QJsonDocument::fromJson(json.out.toUtf8()).object();
     QCOMPARE(document[QStringLiteral("resources")].toArray().size(), 3 + chain);
     QCOMPARE(document[QStringLiteral("missing")].toArray().size(), references + 2);
-    QVERIFY(json.err.contains(QStringLiteral(" more missing references not shown")));
+    QVERIFY(json.err.contains(QStringLiteral(" more findings not shown: ")));
 
     const QString out = dir.filePath(QStringLiteral("out"));
     const QStringList before = QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);

@@ -148,11 +148,11 @@ BaselineComparison CompareWithBaseline(
 }
 
 bool ApplyBaselines(
-    const CheckSettings& options, const Graph& graph, bool& failing, QTextStream& err)
+    const CheckSettings& options, const QVector<Finding>& all, bool& failing, QTextStream& err)
 {
     if (options.baselineFile.isEmpty() && options.writeBaselineFile.isEmpty())
         return true;
-    const QVector<Finding> findings = BaselineFindings(FindingsOf(graph));
+    const QVector<Finding> findings = BaselineFindings(all);
     QString error;
     if (!options.writeBaselineFile.isEmpty()) {
         if (!WriteBaseline(options.writeBaselineFile, findings, error)) {

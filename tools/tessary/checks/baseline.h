@@ -48,8 +48,8 @@ BaselineComparison CompareWithBaseline(
  * do, and it is set accordingly. False, with the reason on @p err, when a file cannot be read or
  * written.
  */
-bool ApplyBaselines(
-    const CheckSettings& options, const Graph& graph, bool& failing, QTextStream& err);
+bool ApplyBaselines(const CheckSettings& options, const QVector<Finding>& findings, bool& failing,
+    QTextStream& err);
 
 } // namespace Orvanta::Tessary::Tool
 

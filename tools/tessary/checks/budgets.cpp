@@ -45,18 +45,20 @@ Finding BudgetFinding(const QString& option, const QString& path, const QString&
         FindingFingerprint(QStringLiteral("budget"), PortablePath(path), option, QString()), {} };
 }
 
-void ListOffenders(QVector<Offender> offenders, QTextStream& err)
+QStringList Largest(QVector<Offender> offenders)
 {
     SortLargestFirst(offenders);
+    QStringList lines;
     for (int i = 0; i < offenders.size() && i < maxOffendersShown; ++i)
-        err << "  " << HumanSize(offenders.at(i).size) << "  " << Printable(offenders.at(i).path)
-            << '\n';
+        lines.append(
+            QStringLiteral("%1  %2").arg(HumanSize(offenders.at(i).size), offenders.at(i).path));
     if (offenders.size() > maxOffendersShown)
-        err << "  and " << offenders.size() - maxOffendersShown << " more\n";
+        lines.append(QStringLiteral("and %1 more").arg(offenders.size() - maxOffendersShown));
+    return lines;
 }
 
 void CheckTotal(Graph& graph, const QString& option, const QString& what, qint64 budget,
-    const QVector<Offender>& contributors, const QVector<IgnoreRule>& ignores, QTextStream& err)
+    const QVector<Offender>& contributors, const QVector<IgnoreRule>& ignores)
 {
     if (Ignored(ignores, QStringLiteral("budget"), option))
         return;
@@ -66,13 +68,14 @@ void CheckTotal(Graph& graph, const QString& option, const QString& what, qint64
     if (budget <= 0 || total <= budget)
         return;
     const QString message = QStringLiteral("%1 is %2 (%3)").arg(what, Over(total, budget), option);
-    graph.checks.append(BudgetFinding(option, graph.roots.value(0), message));
-    err << "tessary: error: " << message << "; largest first:\n";
-    ListOffenders(contributors, err);
+    Finding finding
+        = BudgetFinding(option, graph.roots.value(0), message + QStringLiteral("; largest first:"));
+    finding.details = Largest(contributors);
+    graph.checks.append(finding);
 }
 
 void CheckFiles(Graph& graph, const FileBudget& budget, const QVector<BundledFile>& bundled,
-    const QVector<IgnoreRule>& ignores, QTextStream& err)
+    const QVector<IgnoreRule>& ignores)
 {
     QRegExp wildcard = Wildcard(budget.glob);
     QVector<Offender> offenders;
@@ -92,20 +95,18 @@ void CheckFiles(Graph& graph, const FileBudget& budget, const QVector<BundledFil
         const QString message = QStringLiteral("%1 is %2 (%3)")
                                     .arg(offender.path, Over(offender.size, budget.bytes), option);
         graph.checks.append(BudgetFinding(option, offender.path, message));
-        err << "tessary: error: " << Printable(message) << '\n';
     }
 }
 
 } // namespace
 
-void CheckBudgets(const CheckSettings& options, Graph& graph, const QVector<BundledFile>& bundled,
-    QTextStream& err)
+void CheckBudgets(const CheckSettings& options, Graph& graph, const QVector<BundledFile>& bundled)
 {
     QVector<Offender> reached;
     for (const Resource& resource : graph.resources)
         reached.append({ resource.path, resource.size });
     CheckTotal(graph, QStringLiteral("--max-bytes"), QStringLiteral("what the roots reach"),
-        options.maxBytes, reached, options.ignores, err);
+        options.maxBytes, reached, options.ignores);
     QVector<Offender> all;
     graph.bundledBytes = 0;
     for (const BundledFile& file : bundled) {
@@ -113,9 +114,9 @@ void CheckBudgets(const CheckSettings& options, Graph& graph, const QVector<Bund
         graph.bundledBytes += file.size;
     }
     CheckTotal(graph, QStringLiteral("--max-bundle-bytes"), QStringLiteral("everything bundled"),
-        options.maxBundleBytes, all, options.ignores, err);
+        options.maxBundleBytes, all, options.ignores);
     for (const FileBudget& budget : options.fileBudgets)
-        CheckFiles(graph, budget, bundled, options.ignores, err);
+        CheckFiles(graph, budget, bundled, options.ignores);
 }
 
 } // namespace Orvanta::Tessary::Tool

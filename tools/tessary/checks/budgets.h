@@ -8,17 +8,13 @@
 #include "checks/checksettings.h"
 #include "model/graph.h"
 
-#include <QTextStream>
-
 namespace Orvanta::Tessary::Tool {
 
 /**
  * Sets graph.bundledBytes, and adds a finding to graph.checks for each budget that @p options set
- * and the graph or the bundled files go past, and says so on @p err with the offenders largest
- * first.
+ * and the graph or the bundled files go past; a total's names its largest contributors.
  */
-void CheckBudgets(const CheckSettings& options, Graph& graph, const QVector<BundledFile>& bundled,
-    QTextStream& err);
+void CheckBudgets(const CheckSettings& options, Graph& graph, const QVector<BundledFile>& bundled);
 
 } // namespace Orvanta::Tessary::Tool
 

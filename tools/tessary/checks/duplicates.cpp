@@ -3,7 +3,8 @@
 #include "model/findings.h"
 #include "util/text.h"
 
-#include <QFileInfo>
+#include <QCryptographicHash>
+#include <QFile>
 
 #include <algorithm>
 #include <utility>
@@ -12,20 +13,34 @@ namespace Orvanta::Tessary::Tool {
 
 namespace {
 
-QString Located(const QString& file, int line, int column)
+// The bytes of @p file, to tell whether two files that give one path are alike; empty when it
+// cannot be read.
+QByteArray Digest(const QString& file)
 {
-    return QStringLiteral("%1:%2:%3").arg(Printable(PortablePath(file))).arg(line).arg(column);
+    QFile in(file);
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (file.isEmpty() || !in.open(QIODevice::ReadOnly) || !hash.addData(&in))
+        return QByteArray();
+    return hash.result();
+}
+
+bool SameBytes(const QVector<PathProviders::Site>& where)
+{
+    const QByteArray first = Digest(where.first().file);
+    return !first.isEmpty() && std::all_of(where.cbegin() + 1, where.cend(), [&](const auto& site) {
+        return site.file == where.first().file || Digest(site.file) == first;
+    });
 }
 
 } // namespace
 
-void PathProviders::Note(
-    const QString& url, const QString& lang, const QString& qrc, int line, int column)
+void PathProviders::Note(const QString& url, const QString& lang, const QString& qrc, int line,
+    int column, const QString& file)
 {
-    sites[{ url, lang }].append({ qrc, line, column });
+    sites[{ url, lang }].append({ qrc, line, column, file });
 }
 
-QVector<Finding> PathProviders::Check(const QVector<IgnoreRule>& ignores, QTextStream& err) const
+QVector<Finding> PathProviders::Check(const QVector<IgnoreRule>& ignores) const
 {
     // By path, then language.
     QVector<std::pair<QString, QString>> provided;
@@ -43,37 +58,39 @@ QVector<Finding> PathProviders::Check(const QVector<IgnoreRule>& ignores, QTextS
         const QString language = key.second.isEmpty()
             ? QString()
             : QStringLiteral(" for language '%1'").arg(key.second);
-        const QString message
-            = QStringLiteral("%1 is provided %2 times%3").arg(url).arg(where.size()).arg(language);
+        const bool same = SameBytes(where);
+        const QString message = QStringLiteral("%1 is given %2 times%3, %4; the first is used")
+                                    .arg(url)
+                                    .arg(where.size())
+                                    .arg(language,
+                                        same ? QStringLiteral("with the same bytes")
+                                             : QStringLiteral("with different bytes"));
         QStringList related;
         QStringList qrcFiles;
+        QVector<FindingNote> notes;
         for (const Site& site : where) {
             related.append(QStringLiteral("%1:%2:%3")
-                               .arg(PortablePath(site.qrc))
+                               .arg(ShownPath(site.qrc))
                                .arg(site.line)
                                .arg(site.column));
             qrcFiles.append(PortablePath(site.qrc));
+            if (&site != &where.first())
+                notes.append({ ShownPath(site.qrc), site.line, site.column,
+                    QStringLiteral("%1 is given here too").arg(url) });
         }
-        err << Located(where.first().qrc, where.first().line, where.first().column)
-            << ": error: " << Printable(message) << '\n';
-        for (const Site& site : where.mid(1))
-            err << Located(site.qrc, site.line, site.column) << ": note: " << Printable(url)
-                << " is provided here too\n";
-        // A disk path, so that code scanning finds the .qrc file under the checkout.
-        const QString qrc = QFileInfo::exists(where.first().qrc)
-            ? QFileInfo(where.first().qrc).absoluteFilePath()
-            : where.first().qrc;
-        Finding finding { QStringLiteral("duplicate-path"), QStringLiteral("error"), message, qrc,
-            where.first().line, where.first().column,
+        Finding finding { QStringLiteral("duplicate-path"),
+            same ? QStringLiteral("warning") : QStringLiteral("error"), message,
+            ShownPath(where.first().qrc), where.first().line, where.first().column,
             FindingFingerprint(QStringLiteral("duplicate-path"), url, key.second,
                 qrcFiles.join(QLatin1Char('\n'))),
             related };
+        finding.notes = notes;
         findings.append(finding);
     }
     return findings;
 }
 
-QVector<Finding> IdenticalBytes(const SameSized& sameSized, QTextStream& err)
+QVector<Finding> IdenticalBytes(const SameSized& sameSized)
 {
     QVector<Finding> findings;
     for (auto size = sameSized.constBegin(); size != sameSized.constEnd(); ++size) {
@@ -88,7 +105,6 @@ QVector<Finding> IdenticalBytes(const SameSized& sameSized, QTextStream& err)
                                         .arg(same.size())
                                         .arg(HumanSize(size.key()), HumanSize(wasted),
                                             same.join(QStringLiteral(", ")));
-            err << "tessary: warning: " << Printable(message) << '\n';
             findings.append({ QStringLiteral("duplicate-bytes"), QStringLiteral("warning"), message,
                 same.first(), 0, 0,
                 FindingFingerprint(QStringLiteral("duplicate-bytes"), same.first(),
@@ -100,10 +116,10 @@ QVector<Finding> IdenticalBytes(const SameSized& sameSized, QTextStream& err)
 }
 
 void CheckDuplicates(const PathProviders& providers, const SameSized& sameSized,
-    const QVector<IgnoreRule>& ignores, Graph& graph, QTextStream& err)
+    const QVector<IgnoreRule>& ignores, Graph& graph)
 {
-    graph.checks += providers.Check(ignores, err);
-    graph.checks += IdenticalBytes(sameSized, err);
+    graph.checks += providers.Check(ignores);
+    graph.checks += IdenticalBytes(sameSized);
 }
 
 } // namespace Orvanta::Tessary::Tool

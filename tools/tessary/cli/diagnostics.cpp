@@ -1,61 +1,38 @@
 #include "cli/diagnostics.h"
 
 #include "model/findings.h"
-#include "model/resourceurl.h"
 #include "output/writers.h"
 #include "util/text.h"
-
-#include <QDir>
-#include <QHash>
 
 namespace Orvanta::Tessary::Tool {
 
 namespace {
 
-// A registered resource that differs from the missing one only in letter case, written the way
-// the reference was written.
-QString CaseHint(const QString& reference, const QHash<QString, QString>& filesByLowerCase)
-{
-    const QString fileName = FileNameOf(reference);
-    const QString actual = filesByLowerCase.value(fileName.toLower());
-    if (actual.isEmpty() || actual == fileName)
-        return QString();
-    return reference.startsWith(QLatin1String("qrc:/"))
-            && reference.count(QLatin1String("qrc:/")) == 1
-        ? UrlOfFile(actual)
-        : actual;
-}
-
-// How a reference was written, for its diagnostic: "relative" for a relative URL.
-QString Written(const Diagnostic& diagnostic)
-{
-    const bool relative = !diagnostic.text.contains(QLatin1Char(':'))
-        && !diagnostic.text.startsWith(QLatin1Char('/'));
-    const bool url = diagnostic.kind == QLatin1String("url")
-        || diagnostic.kind == QLatin1String("string") || diagnostic.kind == QLatin1String("html")
-        || diagnostic.kind == QLatin1String("css-url");
-    if (diagnostic.text == diagnostic.reference)
-        return diagnostic.kind;
-    return QStringLiteral("%1 \"%2\"")
-        .arg(url && relative ? QStringLiteral("relative") : diagnostic.kind, diagnostic.text);
-}
-
-// Where a finding stands, as an editor opens it: the disk file behind the resource, relative to
-// the working folder, or the resource's URL when no disk file is known.
-QString Where(const Graph& graph, const QString& path, int line, int column)
-{
-    const Resource* resource = graph.Find(path);
-    // A project's source file is named by its own path.
-    const QString file = resource && !resource->file.isEmpty()
-        ? QDir::current().relativeFilePath(resource->file)
-        : QDir::isAbsolutePath(path) ? QDir::current().relativeFilePath(path)
-                                     : path;
-    return QStringLiteral("%1:%2:%3").arg(Printable(file)).arg(line).arg(column);
-}
-
 QString Relative(const QString& file)
 {
-    return Printable(QDir::current().relativeFilePath(file));
+    return Printable(ShownPath(file));
+}
+
+// Where a finding stands, as an editor opens it: the disk file behind it when one is known, with
+// the line and column when it has them; the tool's own name when it has no place.
+QString Where(const QString& path, int line, int column)
+{
+    if (path.isEmpty())
+        return QStringLiteral("tessary");
+    if (line <= 0)
+        return Printable(path);
+    return QStringLiteral("%1:%2:%3").arg(Printable(path)).arg(line).arg(column);
+}
+
+// "none" for an empty list, so that a run that read nothing of a kind says so.
+QString Listed(const QStringList& items, bool files)
+{
+    if (items.isEmpty())
+        return QStringLiteral("none");
+    QStringList shown;
+    for (const QString& item : items)
+        shown.append(files ? Relative(item) : Printable(item));
+    return shown.join(QStringLiteral(", "));
 }
 
 } // namespace
@@ -70,30 +47,8 @@ void Diagnostics::Error(const QString& message)
     err << "tessary: " << message << '\n';
 }
 
-void Diagnostics::Notes(const QVector<InputNote>& notes)
-{
-    for (const InputNote& note : notes) {
-        if (note.file.isEmpty())
-            err << "tessary";
-        else
-            err << Printable(note.file);
-        if (note.line > 0)
-            err << ':' << note.line << ':' << note.column;
-        err << ": ";
-        if (!note.severity.isEmpty())
-            err << note.severity << ": ";
-        err << Printable(note.message) << '\n';
-    }
-}
-
 void Diagnostics::Project(const ProjectFindings& findings, bool verbose)
 {
-    for (const QrcNote& note : findings.notes) {
-        err << Relative(note.file);
-        if (note.line > 0)
-            err << ':' << note.line << ':' << note.column;
-        err << ": " << note.severity << ": " << Printable(note.message) << '\n';
-    }
     if (!verbose)
         return;
     if (!findings.defaultRoot.isEmpty())
@@ -123,64 +78,43 @@ void Diagnostics::Project(const ProjectFindings& findings, bool verbose)
         err << "tessary: used " << Printable(glob) << " (named in part)\n";
 }
 
-// Faults are errors, unverified references warnings, and hints notes: the keywords that IDEs and
-// CI problem matchers read.
-void Diagnostics::Findings(const Graph& graph)
+void Diagnostics::Read(const WhatWasRead& read)
 {
-    for (const Diagnostic& diagnostic : graph.diagnostics) {
-        const QString where = Where(graph, diagnostic.from, diagnostic.line, diagnostic.column);
-        if (diagnostic.invalid) {
-            err << where << ": error: '" << Printable(diagnostic.text)
-                << "' can never be loaded: a qrc: URL names no host\n";
-            continue;
-        }
-        err << where << ": error: missing '" << Printable(diagnostic.reference) << "' ("
-            << Printable(Written(diagnostic)) << ")\n";
-        if (!diagnostic.hint.isEmpty())
-            err << where << ": note: did you mean '" << Printable(diagnostic.hint) << "'?\n";
-    }
-    if (graph.unlocatedMissing > 0)
-        err << "tessary: " << graph.unlocatedMissing << " more missing references not shown\n";
-    int shown = 0;
-    // A project's sources make unverified references too, in #if branches that may not build.
-    for (const QVector<Resource>* list : { &graph.resources, &graph.sources }) {
-        for (const Resource& resource : *list) {
-            for (const Edge& edge : resource.edges) {
-                if (edge.outcome != Outcome::Unverified || shown++ >= maxDiagnostics)
-                    continue;
-                err << Where(graph, resource.path, edge.line, edge.column)
-                    << ": warning: unverified '" << Printable(edge.target) << "' ("
-                    << Printable(Written({ resource.path, edge.line, edge.column, edge.target,
-                           edge.text, edge.kind, QString(), false }))
-                    << ")\n";
-            }
-        }
-    }
+    err << "tessary: build files read: " << Listed(read.buildFiles, true) << '\n';
+    err << "tessary: .qrc files read: " << Listed(read.qrcFiles, true) << '\n';
+    err << "tessary: .rcc bundles read: " << Listed(read.rccFiles, true) << '\n';
+    err << "tessary: folders read: " << Listed(read.folders, true) << '\n';
+    err << "tessary: code files scanned: " << Listed(read.codeFiles, true) << '\n';
+    err << "tessary: roots: " << Listed(read.roots, false) << '\n';
 }
 
-void Diagnostics::Missing(const Graph& graph, const QStringList& bundleFiles)
+void Diagnostics::Findings(const QVector<Finding>& findings)
 {
-    QHash<QString, QString> filesByLowerCase;
-    for (const QString& file : bundleFiles)
-        filesByLowerCase.insert(file.toLower(), file);
-    for (int i = 0; i < graph.roots.size(); ++i) {
-        if (!graph.rootLoaded.at(i))
-            err << "tessary: cannot load root '" << Printable(graph.roots.at(i)) << "'\n";
+    const int shown = qMin(int(findings.size()), maxDiagnostics);
+    for (int i = 0; i < shown; ++i) {
+        const Finding& finding = findings.at(i);
+        // A resource with no line, such as a budget's or a root's, is named by the message.
+        const bool placed = !finding.file.isEmpty() || finding.line > 0
+            || !finding.path.startsWith(QLatin1String("qrc:"));
+        const QString place = finding.file.isEmpty() ? finding.path : finding.file;
+        err << Where(placed ? place : QString(), finding.line, finding.column) << ": "
+            << finding.level << ": " << Printable(finding.message) << '\n';
+        for (const FindingNote& note : finding.notes) {
+            // A note at the finding's own resource is at its disk file too.
+            const QString& at = note.path == finding.path ? place : note.path;
+            err << Where(at, note.line, note.column) << ": note: " << Printable(note.message)
+                << '\n';
+        }
+        for (const QString& detail : finding.details)
+            err << "  " << Printable(detail) << '\n';
     }
-    if (graph.detailed) {
-        Findings(graph);
+    if (shown == findings.size())
         return;
-    }
-    for (const Diagnostic& diagnostic : graph.diagnostics) {
-        err << Printable(diagnostic.from) << ':' << diagnostic.line << ':' << diagnostic.column
-            << ": missing resource '" << Printable(diagnostic.reference) << '\'';
-        const QString hint = CaseHint(diagnostic.reference, filesByLowerCase);
-        if (!hint.isEmpty())
-            err << "; did you mean '" << Printable(hint) << "'?";
-        err << '\n';
-    }
-    if (graph.unlocatedMissing > 0)
-        err << "tessary: " << graph.unlocatedMissing << " more missing references not shown\n";
+    const Tally rest = TallyOf(findings.mid(shown));
+    err << "tessary: " << Plural(int(findings.size()) - shown, "more finding", "more findings")
+        << " not shown: " << Plural(rest.errors, "error", "errors") << ", "
+        << Plural(rest.warnings, "warning", "warnings") << ", "
+        << Plural(rest.notes, "note", "notes") << '\n';
 }
 
 void Diagnostics::Extracted(const Extractor& extractor, const QString& folder)
@@ -193,16 +127,18 @@ void Diagnostics::Extracted(const Extractor& extractor, const QString& folder)
     err << '\n';
 }
 
-void Diagnostics::Summary(const Graph& graph, qint64 milliseconds)
+void Diagnostics::Summary(const Graph& graph, const QVector<Finding>& findings, qint64 milliseconds)
 {
+    const Counts counts = Count(graph);
+    const Tally tally = TallyOf(findings);
     err << "tessary: " << Plural(graph.roots.size(), "root", "roots") << ", "
         << Plural(graph.resources.size(), "resource", "resources") << ", " << HumanSize(graph.bytes)
-        << ", " << graph.missing.size() << " missing, ";
-    if (graph.detailed) {
-        const Counts counts = Count(graph);
+        << ", " << Plural(counts.missingReferences, "missing reference", "missing references")
+        << " to " << Plural(counts.missing, "file", "files") << ", ";
+    if (graph.detailed)
         err << counts.unverified << " unverified, " << counts.computed << " computed, ";
-    }
-    err << milliseconds << " ms\n";
+    err << Plural(tally.errors, "error", "errors") << ", "
+        << Plural(tally.warnings, "warning", "warnings") << ", " << milliseconds << " ms\n";
 }
 
 } // namespace Orvanta::Tessary::Tool

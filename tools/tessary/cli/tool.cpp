@@ -115,6 +115,56 @@ OutputSettings OutputSettingsOf(const Options& options, const QJsonObject& compa
     return settings;
 }
 
+// A registered resource that differs from the missing one only in letter case, written the way
+// the reference was written.
+QString CaseHint(const QString& reference, const QHash<QString, QString>& filesByLowerCase)
+{
+    const QString fileName = FileNameOf(reference);
+    const QString actual = filesByLowerCase.value(fileName.toLower());
+    if (actual.isEmpty() || actual == fileName)
+        return QString();
+    return reference.startsWith(QLatin1String("qrc:/"))
+            && reference.count(QLatin1String("qrc:/")) == 1
+        ? UrlOfFile(actual)
+        : actual;
+}
+
+// The quoted-URL gather gives no hints of its own: a missing URL may mean a bundled file whose
+// name differs only in case.
+void AddCaseHints(Graph& graph, const QStringList& bundleFiles)
+{
+    if (graph.detailed)
+        return;
+    QHash<QString, QString> filesByLowerCase;
+    for (const QString& file : bundleFiles)
+        filesByLowerCase.insert(file.toLower(), file);
+    for (Diagnostic& diagnostic : graph.diagnostics)
+        diagnostic.hint = CaseHint(diagnostic.reference, filesByLowerCase);
+}
+
+// What the inputs said while they were read, as findings.
+QVector<Finding> InputFindings(const ProjectFindings& project, const QVector<InputNote>& notes)
+{
+    QVector<Finding> findings;
+    const auto add = [&](const QString& file, int line, int column, const QString& level,
+                         const QString& rule, const QString& message) {
+        findings.append(InputFinding(
+            file, line, column, level, rule.isEmpty() ? QStringLiteral("input") : rule, message));
+    };
+    for (const QrcNote& note : project.notes)
+        add(note.file, note.line, note.column, note.severity, note.rule, note.message);
+    for (const InputNote& note : notes)
+        add(note.file, note.line, note.column, note.severity, note.rule, note.message);
+    return findings;
+}
+
+WhatWasRead WhatWasReadOf(
+    const RunSettings& settings, const ProjectFindings& project, const QStringList& roots)
+{
+    return { project.scripts, settings.inputs.qrcFiles, settings.inputs.rccFiles,
+        settings.inputs.dirs, project.codeFiles, roots };
+}
+
 } // namespace
 
 Tool::Tool(QTextStream& out, QTextStream& err)
@@ -167,15 +217,19 @@ int Tool::Run(const QStringList& arguments)
             return usage(error);
         diagnostics.Project(project, options.verbose);
         AddProject(settings, SettingsOf(project));
-        if (!LeavesRoots(settings.roots, settings.usedGlobs, error))
+        if (!LeavesRoots(settings.roots, settings.usedGlobs, error)) {
+            diagnostics.Findings(InputFindings(project, {}));
             return usage(error);
+        }
     }
     Inputs inputs;
     QVector<InputNote> notes;
-    const bool read = ReadInputs(settings.inputs, project, inputs, notes, error);
-    diagnostics.Notes(notes);
-    if (!read)
+    if (!ReadInputs(settings.inputs, project, inputs, notes, error)) {
+        if (options.verbose)
+            diagnostics.Read(WhatWasReadOf(settings, project, settings.roots));
+        diagnostics.Findings(InputFindings(project, notes));
         return usage(error);
+    }
 
     QElapsedTimer timer;
     timer.start();
@@ -221,17 +275,29 @@ int Tool::Run(const QStringList& arguments)
     AddCodeReferences(
         graph, project, bundleFiles, inputs.notBuilt, settings.externals, maxDiagnostics);
     graph.refused = inputs.refused;
-    if (mode.phase == Phase::Gather)
+    graph.inputs = InputFindings(project, notes);
+    if (options.verbose)
+        diagnostics.Read(WhatWasReadOf(settings, project, graph.roots));
+    AddCaseHints(graph, bundleFiles);
+    // An answer to --why says what the inputs said first, as a report does.
+    if (mode.phase == Phase::Gather) {
+        diagnostics.Findings(graph.inputs);
+        err.flush();
         return AnswerWhy(
             graph, bundleFiles, options.team.why, options.format == QLatin1String("json"), out);
+    }
     ApplyIgnores(settings.checks.ignores, graph);
     // Only the writers read the stored sizes, so the checks run while the rest are estimated.
     storedSizes.Estimate(graph, *storage);
-    CheckBudgets(settings.checks, graph, bundledBytes->Files(), err);
+    CheckBudgets(settings.checks, graph, bundledBytes->Files());
     PathProviders paths;
     for (const PathSite& site : std::as_const(inputs.sites))
-        paths.Note(site.url, site.lang, site.qrc, site.line, site.column);
-    CheckDuplicates(paths, bundledBytes->Hashes(), settings.checks.ignores, graph, err);
+        paths.Note(site.url, site.lang, site.qrc, site.line, site.column, site.file);
+    CheckDuplicates(paths, bundledBytes->Hashes(), settings.checks.ignores, graph);
+    // The one list that stderr, every report and the exit status read.
+    QVector<Finding> findings = FindingsOf(graph);
+    if (options.strict)
+        LiftToErrors(findings);
     storedSizes.Note(graph);
     const Format* format = FindFormat(options.format);
     const bool wholeBundle = format && format->needs == Needs::Bundle;
@@ -239,11 +305,11 @@ int Tool::Run(const QStringList& arguments)
         = options.orphans || wholeBundle ? Orphans(graph, bundleFiles) : QStringList();
     const QHash<QString, qint64> unloadedSizes
         = wholeBundle ? UnloadedSizes(inputs.disk, graph, bundleFiles) : QHash<QString, qint64>();
-    diagnostics.Missing(graph, bundleFiles);
+    diagnostics.Findings(findings);
     // What stderr said so far comes before the report where the two streams are one.
     err.flush();
     if (!WriteReport(OutputSettingsOf(options, compared),
-            { graph, orphans, unloadedSizes, timer.elapsed() }, out, err))
+            { graph, findings, orphans, unloadedSizes, timer.elapsed() }, out, err))
         return Failure;
 
     bool extracted = true;
@@ -257,9 +323,9 @@ int Tool::Run(const QStringList& arguments)
 
     const bool rootsLoaded
         = std::all_of(graph.rootLoaded.cbegin(), graph.rootLoaded.cend(), [](bool b) { return b; });
-    diagnostics.Summary(graph, timer.elapsed());
-    bool failing = !graph.missing.isEmpty() || HasErrors(graph.checks);
-    if (!ApplyBaselines(settings.checks, graph, failing, err))
+    diagnostics.Summary(graph, findings, timer.elapsed());
+    bool failing = HasErrors(findings);
+    if (!ApplyBaselines(settings.checks, findings, failing, err))
         return Failure;
     err.flush();
 
@@ -270,12 +336,8 @@ int Tool::Run(const QStringList& arguments)
     }
     if (!written)
         return Failure;
-    const bool notBuilt = std::any_of(
-        graph.resources.cbegin(), graph.resources.cend(), [](const Resource& resource) {
-            return std::any_of(resource.edges.cbegin(), resource.edges.cend(),
-                [](const Edge& edge) { return edge.outcome == Outcome::NotBuilt; });
-        });
-    if (!rootsLoaded || !extracted || (options.check && (failing || (options.strict && notBuilt))))
+    // --strict has made the files not built yet errors, as it has every warning.
+    if (!rootsLoaded || !extracted || (options.check && failing))
         return Problems;
     return Success;
 }

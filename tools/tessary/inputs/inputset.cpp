@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 
 #include <algorithm>
 #include <utility>
@@ -16,14 +17,17 @@ namespace Orvanta::Tessary::Tool {
 namespace {
 
 // The first input to name a resource serves it, whether a bundle or a disk file; a later one is
-// said at its own place, @p at.
+// said at its own place, @p at, unless @p said: the duplicate paths of .qrc files are the checks'.
 void Serve(Inputs& inputs, const QStringList& bundled, const QString& url, const QString& file,
-    InputNote at, QVector<InputNote>& notes)
+    InputNote at, QVector<InputNote>& notes, bool said = false)
 {
     if (!std::binary_search(bundled.cbegin(), bundled.cend(), url.mid(3))
         && inputs.disk.Add(url, file))
         return;
-    at.message = url + QStringLiteral(" is given twice; the first is used");
+    if (said)
+        return;
+    at.message = url + QStringLiteral(" is given again; the first is used");
+    at.rule = QStringLiteral("shadowed");
     notes.append(at);
 }
 
@@ -61,6 +65,8 @@ bool ReadOneQrc(
 bool ReadQrcFiles(const InputSettings& settings, const QStringList& bundled, Inputs& inputs,
     QVector<InputNote>& notes, QString& error)
 {
+    QSet<QString> siteKeys;
+    QSet<QString> urls;
     for (const QString& qrc : settings.qrcFiles) {
         QrcContents contents;
         if (!ReadOneQrc(qrc,
@@ -68,9 +74,17 @@ bool ReadQrcFiles(const InputSettings& settings, const QStringList& bundled, Inp
                 contents, error))
             return false;
         for (const QrcNote& note : std::as_const(contents.notes))
-            notes.append({ note.file, note.line, note.column, note.severity, note.message });
+            notes.append(
+                { note.file, note.line, note.column, note.severity, note.message, note.rule });
         for (const QrcEntry& entry : std::as_const(contents.entries)) {
-            inputs.sites.append({ entry.url, entry.lang, qrc, entry.line, entry.column });
+            const QString key = entry.url + QLatin1Char('\n') + entry.lang;
+            const bool given = siteKeys.contains(key);
+            // Another language's file under a path is no duplicate: Qt picks one by the locale.
+            const bool variant = !given && urls.contains(entry.url);
+            siteKeys.insert(key);
+            urls.insert(entry.url);
+            inputs.sites.append(
+                { entry.url, entry.lang, qrc, entry.line, entry.column, entry.file });
             if (entry.state == QrcEntry::State::NotBuilt) {
                 inputs.notBuilt.append(entry.url);
                 continue;
@@ -81,7 +95,8 @@ bool ReadQrcFiles(const InputSettings& settings, const QStringList& bundled, Inp
             if (entry.state != QrcEntry::State::Present)
                 continue;
             Serve(inputs, bundled, entry.url, entry.file,
-                { qrc, entry.line, entry.column, QStringLiteral("warning"), QString() }, notes);
+                { qrc, entry.line, entry.column, QStringLiteral("warning"), QString() }, notes,
+                given || variant);
         }
         inputs.bundles.NoteUserInput();
     }
@@ -105,12 +120,14 @@ bool ServeFolders(const InputSettings& settings, const QStringList& bundled, Inp
             folder, split.value, settings.confinementFolder, settings.allowOutside, refused);
         for (const QString& path : std::as_const(refused)) {
             notes.append({ path, 0, 0, QStringLiteral("error"),
-                QStringLiteral("a link that leads out of the project root; not read") });
+                QStringLiteral("a link that leads out of the project root; not read"),
+                QStringLiteral("outside") });
             inputs.refused.append({ folder, 0, 0, path });
         }
         for (const QString& file : served.ResourceFiles()) {
             const QString url = QStringLiteral("qrc") + file;
-            Serve(inputs, bundled, url, served.FileOf(url), {}, notes);
+            Serve(inputs, bundled, url, served.FileOf(url),
+                { QString(), 0, 0, QStringLiteral("note"), QString() }, notes);
         }
         inputs.bundles.NoteUserInput();
     }

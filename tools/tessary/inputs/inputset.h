@@ -32,8 +32,9 @@ struct InputNote {
     QString file; // the input, as it is shown; empty for a remark of the tool's own
     int line = 0; // 0 when the place has no line, as a folder has none
     int column = 0;
-    QString severity; // "error", "warning" or "note"; empty for a remark of the tool's own
+    QString severity; // "error", "warning" or "note"
     QString message;
+    QString rule = {}; // the finding it makes, as model/findings.h names rules; empty: "input"
 };
 
 /** A .qrc line that provides a resource path, for finding the paths given more than once. */
@@ -43,6 +44,7 @@ struct PathSite {
     QString qrc;
     int line = 0;
     int column = 0;
+    QString file = {}; // the disk file that it gives
 };
 
 /** Every input the user gave, registered bundles and disk files alike. */

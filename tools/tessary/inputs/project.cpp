@@ -91,8 +91,8 @@ private:
     void ReadForm(const QString& file);
     bool List(const QString& script, const ScriptWord& word, const QString& file,
         const QString& alias, const QString& prefix);
-    void Note(
-        const QString& file, int line, int column, const char* severity, const QString& message);
+    void Note(const QString& file, int line, int column, const char* severity,
+        const QString& message, const char* rule = "");
     void AddQrc(const QString& script, const ScriptWord& word, const QString& path);
     struct QmakeGroup {
         QVector<ScriptWord> files;
@@ -155,10 +155,11 @@ private:
     QStringList kdeTargets; // in the order that they were made
 };
 
-void Discovery::Note(
-    const QString& file, int line, int column, const char* severity, const QString& message)
+void Discovery::Note(const QString& file, int line, int column, const char* severity,
+    const QString& message, const char* rule)
 {
-    findings.notes.append({ file, line, column, QLatin1String(severity), message });
+    findings.notes.append(
+        { file, line, column, QLatin1String(severity), message, QLatin1String(rule) });
 }
 
 // A .qrc that a script names under a condition that does not hold here, such as one for Windows
@@ -560,7 +561,8 @@ bool Discovery::List(const QString& script, const ScriptWord& word, const QStrin
     if (!canonical.isEmpty() && !Inside(canonical, findings.insideRoots)) {
         entry.state = QrcEntry::State::Outside;
         Note(script, word.line, word.column, "error",
-            QStringLiteral("'%1' lies outside the project root %2; refused").arg(word.text, root));
+            QStringLiteral("'%1' lies outside the project root %2; refused").arg(word.text, root),
+            "outside");
     } else if (info.isFile()) {
         entry.state = QrcEntry::State::Present;
         entry.file = canonical;
@@ -572,11 +574,12 @@ bool Discovery::List(const QString& script, const ScriptWord& word, const QStrin
         || QFileInfo::exists(file + QLatin1String(".in"))) {
         entry.state = QrcEntry::State::NotBuilt;
         Note(script, word.line, word.column, "note",
-            QStringLiteral("'%1' is made by a build step; not built yet").arg(word.text));
+            QStringLiteral("'%1' is made by a build step; not built yet").arg(word.text),
+            "not-built");
     } else {
         entry.state = QrcEntry::State::Absent;
         Note(script, word.line, word.column, "error",
-            QStringLiteral("'%1' is listed but not there").arg(word.text));
+            QStringLiteral("'%1' is listed but not there").arg(word.text), "absent");
     }
     findings.listed.append({ entry, script, QByteArray() });
     return true;
@@ -1075,6 +1078,7 @@ void Discovery::ReadSource(const QString& file, bool python)
     QString text;
     if (!ReadText(file, maxSourceBytes, text))
         return;
+    findings.codeFiles.append(file);
     SourceUses uses;
     findings.references += ScanSource(file, text, python, uses, context);
     findings.usedGlobs += uses.usedGlobs;
@@ -1086,6 +1090,7 @@ void Discovery::ReadForm(const QString& file)
     QFile in(file);
     if (QFileInfo(file).size() > maxSourceBytes || !in.open(QIODevice::ReadOnly))
         return;
+    findings.codeFiles.append(file);
     findings.references += ScanForm(file, in.readAll());
 }
 

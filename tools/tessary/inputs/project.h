@@ -36,6 +36,7 @@ struct ProjectFindings {
     QStringList buildDirs; ///< configured CMake builds whose generated .qrc files are read
     QStringList generatedQrcFiles; ///< the .qrc files that those builds generated
     QStringList insideRoots; ///< the folders that every input of the project may read under
+    QStringList codeFiles; ///< the C++, Python and .ui files read for references, absolute
     QVector<CodeReference> references; ///< in the order of the files, then of their text
     /** What code uses but names only in part, as wildcards over resource URLs: the types of
      * loadFromModule(), and names completed at run time (":/img/" + name, ":/side%1.png"). */

@@ -105,7 +105,7 @@ private:
         const QString& canonical);
     void Add(const QString& written, const QString& resource, const QString& path,
         QrcEntry::State state);
-    void Note(Position at, const char* severity, const QString& message);
+    void Note(Position at, const char* severity, const QString& message, const char* rule = "");
     QString Resolve(const QString& path) const { return Resolve(path, QFileInfo(path)); }
     QString Resolve(const QString& path, const QFileInfo& info) const;
     QString CanonicalFolder(const QString& path) const;
@@ -166,9 +166,10 @@ QString Reader::Located(Position at, const QString& message) const
         .arg(qrcFile, QString::number(at.line), QString::number(at.column), message);
 }
 
-void Reader::Note(Position at, const char* severity, const QString& message)
+void Reader::Note(Position at, const char* severity, const QString& message, const char* rule)
 {
-    contents.notes.append({ qrcFile, at.line, at.column, QLatin1String(severity), message });
+    contents.notes.append(
+        { qrcFile, at.line, at.column, QLatin1String(severity), message, QLatin1String(rule) });
 }
 
 bool Reader::Read(QIODevice& device, QString& error)
@@ -477,15 +478,18 @@ void Reader::Add(
     case QrcEntry::State::Present:
         break;
     case QrcEntry::State::Absent:
-        Note(fileAt, "error", QStringLiteral("%1 is listed but not there").arg(Quoted(written)));
+        Note(fileAt, "error", QStringLiteral("%1 is listed but not there").arg(Quoted(written)),
+            "absent");
         break;
     case QrcEntry::State::NotBuilt:
-        Note(fileAt, "note", QStringLiteral("%1 is not built yet").arg(Quoted(written)));
+        Note(fileAt, "note", QStringLiteral("%1 is not built yet").arg(Quoted(written)),
+            "not-built");
         break;
     case QrcEntry::State::Outside:
         Note(fileAt, "error",
             QStringLiteral("%1 lies outside the project root %2; refused")
-                .arg(Quoted(written), root));
+                .arg(Quoted(written), root),
+            "outside");
         break;
     case QrcEntry::State::NotRegular:
         Note(fileAt, "error",

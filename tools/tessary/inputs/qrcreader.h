@@ -40,6 +40,7 @@ struct QrcNote {
     int column = 0;
     QString severity; ///< "error", "warning" or "note"
     QString message;
+    QString rule = {}; ///< the finding it makes, as model/findings.h names rules; empty: "input"
 };
 
 /** What a .qrc gave, and what it said along the way. */

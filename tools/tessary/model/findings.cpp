@@ -2,7 +2,6 @@
 
 #include <QCryptographicHash>
 #include <QDir>
-#include <QFileInfo>
 #include <QJsonObject>
 #include <QSet>
 
@@ -12,36 +11,57 @@ namespace Orvanta::Tessary::Tool {
 
 namespace {
 
-enum RuleIndex { MissingRule, CaseRule, InvalidRule, UnverifiedRule, ComputedRule };
+const Rule& RuleNamed(const char* id)
+{
+    const QVector<Rule>& rules = Rules();
+    return *std::find_if(
+        rules.cbegin(), rules.cend(), [id](const Rule& rule) { return qstrcmp(rule.id, id) == 0; });
+}
 
 const Rule& RuleFor(const Edge& edge, const QString& hint)
 {
-    const QVector<Rule>& rules = Rules();
     switch (edge.outcome) {
     case Outcome::Missing:
         return hint.compare(edge.target, Qt::CaseInsensitive) == 0 && !hint.isEmpty()
-            ? rules.at(CaseRule)
-            : rules.at(MissingRule);
+            ? RuleNamed("case")
+            : RuleNamed("missing");
     case Outcome::Invalid:
-        return rules.at(InvalidRule);
+        return RuleNamed("invalid");
     case Outcome::Unverified:
-        return rules.at(UnverifiedRule);
+        return RuleNamed("unverified");
+    case Outcome::NotBuilt:
+        return RuleNamed("not-built");
     default:
-        return rules.at(ComputedRule);
+        return RuleNamed("computed");
     }
 }
 
-QString Message(const Edge& edge, const QString& hint)
+// How a reference was written: its kind, and its text where that differs from what it names.
+QString Written(const Edge& edge)
 {
-    QString text = edge.outcome == Outcome::Computed
-        ? QStringLiteral("path made at run time '%1', matching %2 bundled resources")
-              .arg(edge.target)
-              .arg(edge.matches.size())
-        : QStringLiteral("%1 '%2' (%3 \"%4\")")
-              .arg(OutcomeName(edge.outcome), PortablePath(edge.target), edge.kind, edge.text);
-    if (!hint.isEmpty())
-        text += QStringLiteral("; did you mean '%1'?").arg(hint);
-    return text;
+    return edge.text == edge.target || edge.text.isEmpty()
+        ? edge.kind
+        : QStringLiteral("%1 \"%2\"").arg(edge.kind, edge.text);
+}
+
+QString Message(const Edge& edge)
+{
+    switch (edge.outcome) {
+    case Outcome::Computed:
+        return QStringLiteral("path made at run time '%1', matching %2 bundled resources")
+            .arg(edge.target)
+            .arg(edge.matches.size());
+    case Outcome::Invalid:
+        return QStringLiteral("'%1' can never be loaded: %2 (%3)")
+            .arg(edge.text,
+                edge.text.startsWith(QLatin1String("qrc://"), Qt::CaseInsensitive)
+                    ? QStringLiteral("a qrc: URL names no host")
+                    : QStringLiteral("not a valid URL"),
+                edge.kind);
+    default:
+        return QStringLiteral("%1 '%2' (%3)")
+            .arg(OutcomeName(edge.outcome), ShownPath(edge.target), Written(edge));
+    }
 }
 
 // The quoted-URL gather keeps no edges: its findings are the missing references, located where
@@ -65,25 +85,65 @@ QVector<Edge> QuotedFindings(const Graph& graph, const Resource& resource)
     return edges;
 }
 
+bool Reported(Outcome outcome)
+{
+    return outcome != Outcome::Found && outcome != Outcome::External && outcome != Outcome::Ignored
+        && outcome != Outcome::IconName;
+}
+
+// A reference's finding, at the resource or code file that makes it.
+Finding EdgeFinding(const Resource& at, const QString& path, const Edge& edge, const QString& hint)
+{
+    const Rule& rule = RuleFor(edge, hint);
+    const QString id = QLatin1String(rule.id);
+    Finding finding { id, QLatin1String(rule.level), Message(edge), path, edge.line, edge.column,
+        FindingFingerprint(id, PortablePath(at.path), PortablePath(edge.target), edge.text), {} };
+    if (!at.file.isEmpty() && at.file != at.path)
+        finding.file = ShownPath(at.file);
+    if (!hint.isEmpty())
+        finding.notes.append(
+            { path, edge.line, edge.column, QStringLiteral("did you mean '%1'?").arg(hint) });
+    return finding;
+}
+
 } // namespace
 
 const QVector<Rule>& Rules()
 {
     static const QVector<Rule> rules {
-        { "missing", "error", "A reference names a resource that is not bundled." },
+        { "missing", "error",
+            "A reference names a resource that is not bundled, or a root cannot be loaded." },
         { "case", "error", "A reference names a bundled resource with its letter case wrong." },
         { "invalid", "error", "A URL that QML can never load, such as qrc://host/x." },
         { "unverified", "warning", "A path-like string names a resource that is not bundled." },
         { "computed", "note",
             "A path made at run time; the bundled resources it may name are used." },
         { "duplicate-path", "error",
-            "A resource path that several .qrc entries provide; rcc keeps one of them." },
+            "A resource path that several .qrc entries provide with different bytes; rcc keeps "
+            "one of them. With the same bytes, a warning." },
         { "duplicate-bytes", "warning", "The same bytes are bundled under several paths." },
         { "outside", "error", "An input names a file outside the project root; it was not read." },
         { "budget", "error",
             "A file, or all that is gathered or bundled, is over its size budget." },
+        { "absent", "error", "A .qrc or build file lists a file that is not there." },
+        { "not-built", "note", "A file that a build step makes, and that has not been built yet." },
+        { "shadowed", "warning",
+            "A later input gives a resource path that an earlier one serves; the first is used. "
+            "Beside a folder's file, a note." },
+        { "input", "warning",
+            "What rcc or the build would do otherwise with a .qrc or build file: an error where "
+            "they refuse it, a note where it is only worth knowing." },
     };
     return rules;
+}
+
+QString LevelOf(const QString& ruleId)
+{
+    for (const Rule& rule : Rules()) {
+        if (ruleId == QLatin1String(rule.id))
+            return QLatin1String(rule.level);
+    }
+    return QStringLiteral("warning");
 }
 
 QString FindingFingerprint(
@@ -102,61 +162,108 @@ QString PortablePath(const QString& path)
     return QDir::isAbsolutePath(path) ? QDir::current().relativeFilePath(path) : path;
 }
 
+QString ShownPath(const QString& path)
+{
+    if (path.isEmpty() || path.startsWith(QLatin1String("qrc:"))
+        || path.startsWith(QLatin1String(":/")) || path == QLatin1String("<stdin>")
+        || path == QLatin1String("-"))
+        return path;
+    const QDir current = QDir::current();
+    const QString absolute = QDir::cleanPath(current.absoluteFilePath(path));
+    const QString relative = current.relativeFilePath(absolute);
+    if (relative == QLatin1String("..") || relative.startsWith(QLatin1String("../"))
+        || QDir::isAbsolutePath(relative))
+        return absolute;
+    return relative;
+}
+
+Finding InputFinding(const QString& file, int line, int column, const QString& level,
+    const QString& rule, const QString& message)
+{
+    const QString shown = ShownPath(file);
+    return { rule, level, message, shown, line, column,
+        FindingFingerprint(rule, PortablePath(file), QString(), message), {} };
+}
+
 QVector<Finding> FindingsOf(const Graph& graph)
 {
     QHash<QString, QString> hints;
     for (const Diagnostic& diagnostic : graph.diagnostics)
         hints.insert(diagnostic.reference, diagnostic.hint);
-    QVector<Finding> findings;
+    QVector<Finding> findings = graph.inputs;
+    for (int i = 0; i < graph.roots.size(); ++i) {
+        if (graph.rootLoaded.value(i, true))
+            continue;
+        const QString& root = graph.roots.at(i);
+        const QString id = QStringLiteral("missing");
+        findings.append(
+            { id, QStringLiteral("error"), QStringLiteral("cannot load root '%1'").arg(root), root,
+                0, 0, FindingFingerprint(id, root, root, QString()), {} });
+    }
     for (const Resource& resource : graph.resources) {
         const QVector<Edge> edges
             = graph.detailed ? resource.edges : QuotedFindings(graph, resource);
         for (const Edge& edge : edges) {
-            if (edge.outcome == Outcome::Found || edge.outcome == Outcome::External
-                || edge.outcome == Outcome::Ignored || edge.outcome == Outcome::IconName)
-                continue;
-            const QString hint = hints.value(edge.target);
-            const Rule& rule = RuleFor(edge, hint);
-            const QString id = QLatin1String(rule.id);
-            findings.append({ id, QLatin1String(rule.level), Message(edge, hint), resource.path,
-                edge.line, edge.column,
-                FindingFingerprint(
-                    id, PortablePath(resource.path), PortablePath(edge.target), edge.text),
-                {} });
+            if (Reported(edge.outcome))
+                findings.append(
+                    EdgeFinding(resource, resource.path, edge, hints.value(edge.target)));
         }
     }
+    // A project's code is no resource: its file is its place.
     for (const Resource& source : graph.sources) {
         for (const Edge& edge : source.edges) {
-            if (edge.outcome != Outcome::Missing && edge.outcome != Outcome::Unverified)
-                continue;
-            const Rule& rule = RuleFor(edge, QString());
-            const QString id = QLatin1String(rule.id);
-            findings.append({ id, QLatin1String(rule.level), Message(edge, QString()), source.path,
-                edge.line, edge.column,
-                FindingFingerprint(
-                    id, PortablePath(source.path), PortablePath(edge.target), edge.text),
-                {} });
+            if (edge.outcome == Outcome::Missing || edge.outcome == Outcome::NotBuilt
+                || edge.outcome == Outcome::Unverified)
+                findings.append(EdgeFinding(source, ShownPath(source.path), edge, QString()));
         }
     }
-    // A refused entry is located in the input that names it; a folder's has no line.
+    // A refused entry is located in the input that names it; a folder's has no line. The input
+    // said so as it was read, in its own words, and that finding is given the refusal's
+    // fingerprint, which baselines know; one whose refusal is ignored is left out with it.
+    QSet<int> matched;
+    const int inputs = findings.size();
     for (const Refusal& refusal : graph.refused) {
         const QString id = QStringLiteral("outside");
+        const QString fingerprint = FindingFingerprint(id, PortablePath(refusal.input),
+            PortablePath(refusal.entry), PortablePath(refusal.entry));
+        const QString input = ShownPath(refusal.input);
+        const QString entry = ShownPath(refusal.entry);
+        const auto said
+            = std::find_if(findings.begin(), findings.begin() + inputs, [&](const Finding& f) {
+                  return f.rule == id && !matched.contains(int(&f - findings.data()))
+                      && ((f.path == input && f.line == refusal.line && refusal.line > 0)
+                          || (f.path == entry && f.line == 0 && refusal.line == 0));
+              });
+        if (said != findings.begin() + inputs) {
+            matched.insert(int(said - findings.begin()));
+            said->fingerprint = fingerprint;
+            said->related = QStringList { entry };
+            continue;
+        }
         findings.append({ id, QStringLiteral("error"),
             QStringLiteral("'%1' lies outside the project root; refused")
                 .arg(PortablePath(refusal.entry)),
-            QFileInfo(refusal.input).absoluteFilePath(), refusal.line, refusal.column,
-            FindingFingerprint(id, PortablePath(refusal.input), PortablePath(refusal.entry),
-                PortablePath(refusal.entry)),
-            { refusal.entry } });
+            input, refusal.line, refusal.column, fingerprint, { entry } });
+    }
+    for (int i = inputs - 1; i >= 0; --i) {
+        if (findings.at(i).rule == QLatin1String("outside") && !matched.contains(i))
+            findings.remove(i);
     }
     return findings + graph.checks;
 }
 
+void LiftToErrors(QVector<Finding>& findings)
+{
+    for (Finding& finding : findings) {
+        if (finding.level == QLatin1String("warning") || finding.rule == QLatin1String("not-built"))
+            finding.level = QStringLiteral("error");
+    }
+}
+
 bool HasErrors(const QVector<Finding>& findings)
 {
-    return std::any_of(findings.cbegin(), findings.cend(), [](const Finding& finding) {
-        return finding.level == QLatin1String("error") && finding.rule != QLatin1String("outside");
-    });
+    return std::any_of(findings.cbegin(), findings.cend(),
+        [](const Finding& finding) { return finding.level == QLatin1String("error"); });
 }
 
 QJsonArray FindingsJson(const QVector<Finding>& findings)
@@ -168,41 +275,90 @@ QJsonArray FindingsJson(const QVector<Finding>& findings)
             { QStringLiteral("message"), finding.message },
             { QStringLiteral("path"), finding.path },
             { QStringLiteral("fingerprint"), finding.fingerprint } };
+        if (!finding.file.isEmpty())
+            entry.insert(QStringLiteral("file"), finding.file);
         if (finding.line > 0) {
             entry.insert(QStringLiteral("line"), finding.line);
             entry.insert(QStringLiteral("column"), finding.column);
         }
         if (!finding.related.isEmpty())
             entry.insert(QStringLiteral("related"), QJsonArray::fromStringList(finding.related));
+        QJsonArray notes;
+        for (const FindingNote& note : finding.notes) {
+            QJsonObject object { { QStringLiteral("message"), note.message },
+                { QStringLiteral("path"), note.path } };
+            if (note.line > 0) {
+                object.insert(QStringLiteral("line"), note.line);
+                object.insert(QStringLiteral("column"), note.column);
+            }
+            notes.append(object);
+        }
+        if (!notes.isEmpty())
+            entry.insert(QStringLiteral("notes"), notes);
+        if (!finding.details.isEmpty())
+            entry.insert(QStringLiteral("details"), QJsonArray::fromStringList(finding.details));
         array.append(entry);
     }
     return array;
 }
 
+Tally TallyOf(const QVector<Finding>& findings)
+{
+    Tally tally;
+    for (const Finding& finding : findings) {
+        if (finding.level == QLatin1String("error"))
+            ++tally.errors;
+        else if (finding.level == QLatin1String("warning"))
+            ++tally.warnings;
+        else
+            ++tally.notes;
+    }
+    return tally;
+}
+
 Counts Count(const Graph& graph)
 {
     Counts counts;
+    QSet<QString> missing;
     QSet<QString> unverified;
     QSet<QString> external;
-    for (const Resource& resource : graph.resources) {
+    // The quoted-URL gather keeps no edges: what it misses, the code's references and the roots
+    // are all in graph.missing, a root with no referrer.
+    if (!graph.detailed) {
+        for (auto it = graph.missing.constBegin(); it != graph.missing.constEnd(); ++it) {
+            missing.insert(it.key());
+            counts.missingReferences += qMax(1, int(it.value().size()));
+        }
+        counts.missing = missing.size();
+        return counts;
+    }
+    for (int i = 0; i < graph.roots.size(); ++i) {
+        if (!graph.rootLoaded.value(i, true)) {
+            missing.insert(graph.roots.at(i));
+            ++counts.missingReferences;
+        }
+    }
+    const auto add = [&](const Resource& resource) {
         for (const Edge& edge : resource.edges) {
-            if (edge.outcome == Outcome::Unverified)
+            if (edge.outcome == Outcome::Missing) {
+                missing.insert(edge.target);
+                ++counts.missingReferences;
+            } else if (edge.outcome == Outcome::Unverified) {
                 unverified.insert(edge.target);
-            else if (edge.outcome == Outcome::External)
+            } else if (edge.outcome == Outcome::External) {
                 external.insert(edge.target);
-            else if (edge.outcome == Outcome::Computed)
+            } else if (edge.outcome == Outcome::Computed) {
                 ++counts.computed;
-            else if (edge.outcome == Outcome::Invalid)
+            } else if (edge.outcome == Outcome::Invalid) {
                 ++counts.invalid;
+            }
         }
-    }
-    for (const Resource& source : graph.sources) {
-        for (const Edge& edge : source.edges) {
-            if (edge.outcome == Outcome::Unverified)
-                unverified.insert(edge.target);
-        }
-    }
-    counts.missing = graph.missing.size();
+    };
+    for (const Resource& resource : graph.resources)
+        add(resource);
+    for (const Resource& source : graph.sources)
+        add(source);
+    counts.missing = missing.size();
     counts.unverified = unverified.size();
     counts.external = external.size();
     return counts;

@@ -63,7 +63,18 @@ struct Diagnostic {
     bool invalid = false; // a URL that can never load, rather than an absent resource
 };
 
-/** A problem that a report, a baseline or a check counts: a reference's fault, or a check's. */
+/** A place that a finding names beside its own, with what it says there. */
+struct FindingNote {
+    QString path; // as the finding's own path is written
+    int line = 0;
+    int column = 0;
+    QString message;
+};
+
+/**
+ * One fact that the run reports: a reference's fault, an input's, or a check's. Every diagnostic,
+ * report and exit status is made from the one list of them.
+ */
 struct Finding {
     QString rule; // "missing", "unverified", "budget"...
     QString level; // "error", "warning" or "note"
@@ -73,6 +84,10 @@ struct Finding {
     int column = 0;
     QString fingerprint; // the same for the same finding when lines move
     QStringList related; // the other places it stands: every .qrc line, or every path
+    QString file
+        = {}; // the disk file behind path, as shown; empty when path is one or none is known
+    QVector<FindingNote> notes = {}; // said after it: a hint, or each further place
+    QStringList details = {}; // lines below it, such as a budget's largest contributors
 };
 
 /** An entry of an input that was not read, because it lies outside the project root. */
@@ -97,6 +112,7 @@ struct Graph {
     QSet<QString> possiblyUsed; // bundled resources that a computed reference may name
     QVector<Resource> sources; // a project's C++, Python and .ui files, and what they name
     QVector<Refusal> refused; // entries outside the project root, never read
+    QVector<Finding> inputs; // what reading the inputs found, in their order
     QVector<Finding> checks; // what the checks after the gather found: duplicates, budgets
     qint64 bundledBytes = -1; // everything that the inputs bundle, reached or not; -1 if unknown
 

@@ -35,11 +35,10 @@ QString ScriptSafeJson(QByteArray json)
     return QString::fromUtf8(json.replace('<', "\\u003c"));
 }
 
-QByteArray CompactDocument(
-    const Graph& graph, const QStringList& orphans, qint64 milliseconds, const JsonMembers& members)
+QByteArray CompactDocument(const ReportContent& content, const JsonMembers& members)
 {
     JsonWriter writer(JsonWriter::Layout::Compact);
-    WriteJsonDocument(graph, orphans, true, milliseconds, writer, members);
+    WriteJsonDocument(content, true, writer, members);
     return writer.bytes();
 }
 
@@ -51,7 +50,6 @@ QStringList WriteHtml(
     const Graph& graph = content.graph;
     const QStringList& orphans = content.orphans;
     const QHash<QString, qint64>& unloadedSizes = content.unloadedSizes;
-    const qint64 milliseconds = content.milliseconds;
     // Beside the JSON document: the bundled files that a computed path may name, which are neither
     // gathered nor orphans, and the bytes of both kinds, so that the treemap holds every file.
     QStringList possiblyUsed;
@@ -72,14 +70,14 @@ QStringList WriteHtml(
             writer.Key(it.key()).Integer(it.value());
         writer.EndObject();
     });
-    QByteArray document = CompactDocument(graph, orphans, milliseconds, members);
+    QByteArray document = CompactDocument(content, members);
     // The comparison reads the document it belongs to, so that one is written twice.
     if (!settings.compared.isEmpty()) {
         const QJsonObject comparison
             = DiffJson(settings.compared, QJsonDocument::fromJson(document).object());
         members.insert(
             QStringLiteral("compare"), [&](JsonWriter& writer) { writer.Value(comparison); });
-        document = CompactDocument(graph, orphans, milliseconds, members);
+        document = CompactDocument(content, members);
     }
 
     const QString style = Asset(QStringLiteral("report.css"));

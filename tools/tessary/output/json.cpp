@@ -37,11 +37,11 @@ void WriteSite(JsonWriter& writer, const Resource& resource, const Edge& edge, b
     writer.BeginObject();
     writer.Key(QStringLiteral("column")).Integer(edge.column);
     if (!resource.file.isEmpty())
-        writer.Key(QStringLiteral("file")).String(resource.file);
+        writer.Key(QStringLiteral("file")).String(ShownPath(resource.file));
     writer.Key(QStringLiteral("line")).Integer(edge.line);
     if (withPattern)
         writer.Key(QStringLiteral("matches")).Strings(edge.matches);
-    writer.Key(QStringLiteral("path")).String(resource.path);
+    writer.Key(QStringLiteral("path")).String(ShownPath(resource.path));
     if (withPattern)
         writer.Key(QStringLiteral("pattern")).String(edge.target);
     writer.Key(QStringLiteral("text")).String(edge.text);
@@ -66,7 +66,7 @@ void WriteResource(JsonWriter& writer, const Resource& resource)
 {
     writer.BeginObject();
     if (!resource.file.isEmpty())
-        writer.Key(QStringLiteral("file")).String(resource.file);
+        writer.Key(QStringLiteral("file")).String(ShownPath(resource.file));
     writer.Key(QStringLiteral("path")).String(resource.path);
     writer.Key(QStringLiteral("references")).BeginArray();
     for (const Edge& edge : resource.edges)
@@ -78,17 +78,20 @@ void WriteResource(JsonWriter& writer, const Resource& resource)
     writer.EndObject();
 }
 
-// The references of one outcome across the graph, each target once with every place it is made.
-// The missing ones carry a hint each, and end with the roots that could not be loaded.
+// The references of one outcome across the graph, each target once with every place it is made,
+// the project's code and forms among them: a view of the findings by target. The missing ones
+// carry a hint each, and end with the roots that could not be loaded.
 void WriteFindings(
     JsonWriter& writer, const Graph& graph, Outcome outcome, const QHash<QString, QString>& hints)
 {
     using Site = std::pair<const Resource*, const Edge*>;
     QMap<QString, QVector<Site>> sites;
-    for (const Resource& resource : graph.resources) {
-        for (const Edge& edge : resource.edges) {
-            if (edge.outcome == outcome)
-                sites[edge.target].append({ &resource, &edge });
+    for (const QVector<Resource>* resources : { &graph.resources, &graph.sources }) {
+        for (const Resource& resource : *resources) {
+            for (const Edge& edge : resource.edges) {
+                if (edge.outcome == outcome)
+                    sites[edge.target].append({ &resource, &edge });
+            }
         }
     }
     const bool missing = outcome == Outcome::Missing;
@@ -129,30 +132,38 @@ void WriteComputed(JsonWriter& writer, const Graph& graph)
     writer.EndArray();
 }
 
-void WriteSummary(JsonWriter& writer, const Graph& graph, const QStringList& orphans,
-    bool withOrphans, qint64 milliseconds)
+void WriteSummary(JsonWriter& writer, const ReportContent& content, bool withOrphans)
 {
+    const Graph& graph = content.graph;
     const Counts counts = Count(graph);
+    // The findings of each severity, as the run's last line counts them.
+    const Tally tally = TallyOf(content.findings);
     writer.BeginObject();
     writer.Key(QStringLiteral("bundledBytes")).Integer(graph.bundledBytes);
     writer.Key(QStringLiteral("bytes")).Integer(graph.bytes);
     writer.Key(QStringLiteral("computed")).Integer(counts.computed);
+    writer.Key(QStringLiteral("errors")).Integer(tally.errors);
     writer.Key(QStringLiteral("external")).Integer(counts.external);
     writer.Key(QStringLiteral("invalid")).Integer(counts.invalid);
-    writer.Key(QStringLiteral("milliseconds")).Integer(milliseconds);
+    writer.Key(QStringLiteral("milliseconds")).Integer(content.milliseconds);
     writer.Key(QStringLiteral("missing")).Integer(counts.missing);
+    writer.Key(QStringLiteral("missingReferences")).Integer(counts.missingReferences);
+    writer.Key(QStringLiteral("notes")).Integer(tally.notes);
     if (withOrphans)
-        writer.Key(QStringLiteral("orphans")).Integer(orphans.size());
+        writer.Key(QStringLiteral("orphans")).Integer(content.orphans.size());
     writer.Key(QStringLiteral("resources")).Integer(graph.resources.size());
     writer.Key(QStringLiteral("roots")).Integer(graph.roots.size());
     writer.Key(QStringLiteral("unverified")).Integer(counts.unverified);
+    writer.Key(QStringLiteral("warnings")).Integer(tally.warnings);
     writer.EndObject();
 }
 
 // The graph of quoted URLs: each resource with the URLs that it quotes.
-void WriteQuotedJsonDocument(const Graph& graph, const QStringList& orphans, bool withOrphans,
-    qint64 milliseconds, JsonWriter& writer, JsonMembers members)
+void WriteQuotedJsonDocument(
+    const ReportContent& content, bool withOrphans, JsonWriter& writer, JsonMembers members)
 {
+    const Graph& graph = content.graph;
+    const QStringList& orphans = content.orphans;
     members.insert(QStringLiteral("roots"), [&](JsonWriter& w) { WriteRoots(w, graph); });
     members.insert(QStringLiteral("resources"), [&](JsonWriter& w) {
         w.BeginArray();
@@ -178,26 +189,34 @@ void WriteQuotedJsonDocument(const Graph& graph, const QStringList& orphans, boo
         w.EndArray();
     });
     members.insert(QStringLiteral("summary"), [&](JsonWriter& w) {
+        const Counts counts = Count(graph);
+        const Tally tally = TallyOf(content.findings);
         w.BeginObject();
         w.Key(QStringLiteral("bundledBytes")).Integer(graph.bundledBytes);
         w.Key(QStringLiteral("bytes")).Integer(graph.bytes);
-        w.Key(QStringLiteral("milliseconds")).Integer(milliseconds);
-        w.Key(QStringLiteral("missing")).Integer(graph.missing.size());
+        w.Key(QStringLiteral("errors")).Integer(tally.errors);
+        w.Key(QStringLiteral("milliseconds")).Integer(content.milliseconds);
+        w.Key(QStringLiteral("missing")).Integer(counts.missing);
+        w.Key(QStringLiteral("missingReferences")).Integer(counts.missingReferences);
+        w.Key(QStringLiteral("notes")).Integer(tally.notes);
         w.Key(QStringLiteral("resources")).Integer(graph.resources.size());
         w.Key(QStringLiteral("roots")).Integer(graph.roots.size());
+        w.Key(QStringLiteral("warnings")).Integer(tally.warnings);
         w.EndObject();
     });
     members.insert(QStringLiteral("findings"),
-        [&](JsonWriter& w) { w.Value(FindingsJson(FindingsOf(graph))); });
+        [&](JsonWriter& w) { w.Value(FindingsJson(content.findings)); });
     if (withOrphans)
         members.insert(QStringLiteral("orphans"), [&](JsonWriter& w) { w.Strings(orphans); });
     WriteObject(writer, members);
 }
 
 // A detailed graph: each reference with its kind, place and outcome, and the problems by outcome.
-void WriteDetailedJsonDocument(const Graph& graph, const QStringList& orphans, bool withOrphans,
-    qint64 milliseconds, JsonWriter& writer, JsonMembers members)
+void WriteDetailedJsonDocument(
+    const ReportContent& content, bool withOrphans, JsonWriter& writer, JsonMembers members)
 {
+    const Graph& graph = content.graph;
+    const QStringList& orphans = content.orphans;
     QHash<QString, QString> hints;
     for (const Diagnostic& diagnostic : graph.diagnostics)
         hints.insert(diagnostic.reference, diagnostic.hint);
@@ -215,10 +234,10 @@ void WriteDetailedJsonDocument(const Graph& graph, const QStringList& orphans, b
     members.insert(QStringLiteral("unverified"),
         [&](JsonWriter& w) { WriteFindings(w, graph, Outcome::Unverified, hints); });
     members.insert(QStringLiteral("computed"), [&](JsonWriter& w) { WriteComputed(w, graph); });
-    members.insert(QStringLiteral("summary"),
-        [&](JsonWriter& w) { WriteSummary(w, graph, orphans, withOrphans, milliseconds); });
+    members.insert(
+        QStringLiteral("summary"), [&](JsonWriter& w) { WriteSummary(w, content, withOrphans); });
     members.insert(QStringLiteral("findings"),
-        [&](JsonWriter& w) { w.Value(FindingsJson(FindingsOf(graph))); });
+        [&](JsonWriter& w) { w.Value(FindingsJson(content.findings)); });
     if (withOrphans)
         members.insert(QStringLiteral("orphans"), [&](JsonWriter& w) { w.Strings(orphans); });
     WriteObject(writer, members);
@@ -226,23 +245,20 @@ void WriteDetailedJsonDocument(const Graph& graph, const QStringList& orphans, b
 
 } // namespace
 
-void WriteJsonDocument(const Graph& graph, const QStringList& orphans, bool withOrphans,
-    qint64 milliseconds, JsonWriter& writer, JsonMembers members)
+void WriteJsonDocument(
+    const ReportContent& content, bool withOrphans, JsonWriter& writer, JsonMembers members)
 {
-    if (graph.detailed)
-        WriteDetailedJsonDocument(
-            graph, orphans, withOrphans, milliseconds, writer, std::move(members));
+    if (content.graph.detailed)
+        WriteDetailedJsonDocument(content, withOrphans, writer, std::move(members));
     else
-        WriteQuotedJsonDocument(
-            graph, orphans, withOrphans, milliseconds, writer, std::move(members));
+        WriteQuotedJsonDocument(content, withOrphans, writer, std::move(members));
 }
 
 QStringList WriteJson(
     const ReportContent& content, const OutputSettings& settings, QTextStream& out)
 {
     JsonWriter writer(out, JsonWriter::Layout::Indented);
-    WriteJsonDocument(
-        content.graph, content.orphans, settings.orphans, content.milliseconds, writer);
+    WriteJsonDocument(content, settings.orphans, writer);
     writer.Finish();
     return {};
 }

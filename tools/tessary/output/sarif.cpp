@@ -26,55 +26,60 @@ QJsonObject Driver(const QString& version)
         { QStringLiteral("version"), version }, { QStringLiteral("rules"), descriptors } };
 }
 
-// Where a finding stands: the disk file behind the resource, relative to the folder that the run
-// started in, or the resource's own URL.
-QJsonObject ArtifactLocation(const Graph& graph, const QString& path)
+// Where a finding stands, as model/findings.h shows it: a disk file under the folder that the run
+// started in is relative to SRCROOT, so that code scanning places it in the checkout; one outside
+// it is a file: URL, and a resource without a disk file keeps its qrc: URL.
+QJsonObject ArtifactLocation(const QString& place)
 {
-    Resource unknown;
-    unknown.path = path;
-    const Resource* found = graph.Find(path);
-    // A project's code is no resource, and keeps its disk file.
-    for (const Resource& source : graph.sources) {
-        if (!found && source.path == path)
-            found = &source;
-    }
-    const Resource& resource = found ? *found : unknown;
-    const QString file = resource.file.isEmpty() && QDir::isAbsolutePath(resource.path)
-        ? resource.path
-        : resource.file;
-    if (file.isEmpty())
-        return { { QStringLiteral("uri"), resource.path } };
-    const QString relative = QDir::current().relativeFilePath(file);
-    if (relative.startsWith(QLatin1String("../")))
-        return { { QStringLiteral("uri"), QUrl::fromLocalFile(file).toString() } };
-    return { { QStringLiteral("uri"), QString::fromUtf8(QUrl::toPercentEncoding(relative, "/")) },
+    if (place.startsWith(QLatin1String("qrc:")) || place.startsWith(QLatin1String(":/")))
+        return { { QStringLiteral("uri"), place } };
+    if (QDir::isAbsolutePath(place))
+        return { { QStringLiteral("uri"), QUrl::fromLocalFile(place).toString() } };
+    return { { QStringLiteral("uri"), QString::fromUtf8(QUrl::toPercentEncoding(place, "/")) },
         { QStringLiteral("uriBaseId"), QStringLiteral("SRCROOT") } };
 }
 
-QJsonObject Result(const Graph& graph, const Finding& finding)
+QJsonObject PhysicalLocation(const QString& place, int line, int column)
 {
-    QJsonObject physical { { QStringLiteral("artifactLocation"),
-        ArtifactLocation(graph, finding.path) } };
-    if (finding.line > 0)
+    QJsonObject physical { { QStringLiteral("artifactLocation"), ArtifactLocation(place) } };
+    if (line > 0)
         physical.insert(QStringLiteral("region"),
-            QJsonObject { { QStringLiteral("startLine"), finding.line },
-                { QStringLiteral("startColumn"), qMax(1, finding.column) } });
-    return { { QStringLiteral("ruleId"), finding.rule }, { QStringLiteral("level"), finding.level },
+            QJsonObject { { QStringLiteral("startLine"), line },
+                { QStringLiteral("startColumn"), qMax(1, column) } });
+    return physical;
+}
+
+QJsonObject Result(const Finding& finding)
+{
+    const QString& place = finding.file.isEmpty() ? finding.path : finding.file;
+    QJsonObject result { { QStringLiteral("ruleId"), finding.rule },
+        { QStringLiteral("level"), finding.level },
         { QStringLiteral("message"), QJsonObject { { QStringLiteral("text"), finding.message } } },
         { QStringLiteral("locations"),
-            QJsonArray { QJsonObject { { QStringLiteral("physicalLocation"), physical } } } },
+            QJsonArray { QJsonObject { { QStringLiteral("physicalLocation"),
+                PhysicalLocation(place, finding.line, finding.column) } } } },
         { QStringLiteral("partialFingerprints"),
             QJsonObject { { QStringLiteral("tessaryFinding/v1"), finding.fingerprint } } } };
+    QJsonArray related;
+    for (const FindingNote& note : finding.notes)
+        related.append(QJsonObject { { QStringLiteral("id"), related.size() },
+            { QStringLiteral("physicalLocation"),
+                PhysicalLocation(
+                    note.path == finding.path ? place : note.path, note.line, note.column) },
+            { QStringLiteral("message"),
+                QJsonObject { { QStringLiteral("text"), note.message } } } });
+    if (!related.isEmpty())
+        result.insert(QStringLiteral("relatedLocations"), related);
+    return result;
 }
 
 } // namespace
 
 QStringList WriteSarif(const ReportContent& content, const OutputSettings&, QTextStream& out)
 {
-    const Graph& graph = content.graph;
     QJsonArray results;
-    for (const Finding& finding : FindingsOf(graph))
-        results.append(Result(graph, finding));
+    for (const Finding& finding : content.findings)
+        results.append(Result(finding));
     const QString root = QUrl::fromLocalFile(QDir::currentPath() + QLatin1Char('/')).toString();
     const QJsonObject run { { QStringLiteral("tool"),
                                 QJsonObject { { QStringLiteral("driver"),

@@ -57,6 +57,8 @@ const QVector<Format>& Formats()
         { "sarif", "The problems as a SARIF 2.1.0 log, for code-scanning services.", Needs::Graph,
             WriteSarif },
         // The page always shows what is unused, with its bytes.
+        { "codeclimate", "The problems as a Code Climate report, for GitLab's Code Quality.",
+            Needs::Graph, WriteCodeClimate },
         { "html", "One page that shows the sizes as a treemap, the tree and the problems.",
             Needs::Bundle, WriteHtml },
     };

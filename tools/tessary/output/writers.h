@@ -27,6 +27,7 @@ struct OutputSettings {
 /** What a run hands its report. */
 struct ReportContent {
     const Graph& graph;
+    const QVector<Finding>& findings; // model/findings.h's one list, which every format writes
     const QStringList& orphans; // when --orphans asks for them, or the format needs them
     const QHash<QString, qint64>& unloadedSizes; // by URL, when the format needs them
     qint64 milliseconds;

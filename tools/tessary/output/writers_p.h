@@ -30,14 +30,18 @@ QStringList WriteDot(
 QStringList WriteSarif(
     const ReportContent& content, const OutputSettings& settings, QTextStream& out);
 
+// The findings as a Code Climate report, which GitLab shows as Code Quality. [codeclimate.cpp]
+QStringList WriteCodeClimate(
+    const ReportContent& content, const OutputSettings& settings, QTextStream& out);
+
 // One self-contained HTML page that renders the JSON document. [html.cpp]
 QStringList WriteHtml(
     const ReportContent& content, const OutputSettings& settings, QTextStream& out);
 
 // The JSON document of WriteJson(), which the html page embeds too, with @p members of the
 // caller's own beside the document's. [json.cpp]
-void WriteJsonDocument(const Graph& graph, const QStringList& orphans, bool withOrphans,
-    qint64 milliseconds, JsonWriter& writer, JsonMembers members = {});
+void WriteJsonDocument(
+    const ReportContent& content, bool withOrphans, JsonWriter& writer, JsonMembers members = {});
 
 } // namespace Orvanta::Tessary::Tool
 

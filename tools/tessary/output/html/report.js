@@ -66,9 +66,10 @@
     );
   }
 
-  // The findings that the graph's checks make, beside its references' own: duplicates and budgets.
-  const checkRules = ["duplicate-path", "duplicate-bytes", "budget"];
-  const checks = (data.findings || []).filter((finding) => checkRules.includes(finding.rule));
+  // The findings beside those of the references, which the views by target show: the checks'
+  // (duplicates, budgets) and the inputs' (a listed file not there, a refused one...).
+  const referenceRules = ["missing", "case", "invalid", "unverified", "computed", "not-built"];
+  const checks = (data.findings || []).filter((finding) => !referenceRules.includes(finding.rule));
 
   function renderSummary() {
     const summary = data.summary;
@@ -87,6 +88,7 @@
       ["computed", summary.computed],
       ["invalid", summary.invalid],
     ];
+    if (summary.errors !== undefined) items.push(["errors", summary.errors], ["warnings", summary.warnings]);
     if (data.orphans)
       items.push([
         "unused",
@@ -96,7 +98,7 @@
     if (possiblyUsed.length > 0) items.push(["possibly used", possiblyUsed.length]);
     if (countOf("duplicate-path", "duplicate-bytes") > 0) items.push(["duplicates", countOf("duplicate-path", "duplicate-bytes")]);
     if (countOf("budget") > 0) items.push(["over budget", countOf("budget")]);
-    const bad = ["missing", "over budget"];
+    const bad = ["missing", "over budget", "errors"];
     for (const [name, value, text] of items) {
       if (value === undefined) continue;
       const item = element("div", bad.includes(name) && value > 0 ? "bad" : "");
@@ -347,7 +349,8 @@
     // A duplicate or a budget's breach says all in its message; a path that several .qrc lines
     // provide names each of them.
     for (const finding of checks) {
-      const where = finding.line > 0 ? finding.path + ":" + finding.line + ":" + finding.column : finding.path;
+      const place = finding.file || finding.path;
+      const where = finding.line > 0 ? place + ":" + finding.line + ":" + finding.column : place;
       const hint = finding.rule === "duplicate-path" && finding.related ? "provided at " + finding.related.join(", ") : "";
       rows.push([finding.rule, finding.message, where, "", hint]);
     }
