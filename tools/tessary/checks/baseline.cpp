@@ -148,7 +148,7 @@ BaselineComparison CompareWithBaseline(
 }
 
 bool ApplyBaselines(
-    const CheckSettings& options, const QVector<Finding>& all, bool& failing, QTextStream& err)
+    const CheckSettings& options, const QVector<Finding>& all, bool& failing, QStringList& said)
 {
     if (options.baselineFile.isEmpty() && options.writeBaselineFile.isEmpty())
         return true;
@@ -156,28 +156,28 @@ bool ApplyBaselines(
     QString error;
     if (!options.writeBaselineFile.isEmpty()) {
         if (!WriteBaseline(options.writeBaselineFile, findings, error)) {
-            err << "tessary: " << Printable(error) << '\n';
+            said.append(Printable(error));
             return false;
         }
-        err << "tessary: recorded " << Findings(findings.size()) << " in "
-            << Printable(options.writeBaselineFile) << '\n';
+        said.append(QStringLiteral("recorded %1 in %2")
+                        .arg(Findings(findings.size()), Printable(options.writeBaselineFile)));
     }
     if (options.baselineFile.isEmpty())
         return true;
     QVector<Finding> baseline;
     if (!ReadBaseline(options.baselineFile, baseline, error)) {
-        err << "tessary: " << Printable(error) << '\n';
+        said.append(Printable(error));
         return false;
     }
     const BaselineComparison comparison = CompareWithBaseline(findings, baseline);
     for (const Finding& finding : comparison.fresh)
-        err << "tessary: new: " << Describe(finding) << '\n';
+        said.append(QStringLiteral("new: ") + Describe(finding));
     for (const Finding& finding : comparison.fixed)
-        err << "tessary: fixed: " << Describe(finding) << '\n';
-    err << "tessary: baseline " << Printable(options.baselineFile) << ": "
-        << Counted(comparison.fresh.size(), "new") << ", "
-        << Counted(comparison.known.size(), "known") << ", "
-        << Counted(comparison.fixed.size(), "fixed") << '\n';
+        said.append(QStringLiteral("fixed: ") + Describe(finding));
+    said.append(QStringLiteral("baseline %1: %2, %3, %4")
+                    .arg(Printable(options.baselineFile), Counted(comparison.fresh.size(), "new"),
+                        Counted(comparison.known.size(), "known"),
+                        Counted(comparison.fixed.size(), "fixed")));
     failing = HasErrors(comparison.fresh);
     return true;
 }

@@ -45,11 +45,11 @@ BaselineComparison CompareWithBaseline(
 /**
  * Writes and compares the baselines that @p options ask for, saying on @p err what is new, known
  * and fixed. @p failing says whether the findings fail a check; with a baseline, only new errors
- * do, and it is set accordingly. False, with the reason on @p err, when a file cannot be read or
- * written.
+ * do, and it is set accordingly. What it did goes to @p said, a line each for the diagnostics to
+ * print; false, with the reason last there, when a file cannot be read or written.
  */
 bool ApplyBaselines(const CheckSettings& options, const QVector<Finding>& findings, bool& failing,
-    QTextStream& err);
+    QStringList& said);
 
 } // namespace Orvanta::Tessary::Tool
 

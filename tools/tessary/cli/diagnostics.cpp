@@ -47,6 +47,12 @@ void Diagnostics::Error(const QString& message)
     err << "tessary: " << message << '\n';
 }
 
+void Diagnostics::Said(const QStringList& lines)
+{
+    for (const QString& line : lines)
+        err << "tessary: " << line << '\n';
+}
+
 void Diagnostics::Project(const ProjectFindings& findings, bool verbose)
 {
     if (!verbose)

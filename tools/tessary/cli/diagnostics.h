@@ -33,6 +33,8 @@ public:
 
     /** "tessary: @p message", for what stops the run. */
     void Error(const QString& message);
+    /** "tessary: " and each of @p lines, what a stage said it did, in order. */
+    void Said(const QStringList& lines);
     /** With @p verbose, everything that the project's discovery found. */
     void Project(const ProjectFindings& findings, bool verbose);
     /** What the run read and took as roots, each kind said even when it is none. */

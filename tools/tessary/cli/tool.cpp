@@ -308,15 +308,20 @@ int Tool::Run(const QStringList& arguments)
     diagnostics.Findings(findings);
     // What stderr said so far comes before the report where the two streams are one.
     err.flush();
-    if (!WriteReport(OutputSettingsOf(options, compared),
-            { graph, findings, orphans, unloadedSizes, timer.elapsed() }, out, err))
+    QStringList said;
+    const bool reported = WriteReport(OutputSettingsOf(options, compared),
+        { graph, findings, orphans, unloadedSizes, timer.elapsed() }, out, said);
+    diagnostics.Said(said);
+    out.flush();
+    if (!reported)
         return Failure;
 
     bool extracted = true;
     bool written = true;
     if (!options.extractFolder.isEmpty()) {
-        Extractor extractor(options.extractFolder, options.force, err);
+        Extractor extractor(options.extractFolder, options.force);
         extracted = extractor.ExtractAll(*storage);
+        diagnostics.Said(extractor.said);
         written = extractor.failed == 0;
         diagnostics.Extracted(extractor, options.extractFolder);
     }
@@ -325,7 +330,10 @@ int Tool::Run(const QStringList& arguments)
         = std::all_of(graph.rootLoaded.cbegin(), graph.rootLoaded.cend(), [](bool b) { return b; });
     diagnostics.Summary(graph, findings, timer.elapsed());
     bool failing = HasErrors(findings);
-    if (!ApplyBaselines(settings.checks, findings, failing, err))
+    said.clear();
+    const bool baselines = ApplyBaselines(settings.checks, findings, failing, said);
+    diagnostics.Said(said);
+    if (!baselines)
         return Failure;
     err.flush();
 

@@ -10,17 +10,16 @@
 
 namespace Orvanta::Tessary::Tool {
 
-Extractor::Extractor(const QString& folder, bool force, QTextStream& err)
+Extractor::Extractor(const QString& folder, bool force)
     : folder(folder)
     , force(force)
-    , err(err)
 {
 }
 
 bool Extractor::ExtractAll(const IStorage& storage)
 {
     if (!QDir().mkpath(folder)) {
-        err << "tessary: cannot create folder '" << Printable(folder) << "'\n";
+        said.append(QStringLiteral("cannot create folder '%1'").arg(Printable(folder)));
         ++failed;
         return false;
     }
@@ -43,7 +42,7 @@ bool Extractor::Extract(const QString& name, const QByteArray& content)
         return true;
     const QFileInfo info(target);
     if (info.exists() && !force) {
-        err << "tessary: kept existing " << Printable(target) << '\n';
+        said.append(QStringLiteral("kept existing ") + Printable(target));
         ++kept;
         targets.insert(target);
         return true;
@@ -54,7 +53,7 @@ bool Extractor::Extract(const QString& name, const QByteArray& content)
         ++failed;
         return false;
     }
-    err << "tessary: wrote " << Printable(target) << " (" << HumanSize(content.size()) << ")\n";
+    said.append(QStringLiteral("wrote %1 (%2)").arg(Printable(target), HumanSize(content.size())));
     targets.insert(target);
     ++written;
     bytes += content.size();
@@ -134,7 +133,8 @@ void Extractor::Refuse(const QString& name, const QString& reason)
 
 void Extractor::Say(const QString& name, const QString& reason)
 {
-    err << "tessary: refused to extract '" << Printable(name) << "': " << Printable(reason) << '\n';
+    said.append(
+        QStringLiteral("refused to extract '%1': %2").arg(Printable(name), Printable(reason)));
 }
 
 } // namespace Orvanta::Tessary::Tool

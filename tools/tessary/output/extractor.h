@@ -7,7 +7,7 @@
 #include <tessary/interfaces.h>
 
 #include <QSet>
-#include <QTextStream>
+#include <QStringList>
 
 namespace Orvanta::Tessary::Tool {
 
@@ -18,7 +18,7 @@ namespace Orvanta::Tessary::Tool {
  */
 class Extractor {
 public:
-    Extractor(const QString& folder, bool force, QTextStream& err);
+    Extractor(const QString& folder, bool force);
 
     /** Writes every name of @p storage; false when any was refused or could not be written. */
     bool ExtractAll(const IStorage& storage);
@@ -28,6 +28,7 @@ public:
     int refused = 0;
     int failed = 0; // files that could not be written, or the folder when it cannot be made
     qint64 bytes = 0;
+    QStringList said; // what it did to each file, in order, for the diagnostics to print
 
 private:
     bool Extract(const QString& name, const QByteArray& bytes);
@@ -39,7 +40,6 @@ private:
     QString folder;
     QString base;
     bool force;
-    QTextStream& err;
     QSet<QString> targets;
 };
 

@@ -9,35 +9,26 @@ namespace Orvanta::Tessary::Tool {
 
 namespace {
 
-// The lines that a format says beside its report go to stderr before the report is flushed, as
-// they always have, so that where the two streams are one they keep their place.
-void Write(const Format& format, const ReportContent& content, const OutputSettings& settings,
-    QTextStream& out, QTextStream& err)
-{
-    for (const QString& line : format.write(content, settings, out))
-        err << "tessary: " << line << '\n';
-    out.flush();
-}
-
 // The output, written whole under a temporary name and renamed into place, so that a reader never
 // sees half of it.
 bool WriteFile(const Format& format, const ReportContent& content, const OutputSettings& settings,
-    QTextStream& err)
+    QStringList& said)
 {
     VerifiedFile file(settings.outputFile);
     QString reason;
     if (!file.Open(reason)) {
-        err << "tessary: cannot write '" << Printable(settings.outputFile) << "': " << reason
-            << '\n';
+        said.append(
+            QStringLiteral("cannot write '%1': %2").arg(Printable(settings.outputFile), reason));
         return false;
     }
     QTextStream stream(&file.Device());
     WriteUtf8(stream);
-    Write(format, content, settings, stream, err);
+    said += format.write(content, settings, stream);
+    stream.flush();
     // A write that the stream saw fail failed on the device too, and the commit says so.
     if (!file.Commit(reason)) {
-        err << "tessary: cannot write '" << Printable(settings.outputFile) << "': " << reason
-            << '\n';
+        said.append(
+            QStringLiteral("cannot write '%1': %2").arg(Printable(settings.outputFile), reason));
         return false;
     }
     return true;
@@ -84,16 +75,16 @@ QString FormatNames()
 }
 
 bool WriteReport(const OutputSettings& settings, const ReportContent& content, QTextStream& out,
-    QTextStream& err)
+    QStringList& said)
 {
     const Format* format = FindFormat(settings.format);
     if (!format) {
-        err << "tessary: unknown format '" << Printable(settings.format) << "'\n";
+        said.append(QStringLiteral("unknown format '%1'").arg(Printable(settings.format)));
         return false;
     }
     if (!settings.outputFile.isEmpty())
-        return WriteFile(*format, content, settings, err);
-    Write(*format, content, settings, out, err);
+        return WriteFile(*format, content, settings, said);
+    said += format->write(content, settings, out);
     return true;
 }
 

@@ -60,12 +60,14 @@ QString FormatNames();
 
 /**
  * Writes the report in the format that @p settings name, to their output file when they name one
- * and to @p out otherwise, and what it says beside to @p err. A file is written whole under a
- * temporary name and then renamed into place; false, with the reason on @p err, when it cannot
- * be. A failure to write @p out is left to its status, for the caller to find with OutputError().
+ * and to @p out otherwise, and hands what it says beside to @p said, a line each, for the
+ * diagnostics to print before @p out is flushed, so that where the two streams are one those
+ * lines keep their place. A file is written whole under a temporary name and then renamed into
+ * place; false, with the reason last in @p said, when it cannot be. A failure to write @p out is
+ * left to its status, for the caller to find with OutputError().
  */
 bool WriteReport(const OutputSettings& settings, const ReportContent& content, QTextStream& out,
-    QTextStream& err);
+    QStringList& said);
 
 /** Why writing to @p stream failed, as its device tells. */
 QString OutputError(const QTextStream& stream);
