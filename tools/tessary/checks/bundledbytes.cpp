@@ -77,7 +77,8 @@ QVector<BundledFile> BundledFiles(const QStringList& files, const DiskResources&
 BundledBytes::BundledBytes(const QStringList& bundled, const DiskResources& disk,
     const QVector<IgnoreRule>& ignores, MemoryBudget* budget)
 {
-    work = QtConcurrent::run([this, bundled, &disk, &ignores, budget]() {
+    // The rules are copied, as the hashing goes on after a caller's temporary is gone.
+    work = QtConcurrent::run([this, bundled, &disk, ignores, budget]() {
         files = BundledFiles(bundled, disk);
         // Only files of the same size can hold the same bytes: the others are never read.
         QMap<qint64, QStringList> bySize;

@@ -4,6 +4,8 @@
 
 #include <QHash>
 
+#include <algorithm>
+
 #include <vector>
 
 namespace Orvanta::Tessary::Tool::Scan {
@@ -264,6 +266,12 @@ private:
             if (body >= 0) {
                 open.push_back({ TextOf(body - 2), body });
                 index = body - 1;
+                continue;
+            }
+            // A dotted name that opens no object has no part that does, as each ends where it
+            // ends: it is passed whole, so that a long one costs its length once, not squared.
+            if (IsIdentifier(index) && !IsPunctuator(index + 1, QLatin1String(":"))) {
+                index = std::max(index, NameEnd(index) - 1);
                 continue;
             }
             if (IsPunctuator(index, QLatin1String("{"))
