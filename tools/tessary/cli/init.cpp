@@ -4,6 +4,7 @@
 #include "cli/diagnostics.h"
 #include "cli/exitstatus.h"
 #include "cli/projects.h"
+#include "util/glob.h"
 #include "util/pathvalue.h"
 #include "util/text.h"
 #include "util/verifiedfile.h"
@@ -142,7 +143,7 @@ int RunInit(const Options& options, QTextStream& out, QTextStream& err)
         if (reference.loaded)
             roots.append(reference.url);
         else if (!loaded.contains(reference.url))
-            used.append(Escaped(reference.url));
+            used.append(EscapedWildcard(reference.url));
     }
 
     // Resources that the build scripts list, or that a configured build generated, are best found

@@ -11,11 +11,6 @@
 
 namespace Orvanta::Tessary::Tool {
 
-QString Escaped(const QString& url)
-{
-    return EscapedWildcard(url);
-}
-
 bool DiscoverProjects(const QStringList& projects, const QStringList& buildDirs,
     const QString& confinementFolder, ProjectFindings& findings, QString& error)
 {
@@ -53,7 +48,7 @@ ProjectSettings SettingsOf(const ProjectFindings& findings)
     for (const CodeReference& reference : std::as_const(findings.references)) {
         if (!used.contains(reference.url)) {
             used.insert(reference.url);
-            settings.usedGlobs.append(Escaped(reference.url));
+            settings.usedGlobs.append(EscapedWildcard(reference.url));
         }
     }
     settings.usedGlobs += findings.usedGlobs;
@@ -67,13 +62,14 @@ QStringList ImplicitlyUsed(const QStringList& bundleFiles)
     for (const QString& file : bundleFiles) {
         if (file == QLatin1String(":/qtquickcontrols2.conf")
             || file == QLatin1String(":/qt/etc/qt.conf")) {
-            used.append(Escaped(QStringLiteral("qrc") + file));
+            used.append(EscapedWildcard(QStringLiteral("qrc") + file));
             continue;
         }
         const QStringList parts = file.split(QLatin1Char('/'));
         if (parts.size() == 4 && parts.at(1) == QLatin1String("icons")
             && parts.at(3) == QLatin1String("index.theme"))
-            used.append(Escaped(QStringLiteral("qrc:/icons/") + parts.at(2) + QLatin1Char('/'))
+            used.append(
+                EscapedWildcard(QStringLiteral("qrc:/icons/") + parts.at(2) + QLatin1Char('/'))
                 + QLatin1Char('*'));
     }
     return used;

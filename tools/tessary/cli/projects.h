@@ -12,9 +12,6 @@
 
 namespace Orvanta::Tessary::Tool {
 
-/** A resource URL as a wildcard that matches it alone. */
-QString Escaped(const QString& url);
-
 /** What a discovered project adds to a run's settings. */
 struct ProjectSettings {
     QString confinementFolder; // the project's folder, for a run that names none
