@@ -11,6 +11,8 @@ private slots:
     void onlyErrorsFailTheCheck_data();
     void onlyErrorsFailTheCheck();
     void aPathGivenOftenIsOneFinding();
+    void anyRuleLeavesItsFindingsOut_data();
+    void anyRuleLeavesItsFindingsOut();
 };
 
 void SeverityTest::onlyErrorsFailTheCheck_data()
@@ -93,6 +95,54 @@ void SeverityTest::aPathGivenOftenIsOneFinding()
     const QJsonArray findings = Parsed(result.out)[QStringLiteral("findings")].toArray();
     QCOMPARE(findings.size(), 1);
     QCOMPARE(findings.at(0)[QStringLiteral("notes")].toArray().size(), 2);
+}
+
+void SeverityTest::anyRuleLeavesItsFindingsOut_data()
+{
+    QTest::addColumn<QStringList>("ignores");
+    QTest::addColumn<QStringList>("findings"); // the rules of those left
+
+    const QStringList all { QStringLiteral("input"), QStringLiteral("absent"),
+        QStringLiteral("not-built"), QStringLiteral("shadowed") };
+    QTest::newRow("none") << QStringList() << all;
+    QTest::newRow("a file listed but not there, by the name listed")
+        << QStringList { QStringLiteral("absent:Abs*.qml") }
+        << QStringList(all.mid(0, 1) + all.mid(2));
+    QTest::newRow("an absent file of another name")
+        << QStringList { QStringLiteral("absent:Other.qml") } << all;
+    QTest::newRow("a file not built yet") << QStringList { QStringLiteral("not-built:*.qm") }
+                                          << QStringList(all.mid(0, 2) + all.mid(3));
+    QTest::newRow("a path served again, by its URL")
+        << QStringList { QStringLiteral("shadowed:qrc:/main.qml") } << QStringList(all.mid(0, 3));
+    QTest::newRow("what a .qrc does otherwise, by the .qrc")
+        << QStringList { QStringLiteral("input:*app.qrc") } << QStringList(all.mid(1));
+}
+
+void SeverityTest::anyRuleLeavesItsFindingsOut()
+{
+    QFETCH(QStringList, ignores);
+    QFETCH(QStringList, findings);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(WriteFile(dir.filePath(QStringLiteral("main.qml")), "Item {}\n"));
+    QVERIFY(WriteFile(dir.filePath(QStringLiteral("app.qrc")),
+        "<RCC>\n  <qresource prefix=\"/\">\n    <file>main.qml</file>\n"
+        "    <file>main.qml</file>\n    <file>Absent.qml</file>\n    <file>app_de.qm</file>\n"
+        "  </qresource>\n</RCC>\n"));
+    // The folder serves main.qml again, after the .qrc.
+    QStringList arguments { QStringLiteral("--format"), QStringLiteral("json"),
+        QStringLiteral("--qrc"), QStringLiteral("app.qrc"), QStringLiteral("--dir"),
+        QStringLiteral(".") };
+    for (const QString& ignore : ignores)
+        arguments += QStringList { QStringLiteral("--ignore"), ignore };
+    const Result result
+        = RunTessary(arguments + QStringList { QStringLiteral("qrc:/main.qml") }, dir.path());
+    QStringList found;
+    for (const QJsonValue& finding : Parsed(result.out)[QStringLiteral("findings")].toArray())
+        found.append(finding[QStringLiteral("rule")].toString());
+    QCOMPARE(found, findings);
+    QCOMPARE(result.err.contains(QLatin1String("listed but not there")),
+        findings.contains(QLatin1String("absent")));
 }
 
 QTEST_GUILESS_MAIN(SeverityTest)

@@ -614,6 +614,14 @@ void TeamCiTest::ignoreLeavesFindingsOut_data()
                QStringLiteral("--ignore"), QStringLiteral("unverified:*"),
                QStringLiteral("--ignore"), QStringLiteral("duplicate-bytes:qrc:/*"), mainQml }
         << QStringList { QStringLiteral("computed") } << 0;
+    QTest::newRow("a case typo and a computed path, each by its own kind") << QStringList {
+        QStringLiteral("--rcc"), qmlApp, QStringLiteral("--ignore"), QStringLiteral("case:*"),
+        QStringLiteral("--ignore"), QStringLiteral("computed:*"), mainQml
+    } << QStringList(appRules.mid(2)) << 1;
+    QTest::newRow("the references of a project's code and forms")
+        << QStringList { QStringLiteral("--project"), QStringLiteral(PROJECTS_DIR "/qmakeapp"),
+               QStringLiteral("--ignore"), QStringLiteral("missing:qrc:/images/*") }
+        << QStringList { QStringLiteral("duplicate-bytes"), QStringLiteral("input") } << 0;
     QTest::newRow("a path given twice") << QStringList { QStringLiteral("--qrc"),
         QStringLiteral(DUPES_DIR "/app.qrc"), QStringLiteral("--qrc"),
         QStringLiteral(DUPES_DIR "/images.qrc"), QStringLiteral("--ignore"),
@@ -709,6 +717,17 @@ void TeamCiTest::configFillsWhatTheCommandLineLeaves_data()
         << QStringLiteral("tessary: 1 root, 1 resource, 4.1 KiB, 0 missing references to 0 files, "
                           "0 unverified, 0 computed, ")
         << true;
+    QTest::newRow("every kind of finding to ignore")
+        << QByteArray("{ \"rcc\": [\"budget-zlib.rcc\"], \"roots\": [\"qrc:/main.qml\"], "
+                      "\"ignore\": { \"missing\": [\"*\"], \"case\": [\"*\"], "
+                      "\"invalid\": [\"*\"], \"unverified\": [\"*\"], \"computed\": [\"*\"], "
+                      "\"duplicate-path\": [\"*\"], \"duplicate-bytes\": [\"*\"], "
+                      "\"outside\": [\"*\"], \"budget\": [\"*\"], \"absent\": [\"*\"], "
+                      "\"not-built\": [\"*\"], \"shadowed\": [\"*\"], \"input\": [\"*\"] } }")
+        << QStringList() << 0
+        << QStringLiteral("tessary: 1 root, 4 resources, 7.5 KiB, 0 missing references to 0 files, "
+                          "0 unverified, 0 computed, 0 errors, 0 warnings")
+        << true;
     QTest::newRow("a project, discovered on every run, its code's references included")
         << QByteArray("{ \"project\": [\"" PROJECTS_DIR "/qmakeapp\"] }\n") << QStringList() << 1
         << QStringLiteral("tessary: 2 roots, 3 resources, 67 B, 2 missing references to 2 files, 0 "
@@ -737,7 +756,8 @@ void TeamCiTest::configFillsWhatTheCommandLineLeaves_data()
         << QByteArray("{ \"ignore\": { \"typo\": [\"*\"] } }") << QStringList() << 2
         << QStringLiteral(
                "tessary: tessary.json:1:15: invalid ignore rule 'typo:*'; give KIND:GLOB, with "
-               "KIND one of missing, invalid, unverified, duplicate-path, duplicate-bytes, budget")
+               "KIND one of missing, case, invalid, unverified, computed, duplicate-path, "
+               "duplicate-bytes, outside, budget, absent, not-built, shadowed, input")
         << false;
     QTest::newRow("not JSON") << QByteArray("{\n  \"roots\": [\"a\",]\n}\n") << QStringList() << 2
                               << QStringLiteral("tessary: tessary.json:2:18: ") << false;

@@ -1,5 +1,6 @@
 #include "checks/ignore.h"
 
+#include "model/findings.h"
 #include "util/glob.h"
 
 #include <algorithm>
@@ -8,12 +9,10 @@ namespace Orvanta::Tessary::Tool {
 
 namespace {
 
+// Any rule's findings can be left out, so the kinds are the rules' own names.
 const QStringList& Kinds()
 {
-    static const QStringList kinds { QStringLiteral("missing"), QStringLiteral("invalid"),
-        QStringLiteral("unverified"), QStringLiteral("duplicate-path"),
-        QStringLiteral("duplicate-bytes"), QStringLiteral("budget"), QStringLiteral("outside") };
-    return kinds;
+    return RuleIds();
 }
 
 QString KindOf(Outcome outcome)
@@ -25,9 +24,30 @@ QString KindOf(Outcome outcome)
         return QStringLiteral("invalid");
     case Outcome::Unverified:
         return QStringLiteral("unverified");
+    case Outcome::Computed:
+        return QStringLiteral("computed");
+    case Outcome::NotBuilt:
+        return QStringLiteral("not-built");
     default:
         return QString();
     }
+}
+
+// A missing reference whose hint differs from it only in case is a finding of "case", and is
+// still missing, so that either kind leaves it out.
+bool IgnoredMissing(const QVector<IgnoreRule>& rules, const QString& target, const QString& hint)
+{
+    return Ignored(rules, QStringLiteral("missing"), target)
+        || (!hint.isEmpty() && hint.compare(target, Qt::CaseInsensitive) == 0
+            && Ignored(rules, QStringLiteral("case"), target));
+}
+
+bool IgnoredEdge(const QVector<IgnoreRule>& rules, const Edge& edge, const QString& hint)
+{
+    if (edge.outcome == Outcome::Missing)
+        return IgnoredMissing(rules, edge.target, hint);
+    const QString kind = KindOf(edge.outcome);
+    return !kind.isEmpty() && Ignored(rules, kind, edge.target);
 }
 
 } // namespace
@@ -61,10 +81,19 @@ void ApplyIgnores(const QVector<IgnoreRule>& rules, Graph& graph)
 {
     if (rules.isEmpty())
         return;
+    QHash<QString, QString> hints;
+    for (const Diagnostic& diagnostic : std::as_const(graph.diagnostics))
+        hints.insert(diagnostic.reference, diagnostic.hint);
+    // The project's code and forms make references too, which the same rules leave out.
+    for (Resource& source : graph.sources) {
+        for (Edge& edge : source.edges) {
+            if (IgnoredEdge(rules, edge, hints.value(edge.target)))
+                edge.outcome = Outcome::Ignored;
+        }
+    }
     for (Resource& resource : graph.resources) {
         for (Edge& edge : resource.edges) {
-            const QString kind = KindOf(edge.outcome);
-            if (!kind.isEmpty() && Ignored(rules, kind, edge.target))
+            if (IgnoredEdge(rules, edge, hints.value(edge.target)))
                 edge.outcome = Outcome::Ignored;
         }
         // The quoted-URL gather knows its missing references only as targets that are not there.
@@ -73,12 +102,12 @@ void ApplyIgnores(const QVector<IgnoreRule>& rules, Graph& graph)
                 std::remove_if(resource.references.begin(), resource.references.end(),
                     [&](const QString& reference) {
                         return !graph.Find(reference)
-                            && Ignored(rules, QStringLiteral("missing"), reference);
+                            && IgnoredMissing(rules, reference, hints.value(reference));
                     }),
                 resource.references.end());
     }
     for (auto it = graph.missing.begin(); it != graph.missing.end();) {
-        if (Ignored(rules, QStringLiteral("missing"), it.key())
+        if (IgnoredMissing(rules, it.key(), hints.value(it.key()))
             || Ignored(rules, QStringLiteral("invalid"), it.key()))
             it = graph.missing.erase(it);
         else
@@ -92,9 +121,9 @@ void ApplyIgnores(const QVector<IgnoreRule>& rules, Graph& graph)
     graph.diagnostics.erase(
         std::remove_if(graph.diagnostics.begin(), graph.diagnostics.end(),
             [&](const Diagnostic& diagnostic) {
-                return Ignored(rules,
-                    diagnostic.invalid ? QStringLiteral("invalid") : QStringLiteral("missing"),
-                    diagnostic.reference);
+                return diagnostic.invalid
+                    ? Ignored(rules, QStringLiteral("invalid"), diagnostic.reference)
+                    : IgnoredMissing(rules, diagnostic.reference, diagnostic.hint);
             }),
         graph.diagnostics.end());
 }

@@ -9,8 +9,7 @@ namespace Orvanta::Tessary::Tool {
 
 /** Findings of one kind to leave out, by what they are about: a wildcard of paths or URLs. */
 struct IgnoreRule {
-    QString
-        kind; // "missing", "invalid", "unverified", "duplicate-path", "duplicate-bytes", "budget"
+    QString kind; // a rule's name, as model/findings.h's Rules() gives them
     QString glob;
 };
 

@@ -2,6 +2,7 @@
 
 #include "cli/modes.h"
 #include "cli/settings.h"
+#include "model/findings.h"
 #include "output/writers.h"
 #include "util/glob.h"
 #include "util/text.h"
@@ -154,8 +155,8 @@ bool ParseOptions(const QStringList& arguments, Options& options, QString& error
                        "GLOB (default: every file), such as 100KiB:*.png."),
         QStringLiteral("N[:GLOB]"));
     const QCommandLineOption ignore(QStringLiteral("ignore"),
-        QStringLiteral("Leave out findings of KIND (missing, invalid, unverified, duplicate-path, "
-                       "duplicate-bytes, budget, outside) about what matches GLOB."),
+        QStringLiteral("Leave out findings of KIND (%1) about what matches GLOB.")
+            .arg(RuleIds().join(QStringLiteral(", "))),
         QStringLiteral("KIND:GLOB"));
     const QCommandLineOption config(QStringLiteral("config"),
         QStringLiteral("Read the project config from FILE (default: tessary.json, found upward "

@@ -142,19 +142,24 @@ void AddCaseHints(Graph& graph, const QStringList& bundleFiles)
         diagnostic.hint = CaseHint(diagnostic.reference, filesByLowerCase);
 }
 
-// What the inputs said while they were read, as findings.
-QVector<Finding> InputFindings(const ProjectFindings& project, const QVector<InputNote>& notes)
+// What the inputs said while they were read, as findings, but for those that @p ignores leave
+// out. A refusal is left out with the refused entry, which the graph's own ignores decide.
+QVector<Finding> InputFindings(const ProjectFindings& project, const QVector<InputNote>& notes,
+    const QVector<IgnoreRule>& ignores)
 {
     QVector<Finding> findings;
-    const auto add = [&](const QString& file, int line, int column, const QString& level,
-                         const QString& rule, const QString& message) {
-        findings.append(InputFinding(
-            file, line, column, level, rule.isEmpty() ? QStringLiteral("input") : rule, message));
+    const auto add = [&](const auto& note) {
+        const QString rule = note.rule.isEmpty() ? QStringLiteral("input") : note.rule;
+        if (rule != QLatin1String("outside")
+            && Ignored(ignores, rule, note.subject.isEmpty() ? note.file : note.subject))
+            return;
+        findings.append(
+            InputFinding(note.file, note.line, note.column, note.severity, rule, note.message));
     };
     for (const QrcNote& note : project.notes)
-        add(note.file, note.line, note.column, note.severity, note.rule, note.message);
+        add(note);
     for (const InputNote& note : notes)
-        add(note.file, note.line, note.column, note.severity, note.rule, note.message);
+        add(note);
     return findings;
 }
 
@@ -218,7 +223,7 @@ int Tool::Run(const QStringList& arguments)
         diagnostics.Project(project, options.verbose);
         AddProject(settings, SettingsOf(project));
         if (!LeavesRoots(settings.roots, settings.usedGlobs, error)) {
-            diagnostics.Findings(InputFindings(project, {}));
+            diagnostics.Findings(InputFindings(project, {}, settings.checks.ignores));
             return usage(error);
         }
     }
@@ -227,7 +232,7 @@ int Tool::Run(const QStringList& arguments)
     if (!ReadInputs(settings.inputs, project, inputs, notes, error)) {
         if (options.verbose)
             diagnostics.Read(WhatWasReadOf(settings, project, settings.roots));
-        diagnostics.Findings(InputFindings(project, notes));
+        diagnostics.Findings(InputFindings(project, notes, settings.checks.ignores));
         return usage(error);
     }
 
@@ -275,7 +280,7 @@ int Tool::Run(const QStringList& arguments)
     AddCodeReferences(
         graph, project, bundleFiles, inputs.notBuilt, settings.externals, maxDiagnostics);
     graph.refused = inputs.refused;
-    graph.inputs = InputFindings(project, notes);
+    graph.inputs = InputFindings(project, notes, settings.checks.ignores);
     if (options.verbose)
         diagnostics.Read(WhatWasReadOf(settings, project, graph.roots));
     AddCaseHints(graph, bundleFiles);

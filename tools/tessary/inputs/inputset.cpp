@@ -28,6 +28,7 @@ void Serve(Inputs& inputs, const QStringList& bundled, const QString& url, const
         return;
     at.message = url + QStringLiteral(" is given again; the first is used");
     at.rule = QStringLiteral("shadowed");
+    at.subject = url;
     notes.append(at);
 }
 
@@ -74,8 +75,8 @@ bool ReadQrcFiles(const InputSettings& settings, const QStringList& bundled, Inp
                 contents, error))
             return false;
         for (const QrcNote& note : std::as_const(contents.notes))
-            notes.append(
-                { note.file, note.line, note.column, note.severity, note.message, note.rule });
+            notes.append({ note.file, note.line, note.column, note.severity, note.message,
+                note.rule, note.subject });
         for (const QrcEntry& entry : std::as_const(contents.entries)) {
             const QString key = entry.url + QLatin1Char('\n') + entry.lang;
             const bool given = siteKeys.contains(key);

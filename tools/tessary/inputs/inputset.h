@@ -35,6 +35,7 @@ struct InputNote {
     QString severity; // "error", "warning" or "note"
     QString message;
     QString rule = {}; // the finding it makes, as model/findings.h names rules; empty: "input"
+    QString subject = {}; // what --ignore matches: the path given again; empty: the input
 };
 
 /** A .qrc line that provides a resource path, for finding the paths given more than once. */

@@ -92,7 +92,7 @@ private:
     bool List(const QString& script, const ScriptWord& word, const QString& file,
         const QString& alias, const QString& prefix);
     void Note(const QString& file, int line, int column, const char* severity,
-        const QString& message, const char* rule = "");
+        const QString& message, const char* rule = "", const QString& subject = QString());
     void AddQrc(const QString& script, const ScriptWord& word, const QString& path);
     struct QmakeGroup {
         QVector<ScriptWord> files;
@@ -156,10 +156,10 @@ private:
 };
 
 void Discovery::Note(const QString& file, int line, int column, const char* severity,
-    const QString& message, const char* rule)
+    const QString& message, const char* rule, const QString& subject)
 {
     findings.notes.append(
-        { file, line, column, QLatin1String(severity), message, QLatin1String(rule) });
+        { file, line, column, QLatin1String(severity), message, QLatin1String(rule), subject });
 }
 
 // A .qrc that a script names under a condition that does not hold here, such as one for Windows
@@ -575,11 +575,11 @@ bool Discovery::List(const QString& script, const ScriptWord& word, const QStrin
         entry.state = QrcEntry::State::NotBuilt;
         Note(script, word.line, word.column, "note",
             QStringLiteral("'%1' is made by a build step; not built yet").arg(word.text),
-            "not-built");
+            "not-built", word.text);
     } else {
         entry.state = QrcEntry::State::Absent;
         Note(script, word.line, word.column, "error",
-            QStringLiteral("'%1' is listed but not there").arg(word.text), "absent");
+            QStringLiteral("'%1' is listed but not there").arg(word.text), "absent", word.text);
     }
     findings.listed.append({ entry, script, QByteArray() });
     return true;

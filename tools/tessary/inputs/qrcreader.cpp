@@ -105,7 +105,8 @@ private:
         const QString& canonical);
     void Add(const QString& written, const QString& resource, const QString& path,
         QrcEntry::State state);
-    void Note(Position at, const char* severity, const QString& message, const char* rule = "");
+    void Note(Position at, const char* severity, const QString& message, const char* rule = "",
+        const QString& subject = QString());
     QString Resolve(const QString& path) const { return Resolve(path, QFileInfo(path)); }
     QString Resolve(const QString& path, const QFileInfo& info) const;
     QString CanonicalFolder(const QString& path) const;
@@ -166,10 +167,11 @@ QString Reader::Located(Position at, const QString& message) const
         .arg(qrcFile, QString::number(at.line), QString::number(at.column), message);
 }
 
-void Reader::Note(Position at, const char* severity, const QString& message, const char* rule)
+void Reader::Note(Position at, const char* severity, const QString& message, const char* rule,
+    const QString& subject)
 {
-    contents.notes.append(
-        { qrcFile, at.line, at.column, QLatin1String(severity), message, QLatin1String(rule) });
+    contents.notes.append({ qrcFile, at.line, at.column, QLatin1String(severity), message,
+        QLatin1String(rule), subject });
 }
 
 bool Reader::Read(QIODevice& device, QString& error)
@@ -479,11 +481,11 @@ void Reader::Add(
         break;
     case QrcEntry::State::Absent:
         Note(fileAt, "error", QStringLiteral("%1 is listed but not there").arg(Quoted(written)),
-            "absent");
+            "absent", written);
         break;
     case QrcEntry::State::NotBuilt:
         Note(fileAt, "note", QStringLiteral("%1 is not built yet").arg(Quoted(written)),
-            "not-built");
+            "not-built", written);
         break;
     case QrcEntry::State::Outside:
         Note(fileAt, "error",

@@ -41,6 +41,7 @@ struct QrcNote {
     QString severity; ///< "error", "warning" or "note"
     QString message;
     QString rule = {}; ///< the finding it makes, as model/findings.h names rules; empty: "input"
+    QString subject = {}; ///< what --ignore matches: the file a line names; empty: the .qrc
 };
 
 /** What a .qrc gave, and what it said along the way. */

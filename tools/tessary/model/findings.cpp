@@ -137,6 +137,17 @@ const QVector<Rule>& Rules()
     return rules;
 }
 
+const QStringList& RuleIds()
+{
+    static const QStringList ids = [] {
+        QStringList names;
+        for (const Rule& rule : Rules())
+            names.append(QLatin1String(rule.id));
+        return names;
+    }();
+    return ids;
+}
+
 QString LevelOf(const QString& ruleId)
 {
     for (const Rule& rule : Rules()) {

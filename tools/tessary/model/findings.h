@@ -47,6 +47,9 @@ struct Rule {
  */
 const QVector<Rule>& Rules();
 
+/** The names of Rules(), in their order. */
+const QStringList& RuleIds();
+
 /** The severity that Rules() gives @p ruleId; "warning" for a rule it does not know. */
 QString LevelOf(const QString& ruleId);
 
