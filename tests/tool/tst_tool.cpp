@@ -287,6 +287,8 @@ void ToolTest::exitStatus_data()
     QTest::newRow("unknown option") << WithBundle({ QStringLiteral("--frobnicate"), main }) << 2;
     QTest::newRow("unknown format") << WithBundle({ QStringLiteral("--format=xml"), main }) << 2;
     QTest::newRow("invalid pattern") << WithBundle({ QStringLiteral("--pattern=(qrc"), main }) << 2;
+    QTest::newRow("a pattern with no group")
+        << WithBundle({ QStringLiteral("--pattern=qrc:/\\S+"), main }) << 2;
     QTest::newRow("invalid scan wildcard")
         << WithBundle({ QStringLiteral("--scan=[qrc:/*"), main }) << 2;
     QTest::newRow("unreadable rcc")

@@ -253,6 +253,13 @@ bool CheckOptions(const Options& options, const RunSettings& settings, QString& 
                 = QStringLiteral("invalid pattern '%1': %2").arg(expression, pattern.errorString());
             return false;
         }
+        // Group 1 is the reference: without one, every match would be an empty reference.
+        if (pattern.captureCount() < 1) {
+            error = QStringLiteral("pattern '%1' has no group; its group 1 is the reference, as in "
+                                   "'\"(qrc:/[^\"]+)\"'")
+                        .arg(expression);
+            return false;
+        }
     }
     // A wildcard that does not compile would match nothing, and say nothing about it.
     for (const auto& [option, globs] : { std::pair { "--scan", settings.scanGlobs },
