@@ -206,6 +206,10 @@ void SourceScanTest::sourcesNameResourcesInLiterals_data()
     QTest::newRow("a style sheet in Python's triple quotes")
         << QStringLiteral("w.setStyleSheet('''\nQLabel { image: url(':/p.png') }\n''')") << true
         << QStringList { QStringLiteral("qrc:/p.png@2:22") };
+    QTest::newRow(
+        "a blank breaks an unquoted url(), and a doubled slash after the colon is cleaned")
+        << QStringLiteral("f(\"a { image: url(:/b (1).png) } c { image: url( ://d/e.png ) }\");")
+        << false << QStringList { QStringLiteral("qrc:/d/e.png@1:50") };
     QTest::newRow("a style sheet in a commented-out call")
         << QStringLiteral("// w.setStyleSheet(\"QLabel { image: url(:/old.png) }\");") << false
         << QStringList();

@@ -129,8 +129,13 @@ QVector<SheetUrl> StyleSheetUrls(const QString& sheet)
             && (quote.isNull() ? sheet.at(at) != QLatin1Char(')') && !sheet.at(at).isSpace()
                                : sheet.at(at) != quote))
             ++at;
-        if (at > start)
-            urls.append({ start, sheet.mid(start, at - start), at == size });
+        const qsizetype end = at;
+        // As CSS reads it, a blank inside an unquoted url() breaks it, and it names nothing.
+        while (quote.isNull() && at < size && sheet.at(at).isSpace())
+            ++at;
+        const bool broken = quote.isNull() && at < size && sheet.at(at) != QLatin1Char(')');
+        if (end > start && !broken)
+            urls.append({ start, sheet.mid(start, end - start), end == size });
     }
     return urls;
 }
