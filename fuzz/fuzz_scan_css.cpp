@@ -1,5 +1,6 @@
 // Feeds the CSS scanner arbitrary text and checks what every reference must satisfy: it lies
-// inside the text, names something, and Locate() gives it a position.
+// inside the text, names something, and Locate() gives it a position. A Qt style sheet is read
+// alike, so its scanner must find the same values at the same places.
 
 #include "gather/scan/css.h"
 
@@ -26,6 +27,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // Empty values, fragments and data: URLs are never reported.
         if (reference.value.isEmpty() || reference.value.startsWith(QLatin1Char('#'))
             || reference.value.startsWith(QLatin1String("data:"), Qt::CaseInsensitive))
+            __builtin_trap();
+    }
+    const References qss = ScanQss(text);
+    if (qss.size() != references.size())
+        __builtin_trap();
+    for (qsizetype i = 0; i < qss.size(); ++i) {
+        if (qss.at(i).kind != Kind::QssUrl || qss.at(i).value != references.at(i).value
+            || qss.at(i).offset != references.at(i).offset)
             __builtin_trap();
     }
     return 0;

@@ -28,6 +28,7 @@ private slots:
     void sourcesNameResourcesInLiterals_data();
     void sourcesNameResourcesInLiterals();
     void formsNameIconsAndPixmaps();
+    void formStyleSheetsNameResources();
     void branchesAreDecidedForTheProjectsQt_data();
     void branchesAreDecidedForTheProjectsQt();
     void patternsAndFoldersBecomeWildcards_data();
@@ -131,6 +132,14 @@ void SourceScanTest::patternsAndFoldersBecomeWildcards_data()
         << QStringLiteral("QString Icons() { return QStringLiteral(\":/img/black/\"); }\n"
                           "QString Logo() { return QStringLiteral(\":/img/logo\"); }\n")
         << false << QStringList { QStringLiteral("qrc:/img/black/*") };
+    QTest::newRow("a style sheet's url() completed by arg()")
+        << QStringLiteral(
+               "w.setStyleSheet(QString(\"QLabel { image: url(:/img/%1.png) }\").arg(n));")
+        << false << QStringList { QStringLiteral("qrc:/img/*.png") };
+    QTest::newRow("a style sheet's url() that code joins a name onto")
+        << QStringLiteral(
+               "w.setStyleSheet(\"QCheckBox { image: url(:/icons/\" + theme + \"/check.png); }\");")
+        << false << QStringList { QStringLiteral("qrc:/icons/*") };
     QTest::newRow("in Python, a folder joined with os.path.join")
         << QStringLiteral("base = ':/sql/'\nopen(os.path.join(base, name))\n") << true
         << QStringList { QStringLiteral("qrc:/sql/*") };
@@ -184,6 +193,26 @@ void SourceScanTest::sourcesNameResourcesInLiterals_data()
         << true
         << QStringList { QStringLiteral("qrc:/a.png@2:15"),
                QStringLiteral("qrc:/main.qml@3:19 loaded") };
+    // Each url() is placed where the source writes it, escaped quotes counted as written.
+    QTest::newRow("a style sheet in a C++ literal")
+        << QStringLiteral("w.setStyleSheet(\"QLabel { image: url(:/a.png); border-image: "
+                          "url(\\\"qrc:/b.png\\\") }\");")
+        << false
+        << QStringList { QStringLiteral("qrc:/a.png@1:38"), QStringLiteral("qrc:/b.png@1:68") };
+    QTest::newRow("a style sheet in a raw string, with a comment and a disk path")
+        << QStringLiteral("f(R\"(QFrame {\n  image: url(:/c.png);\n  /* url(:/d.png) */\n"
+                          "  background: url(e.png);\n})\");")
+        << false << QStringList { QStringLiteral("qrc:/c.png@2:14") };
+    QTest::newRow("a style sheet in Python's triple quotes")
+        << QStringLiteral("w.setStyleSheet('''\nQLabel { image: url(':/p.png') }\n''')") << true
+        << QStringList { QStringLiteral("qrc:/p.png@2:22") };
+    QTest::newRow(
+        "a blank breaks an unquoted url(), and a doubled slash after the colon is cleaned")
+        << QStringLiteral("f(\"a { image: url(:/b (1).png) } c { image: url( ://d/e.png ) }\");")
+        << false << QStringList { QStringLiteral("qrc:/d/e.png@1:50") };
+    QTest::newRow("a style sheet in a commented-out call")
+        << QStringLiteral("// w.setStyleSheet(\"QLabel { image: url(:/old.png) }\");") << false
+        << QStringList();
 }
 
 void SourceScanTest::sourcesNameResourcesInLiterals()
@@ -213,6 +242,25 @@ void SourceScanTest::formsNameIconsAndPixmaps()
     // A form cut short still gives what came before the fault.
     QCOMPARE(
         ScanForm(QStringLiteral("/src/main.ui"), form.left(form.indexOf("</iconset>"))).size(), 1);
+}
+
+void SourceScanTest::formStyleSheetsNameResources()
+{
+    const QByteArray form = "<ui version=\"4.0\">\n"
+                            " <widget class=\"QPushButton\" name=\"help\">\n"
+                            "  <property name=\"styleSheet\">\n"
+                            "   <string>QPushButton { image: url(:/icons/up.png); }\n"
+                            "QPushButton:pressed { image: url(qrc:/icons/down.png); }\n"
+                            "/* url(:/icons/old.png) */ QLabel { image: url(disk.png) }</string>\n"
+                            "  </property>\n"
+                            "  <property name=\"text\">\n"
+                            "   <string>url(:/icons/not-a-sheet.png)</string>\n"
+                            "  </property>\n"
+                            " </widget>\n"
+                            "</ui>\n";
+    QCOMPARE(Describe(ScanForm(QStringLiteral("/src/main.ui"), form)),
+        (QStringList { QStringLiteral("qrc:/icons/up.png@4:37"),
+            QStringLiteral("qrc:/icons/down.png@5:34") }));
 }
 
 QTEST_GUILESS_MAIN(SourceScanTest)

@@ -53,6 +53,8 @@ inline QString KindName(Kind kind)
         return QStringLiteral("CssUrl");
     case Kind::CssImport:
         return QStringLiteral("CssImport");
+    case Kind::QssUrl:
+        return QStringLiteral("QssUrl");
     }
     return QStringLiteral("Kind(%1)").arg(int(kind));
 }

@@ -17,6 +17,11 @@ QString Import(const QString& value)
     return QStringLiteral("CssImport ") + value;
 }
 
+QString Qss(const QString& value)
+{
+    return QStringLiteral("QssUrl ") + value;
+}
+
 } // namespace
 
 class CssScannerTest : public QObject {
@@ -37,6 +42,8 @@ private slots:
     void pointsAtEachValue();
     void finishesOnAdversarialInput_data();
     void finishesOnAdversarialInput();
+    void readsQtStyleSheets_data();
+    void readsQtStyleSheets();
 };
 
 void CssScannerTest::findsUrls_data()
@@ -298,6 +305,56 @@ void CssScannerTest::finishesOnAdversarialInput()
     QFETCH(int, found);
 
     QCOMPARE(int(ScanCss(text).size()), found);
+}
+
+void CssScannerTest::readsQtStyleSheets_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("image of a sub-control in a state")
+        << QStringLiteral("QCheckBox::indicator:checked:hover { image: url(:/icons/check.png); }")
+        << QStringList { Qss(QStringLiteral(":/icons/check.png")) };
+    QTest::newRow("border-image with its slices")
+        << QStringLiteral("QSlider::handle { border-image: url(:/h.png) 4 4 4 4 stretch; }")
+        << QStringList { Qss(QStringLiteral(":/h.png")) };
+    QTest::newRow("background and background-image")
+        << QStringLiteral("QWidget { background: #202020 url(qrc:/bg.png) repeat-x; }\n"
+                          "QFrame { background-image: url(:/frame.png) }")
+        << QStringList { Qss(QStringLiteral("qrc:/bg.png")), Qss(QStringLiteral(":/frame.png")) };
+    QTest::newRow("qproperty-icon and qproperty-pixmap")
+        << QStringLiteral("QPushButton { qproperty-icon: url(:/i.png); }\n"
+                          "QLabel { qproperty-pixmap: url(\":/p.png\") }")
+        << QStringList { Qss(QStringLiteral(":/i.png")), Qss(QStringLiteral(":/p.png")) };
+    QTest::newRow("quoted, unquoted and with three slashes")
+        << QStringLiteral("a { image: url('qrc:///x.png') } b { image: url( :/y.png ) }")
+        << QStringList { Qss(QStringLiteral("qrc:///x.png")), Qss(QStringLiteral(":/y.png")) };
+    QTest::newRow("disk paths are left to the resolver")
+        << QStringLiteral("a { image: url(images/x.png) } b { image: url(/usr/share/y.png) }")
+        << QStringList { Qss(QStringLiteral("/usr/share/y.png")),
+               Qss(QStringLiteral("images/x.png")) };
+    QTest::newRow("comments name nothing") << QStringLiteral(
+        "/* a { image: url(:/old.png) } */ b { image: url(:/new.png) }\n/*"
+        " url(:/end.png)") << QStringList { Qss(QStringLiteral(":/new.png")) };
+    QTest::newRow("an object name that reads url is no function")
+        << QStringLiteral("QPushButton#url(x) { image: url(:/a.png) }")
+        << QStringList { Qss(QStringLiteral(":/a.png")) };
+}
+
+void CssScannerTest::readsQtStyleSheets()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, expected);
+
+    QCOMPARE(Described(ScanQss(text)), Sorted(expected));
+    // The same text as CSS gives the same values at the same places.
+    const References css = ScanCss(text);
+    const References qss = ScanQss(text);
+    QCOMPARE(qss.size(), css.size());
+    for (qsizetype i = 0; i < qss.size(); ++i) {
+        QCOMPARE(qss.at(i).value, css.at(i).value);
+        QCOMPARE(qss.at(i).offset, css.at(i).offset);
+    }
 }
 
 QTEST_GUILESS_MAIN(CssScannerTest)

@@ -160,6 +160,25 @@ void ProjectToolTest::projectGivesBundleRootsAndWhatCodeUses_data()
                QStringLiteral(
                    "qrconly/app/main.cpp:9:38: error: missing 'qrc:/qml/gone.qml' (code)"),
            };
+    // The sheet that code loads is walked for its url()s; code and the form write sheets of
+    // their own, and a url() that code completes at run time makes what it may name used.
+    QTest::newRow("Widgets, styled by a .qss and by sheets in code and a form")
+        << QStringLiteral("styledapp")
+        << QStringList { QStringLiteral("qrc:/icons/arrow.svg"),
+               QStringLiteral("qrc:/icons/banner.png"), QStringLiteral("qrc:/icons/border.png"),
+               QStringLiteral("qrc:/icons/button.png"), QStringLiteral("qrc:/icons/check.png"),
+               QStringLiteral("qrc:/icons/handle.png"), QStringLiteral("qrc:/icons/noise.png"),
+               QStringLiteral("qrc:/icons/themes/light/check.png"),
+               QStringLiteral("qrc:/styles/dark.qss") }
+        << QStringList { QStringLiteral("qrc:/icons/old-handle.png") }
+        << QStringList {
+               QStringLiteral("styledapp/styles/dark.qss:16:25: error: missing "
+                              "'qrc:/icons/help.png' (qss-url \":/icons/help.png\")"),
+               QStringLiteral("styledapp/main.cpp:18:64: error: missing 'qrc:/icons/gone.png' "
+                              "(code)"),
+               QStringLiteral("styledapp/mainwindow.ui:8:34: error: missing "
+                              "'qrc:/icons/pressed.png' (ui \":/icons/pressed.png\")"),
+           };
     // The module's qmldir, which ECM writes, names every QML file as a type, even one under
     // PATH; the application's own helper hands loadFromModule() its root.
     QTest::newRow("KDE's ECM module, its types and a helper's root")

@@ -30,7 +30,7 @@ constexpr qint64 maxBytesAhead = qint64(64) << 20;
 constexpr int maxReaders = 4;
 constexpr qsizetype textsPerReading = 16;
 
-enum class TextKind { Qml, Script, Module, Qmldir, Html, Css, Other };
+enum class TextKind { Qml, Script, Module, Qmldir, Html, Css, Qss, Other };
 
 TextKind KindOfLowerCaseName(const QString& name)
 {
@@ -48,6 +48,8 @@ TextKind KindOfLowerCaseName(const QString& name)
         return TextKind::Html;
     if (extension == QLatin1String("css"))
         return TextKind::Css;
+    if (extension == QLatin1String("qss"))
+        return TextKind::Qss;
     return TextKind::Other;
 }
 
@@ -76,6 +78,8 @@ Scan::References ScanText(TextKind kind, QStringView text)
         return Scan::ScanHtml(text);
     case TextKind::Css:
         return Scan::ScanCss(text);
+    case TextKind::Qss:
+        return Scan::ScanQss(text);
     case TextKind::Other:
         break;
     }
@@ -127,6 +131,8 @@ QString KindName(Scan::Kind kind)
         return QStringLiteral("css-url");
     case Scan::Kind::CssImport:
         return QStringLiteral("css-import");
+    case Scan::Kind::QssUrl:
+        return QStringLiteral("qss-url");
     }
     return QString();
 }
@@ -166,6 +172,13 @@ bool HasForeignScheme(const QString& value)
     }
     return at > 1 && at < value.size() && value.at(at) == QLatin1Char(':') && value.at(0).isLetter()
         && QStringView(value).left(at).compare(QLatin1String("qrc"), Qt::CaseInsensitive) != 0;
+}
+
+// Qt's style sheets take what is not a resource from the working folder of the process, not from
+// beside the sheet: a file on disk that no bundle holds, whichever folder the sheet lies in.
+bool ReadFromWorkingFolder(const Scan::Reference& reference)
+{
+    return reference.kind == Scan::Kind::QssUrl && !Scan::Js::IsExplicitResource(reference.value);
 }
 
 bool NamesModule(const Scan::Reference& reference)
@@ -422,7 +435,7 @@ void Walk::AddUrlEdge(const QString& path, const Scan::Reference& reference, QVe
         return;
     // Not a resource: never computed, never missing.
     const bool foreign = reference.kind != Scan::Kind::QmldirPlugin && !NamesModule(reference)
-        && HasForeignScheme(reference.value);
+        && (HasForeignScheme(reference.value) || ReadFromWorkingFolder(reference));
     const auto addForeign = [&] {
         edge.target = reference.value;
         edge.outcome = Outcome::External;

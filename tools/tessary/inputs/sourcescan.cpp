@@ -7,6 +7,8 @@
 #include <QRegularExpression>
 #include <QXmlStreamReader>
 
+#include <algorithm>
+
 namespace Orvanta::Tessary::Tool {
 
 namespace {
@@ -85,6 +87,59 @@ QString PrefixGlob(QString text)
     return glob;
 }
 
+// A url(...) of a style sheet that code or a form writes out, where its value begins in the sheet.
+struct SheetUrl {
+    qsizetype offset = 0;
+    QString value;
+    bool open = false; // the sheet ends inside it, as where code joins the rest on at run time
+};
+
+// Qt reads "url(:/x.png)" in any setStyleSheet() text as the resource it names; the text is seldom
+// more than a few rules, so a plain pass that skips comments and takes each url()'s value will do.
+QVector<SheetUrl> StyleSheetUrls(const QString& sheet)
+{
+    QVector<SheetUrl> urls;
+    if (!sheet.contains(QLatin1String("url("), Qt::CaseInsensitive))
+        return urls;
+    const qsizetype size = sheet.size();
+    qsizetype at = 0;
+    while (at < size) {
+        if (sheet.at(at) == slash && at + 1 < size && sheet.at(at + 1) == QLatin1Char('*')) {
+            const qsizetype end = sheet.indexOf(QLatin1String("*/"), at + 2);
+            at = end < 0 ? size : end + 2;
+            continue;
+        }
+        const QChar before = at > 0 ? sheet.at(at - 1) : QChar();
+        const bool function = (sheet.at(at) == QLatin1Char('u') || sheet.at(at) == QLatin1Char('U'))
+            && QStringView(sheet).mid(at).startsWith(QLatin1String("url("), Qt::CaseInsensitive)
+            && !before.isLetterOrNumber() && before != QLatin1Char('-');
+        if (!function) {
+            ++at;
+            continue;
+        }
+        at += 4;
+        while (at < size && sheet.at(at).isSpace())
+            ++at;
+        const QChar quote
+            = at < size && (sheet.at(at) == QLatin1Char('"') || sheet.at(at) == QLatin1Char('\''))
+            ? sheet.at(at++)
+            : QChar();
+        const qsizetype start = at;
+        while (at < size
+            && (quote.isNull() ? sheet.at(at) != QLatin1Char(')') && !sheet.at(at).isSpace()
+                               : sheet.at(at) != quote))
+            ++at;
+        const qsizetype end = at;
+        // As CSS reads it, a blank inside an unquoted url() breaks it, and it names nothing.
+        while (quote.isNull() && at < size && sheet.at(at).isSpace())
+            ++at;
+        const bool broken = quote.isNull() && at < size && sheet.at(at) != QLatin1Char(')');
+        if (end > start && !broken)
+            urls.append({ start, sheet.mid(start, end - start), end == size });
+    }
+    return urls;
+}
+
 // Reads the string literals of C++ or Python text, with what precedes each in its statement.
 class SourceScanner {
 public:
@@ -109,6 +164,7 @@ private:
     void EndStatement();
     bool JoinedOnto() const;
     void Literal(const QString& content, int line, int column);
+    void StyleSheet(const QString& content, int line, int column, bool conditional);
 
     const QString& file;
     const QString& text;
@@ -116,6 +172,8 @@ private:
     qsizetype at = 0;
     int line = 1;
     qsizetype lineStart = 0;
+    qsizetype literalStart = 0; // where the content of the literal just read begins in the text
+    bool literalVerbatim = false; // its content is its text, with no escape decoded
     QString statement;
     QStringList literals; // of the statement, for loadFromModule()
     QVector<CodeReference> references;
@@ -472,13 +530,45 @@ void SourceScanner::Literal(const QString& content, int literalLine, int literal
     static const QRegularExpression lists(QStringLiteral("\\bQDir(Iterator)?\\b"));
     if (url.isEmpty() || content.endsWith(slash) || lists.match(statement).hasMatch())
         Folder(content);
-    if (url.isEmpty())
+    if (url.isEmpty()) {
+        StyleSheet(content, literalLine, literalColumn, compiled == Live::Unknown);
         return;
+    }
     static const QRegularExpression loads(QStringLiteral(
         "\\b(load|setSource|loadUrl)\\s*\\(|\\b(QQmlComponent|QQuickView|QQuickWidget)\\b"));
     const bool loaded = url.endsWith(QLatin1String(".qml")) && loads.match(statement).hasMatch();
     references.append({ url, content, QStringLiteral("code"), file, literalLine, literalColumn,
         loaded, compiled == Live::Unknown });
+}
+
+// The resources of a style sheet written in the literal, each located where the text writes it.
+void SourceScanner::StyleSheet(
+    const QString& content, int literalLine, int literalColumn, bool conditional)
+{
+    for (const SheetUrl& sheetUrl : StyleSheetUrls(content)) {
+        // "url(:/icons/%1.png)", or "url(:/icons/" + theme + "/check.png)" that code completes.
+        if (sheetUrl.open || sheetUrl.value.contains(Placeholder())) {
+            const QString glob = PrefixGlob(sheetUrl.value);
+            if (!glob.isEmpty())
+                usedGlobs.append(glob);
+            continue;
+        }
+        const QString url = ResourceUrl(sheetUrl.value);
+        if (url.isEmpty())
+            continue;
+        // An escape is two characters of the text for one of the content.
+        qsizetype raw = literalStart;
+        for (qsizetype i = 0; i < sheetUrl.offset && raw < text.size(); ++i)
+            raw += !literalVerbatim && text.at(raw) == QLatin1Char('\\') ? 2 : 1;
+        // A Python string in triple quotes, or a C++ raw string, may run over several lines.
+        const auto first = text.cbegin() + literalStart;
+        const int lines = int(std::count(first, text.cbegin() + raw, QLatin1Char('\n')));
+        const int urlLine = literalLine + lines;
+        const int urlColumn = lines == 0 ? literalColumn + int(raw - literalStart)
+                                         : int(raw - text.lastIndexOf(QLatin1Char('\n'), raw - 1));
+        references.append({ url, sheetUrl.value, QStringLiteral("code"), file, urlLine, urlColumn,
+            false, conditional });
+    }
 }
 
 void SourceScanner::EndStatement()
@@ -569,6 +659,8 @@ QVector<CodeReference> SourceScanner::Run()
             if (rawString)
                 Advance(delimiter.size() + 1);
             const int literalColumn = int(at - lineStart) + 1;
+            literalStart = at;
+            literalVerbatim = rawString || (python && rawPrefix);
             const QString content
                 = ReadLiteral(c, triple, python && rawPrefix, rawString ? &delimiter : nullptr);
             if (!JoinedOnto()) {
@@ -577,6 +669,7 @@ QVector<CodeReference> SourceScanner::Run()
                 const QString glob = PrefixGlob(content);
                 if (!glob.isEmpty())
                     usedGlobs.append(glob);
+                StyleSheet(content, literalLine, literalColumn, Compiled() == Live::Unknown);
             }
             statement += QStringLiteral("\"\"");
             continue;
@@ -705,6 +798,7 @@ QVector<CodeReference> ScanForm(const QString& file, const QByteArray& xml)
     QVector<CodeReference> references;
     QXmlStreamReader reader(xml);
     QStringList open;
+    qsizetype styleSheetDepth = 0; // of the open styleSheet property; 0 when none is open
     // Where the last token ended, which is where text that follows it begins.
     int line = 1;
     int column = 1;
@@ -716,11 +810,29 @@ QVector<CodeReference> ScanForm(const QString& file, const QByteArray& xml)
         const QXmlStreamReader::TokenType token = reader.readNext();
         if (token == QXmlStreamReader::StartElement) {
             open.append(reader.name().toString());
+            if (styleSheetDepth == 0 && open.last() == QLatin1String("property")
+                && reader.attributes().value(QLatin1String("name")) == QLatin1String("styleSheet"))
+                styleSheetDepth = open.size();
             endOfToken();
         } else if (token == QXmlStreamReader::EndElement) {
             endOfToken();
+            if (open.size() == styleSheetDepth)
+                styleSheetDepth = 0;
             if (!open.isEmpty())
                 open.removeLast();
+        } else if (token == QXmlStreamReader::Characters && styleSheetDepth > 0
+            && open.last() == QLatin1String("string")) {
+            const QString sheet = reader.text().toString();
+            for (const SheetUrl& sheetUrl : StyleSheetUrls(sheet)) {
+                const QString url = ResourceUrl(sheetUrl.value);
+                if (url.isEmpty())
+                    continue;
+                const TextPosition lead = PositionOf(sheet, sheetUrl.offset);
+                references.append(
+                    { url, sheetUrl.value, QStringLiteral("ui"), file, line + lead.line - 1,
+                        lead.line == 1 ? column + lead.column - 1 : lead.column, false, false });
+            }
+            endOfToken();
         } else if (token == QXmlStreamReader::Characters && !reader.isWhitespace()
             && !open.isEmpty() && images.contains(open.last())) {
             const QString written = reader.text().toString();

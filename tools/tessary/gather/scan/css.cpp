@@ -83,9 +83,10 @@ struct String {
 
 class Scanner {
 public:
-    explicit Scanner(QStringView text)
+    Scanner(QStringView text, bool qss)
         : text(text)
         , size(text.size())
+        , qss(qss)
     {
     }
 
@@ -109,6 +110,7 @@ private:
 
     QStringView text;
     qsizetype size;
+    bool qss;
     qsizetype at = 0;
     References references;
 
@@ -302,7 +304,7 @@ void Scanner::Add(const QString& value, qsizetype offset, bool import)
         || value.startsWith(QLatin1String("data:"), Qt::CaseInsensitive))
         return;
     Reference reference;
-    reference.kind = import ? Kind::CssImport : Kind::CssUrl;
+    reference.kind = qss ? Kind::QssUrl : import ? Kind::CssImport : Kind::CssUrl;
     reference.certainty = Certainty::Certain;
     reference.value = value;
     reference.offset = offset;
@@ -370,7 +372,12 @@ References Scanner::Run()
 
 References ScanCss(QStringView text)
 {
-    return Scanner(text).Run();
+    return Scanner(text, false).Run();
+}
+
+References ScanQss(QStringView text)
+{
+    return Scanner(text, true).Run();
 }
 
 } // namespace Orvanta::Tessary::Tool::Scan

@@ -13,6 +13,12 @@ namespace Orvanta::Tessary::Tool::Scan {
  */
 References ScanCss(QStringView text);
 
+/**
+ * The references in a Qt style sheet, read as CSS is, each of kind QssUrl: Qt resolves them
+ * otherwise than a browser does, so the resolver must tell them apart.
+ */
+References ScanQss(QStringView text);
+
 } // namespace Orvanta::Tessary::Tool::Scan
 
 #endif // TESSARY_TOOL_SCAN_CSS_H

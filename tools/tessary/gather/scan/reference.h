@@ -38,6 +38,8 @@ enum class Kind {
     HtmlAttribute, // src, href, poster, data and each candidate of srcset
     CssUrl, // url(...)
     CssImport, // @import "x.css" and @import url(x.css)
+    // Qt style sheets
+    QssUrl, // url(...) and @import: a resource when it says ":/" or "qrc:", else a disk file
 };
 
 /** How sure the text is that the reference names a file. */
