@@ -5,6 +5,8 @@
 
 #include <QSet>
 
+#include <algorithm>
+
 namespace Orvanta::Tessary::Tool {
 
 namespace {
@@ -57,12 +59,31 @@ void AddToUnion(Graph& all, const Graph& one)
             all.rootLoaded[at] = true;
         }
     }
+    // Two bundles may each serve a path of their own, such as two applications' main.qml: the
+    // union's resource at that path makes the references of both.
     for (const Resource& resource : one.resources) {
-        if (all.indexOf.contains(resource.path))
+        const auto at = all.indexOf.constFind(resource.path);
+        if (at == all.indexOf.constEnd()) {
+            all.indexOf.insert(resource.path, int(all.resources.size()));
+            all.resources.append(resource);
+            all.bytes += resource.size;
             continue;
-        all.indexOf.insert(resource.path, int(all.resources.size()));
-        all.resources.append(resource);
-        all.bytes += resource.size;
+        }
+        Resource& shown = all.resources[*at];
+        for (const Edge& edge : resource.edges) {
+            if (std::none_of(shown.edges.cbegin(), shown.edges.cend(), [&](const Edge& known) {
+                    return known.text == edge.text && known.line == edge.line
+                        && known.column == edge.column && known.kind == edge.kind
+                        && known.target == edge.target && known.outcome == edge.outcome;
+                }))
+                shown.edges.append(edge);
+        }
+        for (const QString& reference : resource.references) {
+            if (!shown.references.contains(reference))
+                shown.references.append(reference);
+        }
+        std::sort(shown.references.begin(), shown.references.end());
+        shown.searched = shown.searched || resource.searched;
     }
     for (auto it = one.missing.cbegin(); it != one.missing.cend(); ++it) {
         QStringList& from = all.missing[it.key()];
@@ -83,6 +104,11 @@ void AddToUnion(Graph& all, const Graph& one)
     }
     AddEach(all.refused, one.refused);
     AddEach(all.checks, one.checks);
+}
+
+void AddFindings(QVector<Finding>& all, const QVector<Finding>& more)
+{
+    AddEach(all, more);
 }
 
 TargetSummary SummaryOf(const ProjectTarget& target, const Graph& graph,

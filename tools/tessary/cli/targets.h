@@ -21,6 +21,13 @@ namespace Orvanta::Tessary::Tool {
 void AddToUnion(Graph& all, const Graph& one);
 
 /**
+ * Adds to @p all each of @p more that it does not hold yet: a file that two bundles share makes
+ * its findings once. Each bundle's own findings name the disk file behind their resource, which
+ * the union's graph may not tell.
+ */
+void AddFindings(QVector<Finding>& all, const QVector<Finding>& more);
+
+/**
  * What the bundle of @p target holds and found: @p graph is its own, @p findings those of its own
  * beside what reading the project said, @p bundleFiles its ":/" names and @p orphans what none of
  * its roots reach.

@@ -178,6 +178,7 @@ struct Checked {
     QStringList orphans;
     QHash<QString, qint64> unloadedSizes;
     QVector<BundledFile> bundled;
+    QVector<Finding> own; // with several bundles, what each found, beside what the inputs said
 };
 
 // Says nothing itself: what the inputs said is in checked.notes, and the rest in its graph. False
@@ -260,6 +261,7 @@ void AddTarget(Checked& all, const Checked& one, const ProjectTarget& target)
 {
     QVector<Finding> own = FindingsOf(one.graph);
     own.erase(own.begin(), own.begin() + one.graph.inputs.size());
+    AddFindings(all.own, own);
     all.graph.targets.append(
         SummaryOf(target, one.graph, own, one.bundleFiles, Orphans(one.graph, one.bundleFiles)));
     AddToUnion(all.graph, one.graph);
@@ -267,11 +269,16 @@ void AddTarget(Checked& all, const Checked& one, const ProjectTarget& target)
         if (!all.bundleFiles.contains(file))
             all.bundleFiles.append(file);
     }
+    // A library's file that two bundles share is counted once; two applications' own files of
+    // one path, each.
+    const auto keyOf = [](const BundledFile& file) {
+        return file.url + QLatin1Char('\n') + QString::number(file.size);
+    };
     QSet<QString> counted;
     for (const BundledFile& file : std::as_const(all.bundled))
-        counted.insert(file.url);
+        counted.insert(keyOf(file));
     for (const BundledFile& file : one.bundled) {
-        if (!counted.contains(file.url))
+        if (!counted.contains(keyOf(file)))
             all.bundled.append(file);
     }
     if (!one.bundled.isEmpty() || !all.bundled.isEmpty()) {
@@ -434,7 +441,7 @@ int Tool::Run(const QStringList& arguments)
             graph, bundleFiles, options.team.why, options.format == QLatin1String("json"), out);
     }
     // The one list that stderr, every report and the exit status read.
-    QVector<Finding> findings = FindingsOf(graph);
+    QVector<Finding> findings = targets.isEmpty() ? FindingsOf(graph) : graph.inputs + checked.own;
     if (options.strict)
         LiftToErrors(findings);
     diagnostics.Findings(findings);
