@@ -138,15 +138,14 @@ void Diagnostics::Summary(const Graph& graph, const QVector<Finding>& findings, 
     // Each executable's bundle first, then their union, which the rest of the report shows.
     for (const TargetSummary& target : graph.targets) {
         err << "tessary: target " << Printable(target.name) << " ("
-            << Printable(ShownPath(target.script)) << "): "
-            << Plural(target.roots.size(), "root", "roots") << ", "
-            << Plural(target.resources, "resource", "resources") << ", "
-            << HumanSize(target.bytes);
+            << Printable(ShownPath(target.script))
+            << "): " << Plural(target.roots.size(), "root", "roots") << ", "
+            << Plural(target.resources, "resource", "resources") << ", " << HumanSize(target.bytes);
         if (target.bundledBytes >= 0)
             err << " of " << HumanSize(target.bundledBytes) << " bundled";
         err << ", " << Plural(target.orphans, "unused file", "unused files") << ", "
-            << Plural(target.missingReferences, "missing reference", "missing references")
-            << " to " << Plural(target.missing, "file", "files") << ", "
+            << Plural(target.missingReferences, "missing reference", "missing references") << " to "
+            << Plural(target.missing, "file", "files") << ", "
             << Plural(target.errors, "error", "errors") << ", "
             << Plural(target.warnings, "warning", "warnings") << '\n';
     }
