@@ -143,7 +143,7 @@ void Diagnostics::Summary(const Graph& graph, const QVector<Finding>& findings, 
             << Plural(target.resources, "resource", "resources") << ", " << HumanSize(target.bytes);
         if (target.bundledBytes >= 0)
             err << " of " << HumanSize(target.bundledBytes) << " bundled";
-        err << ", " << Plural(target.orphans, "unused file", "unused files") << ", "
+        err << ", " << Plural(target.unused.size(), "unused file", "unused files") << ", "
             << Plural(target.missingReferences, "missing reference", "missing references") << " to "
             << Plural(target.missing, "file", "files") << ", "
             << Plural(target.errors, "error", "errors") << ", "

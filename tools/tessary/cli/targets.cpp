@@ -123,7 +123,7 @@ TargetSummary SummaryOf(const ProjectTarget& target, const Graph& graph,
     summary.bundledBytes = graph.bundledBytes;
     summary.resources = int(graph.resources.size());
     summary.bytes = graph.bytes;
-    summary.orphans = int(orphans.size());
+    summary.unused = orphans;
     const Counts counts = Count(graph);
     summary.missing = counts.missing;
     summary.missingReferences = counts.missingReferences;

@@ -107,7 +107,7 @@ struct TargetSummary {
     qint64 bundledBytes = -1;
     int resources = 0; // that its roots reach
     qint64 bytes = 0;
-    int orphans = 0;
+    QStringList unused; // of files, those that its roots do not reach
     int missing = 0;
     int missingReferences = 0;
     int unverified = 0;

@@ -258,9 +258,10 @@ void WriteTargets(JsonWriter& w, const Graph& graph)
         w.Key(QStringLiteral("missing")).Integer(target.missing);
         w.Key(QStringLiteral("missingReferences")).Integer(target.missingReferences);
         w.Key(QStringLiteral("name")).String(target.name);
-        w.Key(QStringLiteral("orphans")).Integer(target.orphans);
+        w.Key(QStringLiteral("orphans")).Integer(target.unused.size());
         w.Key(QStringLiteral("resources")).Integer(target.resources);
         w.Key(QStringLiteral("roots")).Strings(target.roots);
+        w.Key(QStringLiteral("unused")).Strings(target.unused);
         w.Key(QStringLiteral("unverified")).Integer(target.unverified);
         w.Key(QStringLiteral("warnings")).Integer(target.warnings);
         w.EndObject();

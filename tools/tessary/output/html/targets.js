@@ -48,12 +48,18 @@
     return Object.assign({}, problem, { from: from });
   };
   const kept = (problems) => (problems || []).map(fromBundle).filter((problem) => problem.from.length > 0);
+  // What another bundle reaches may be unused in this one, and is drawn so, at its size.
+  const unused = new Set(chosen.unused);
+  data.unloadedSizes = Object.assign({}, data.unloadedSizes);
+  for (const resource of data.resources) {
+    if (unused.has(resource.path)) data.unloadedSizes[resource.path] = resource.size;
+  }
   data.roots = data.roots.filter((root) => chosen.roots.includes(root.path));
-  data.resources = data.resources.filter((resource) => inBundle(resource.path));
+  data.resources = data.resources.filter((resource) => inBundle(resource.path) && !unused.has(resource.path));
   data.missing = kept(data.missing);
   if (data.invalid) data.invalid = kept(data.invalid);
   if (data.unverified) data.unverified = kept(data.unverified);
-  data.orphans = (data.orphans || []).filter(inBundle);
+  data.orphans = chosen.unused;
   data.possiblyUsed = (data.possiblyUsed || []).filter(inBundle);
   data.findings = (data.findings || []).filter((finding) => !/^qrc:/.test(finding.path || "") || inBundle(finding.path));
   const summary = Object.assign({}, data.summary);
