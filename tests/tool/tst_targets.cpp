@@ -94,7 +94,7 @@ void TargetsToolTest::eachExecutableIsCheckedAsItsOwnBundle()
                          .arg(target.value(QStringLiteral("missingReferences")).toInt())
                          .arg(target.value(QStringLiteral("errors")).toInt()));
         QVERIFY(target.value(QStringLiteral("build")).toString().startsWith(project + '/'));
-        QVERIFY(target.value(QStringLiteral("bundledBytes")).toInteger() > 0);
+        QVERIFY(target.value(QStringLiteral("bundledBytes")).toDouble() > 0);
     }
     QCOMPARE(found, targets);
     // Unused only when no target uses it; each application's own main.qml and logo.png is no
