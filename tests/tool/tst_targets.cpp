@@ -3,6 +3,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -49,6 +50,7 @@ private slots:
     void targetPicksOneBundle();
     void unknownTargetIsRefusedWithTheKnownOnes_data();
     void unknownTargetIsRefusedWithTheKnownOnes();
+    void pathGivenTwiceIsSaidOfItsOwnBundleOnly();
     void oneExecutableHasNoTargetsInItsReport();
 };
 
@@ -180,6 +182,34 @@ void TargetsToolTest::unknownTargetIsRefusedWithTheKnownOnes()
     QCOMPARE(result.status, 2);
     QVERIFY2(Lines(result.err).contains(error), qPrintable(result.err));
     QCOMPARE(result.out, QString());
+}
+
+void TargetsToolTest::pathGivenTwiceIsSaidOfItsOwnBundleOnly()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const auto qrc = [](const char* file) {
+        return QByteArray("<RCC><qresource prefix=\"/\"><file alias=\"x.png\">") + file
+            + "</file></qresource></RCC>\n";
+    };
+    for (const auto& [path, bytes] : std::initializer_list<std::pair<const char*, QByteArray>> {
+             { "alpha.pro", "SOURCES = alpha.cpp\nRESOURCES = a.qrc more.qrc\n" },
+             { "beta.pro", "SOURCES = beta.cpp\nRESOURCES = b.qrc\n" },
+             { "alpha.cpp", "QIcon icon(\":/x.png\");\n" },
+             { "beta.cpp", "QIcon icon(\":/x.png\");\n" }, { "a.qrc", qrc("a.png") },
+             { "more.qrc", qrc("more.png") }, { "b.qrc", qrc("b.png") }, { "a.png", "a" },
+             { "more.png", "more" }, { "b.png", "bee" } })
+        QVERIFY(WriteFile(dir.filePath(QString::fromLatin1(path)), bytes));
+    const Result result = RunTessary({ QStringLiteral("--project"), dir.path() }, dir.path());
+    QCOMPARE(result.status, 0);
+    // alpha gives :/x.png twice; that beta gives it too is no duplicate.
+    QStringList twice = Lines(result.err).filter(QLatin1String("given 2 times"));
+    QCOMPARE(twice.size(), 1);
+    QVERIFY2(twice.constFirst().startsWith(QLatin1String("a.qrc:")), qPrintable(result.err));
+    QVERIFY2(Lines(result.err)
+                 .contains(QLatin1String("more.qrc:1:48: note: qrc:/x.png is given "
+                                         "here too")),
+        qPrintable(result.err));
 }
 
 void TargetsToolTest::oneExecutableHasNoTargetsInItsReport()
