@@ -287,11 +287,51 @@ async function checkReport(browser, name, args, work, extra) {
   await page.close();
 }
 
+// A project of several executables: a selector of them, and the page of the one chosen drawn from
+// its own bundle, as the JSON report's targets give it.
+async function checkTargets(browser, work) {
+  const project = path.join(path.dirname(qmlAppQrc), "projects", "cmaketwo");
+  const json = JSON.parse(run(["--project", project, "--format", "json", "--orphans"]));
+  const file = path.join(work, "targets.html");
+  run(["--project", project, "--format", "html", "-o", file]);
+  const what = (text) => "targets: " + text;
+  const page = await browser.newPage({ viewport: { width: 1200, height: 900 } });
+  const errors = [];
+  const requests = [];
+  page.on("pageerror", (error) => errors.push(String(error)));
+  page.on("request", (request) => !request.url().startsWith("file://" + file) && requests.push(request.url()));
+  await page.goto("file://" + file);
+  await page.waitForSelector("body[data-rendered-ms]", { timeout: 10000 });
+  const options = await page.$$eval("#target option", (items) => items.map((item) => item.value));
+  check(JSON.stringify(options) === JSON.stringify([""].concat(json.targets.map((t) => t.name))), what("one choice per target, and all"), options);
+  const statsOf = () =>
+    page.$$eval("#summary [data-stat]", (items) => Object.fromEntries(items.map((item) => [item.dataset.stat, Number(item.dataset.value)])));
+  const leavesOf = () => page.$$eval("#treemap rect.leaf", (rects) => rects.map((r) => r.getAttribute("aria-label")).sort());
+  const union = await statsOf();
+  check(union.errors === json.summary.errors && union.unused === json.orphans.length, what("all targets: the union"), union);
+  for (const target of json.targets) {
+    await Promise.all([page.waitForEvent("load"), page.selectOption("#target", target.name)]);
+    await page.waitForSelector("body[data-rendered-ms]", { timeout: 10000 });
+    check((await page.$eval("#target", (select) => select.value)) === target.name, what(target.name + " stays chosen"));
+    const stats = await statsOf();
+    for (const key of ["resources", "errors", "missing"]) check(stats[key] === target[key], what(target.name + " summary " + key), [stats[key], target[key]]);
+    check(stats.unused === target.unused.length, what(target.name + " summary unused"), [stats.unused, target.unused]);
+    const leaves = await leavesOf();
+    check(JSON.stringify(leaves) === JSON.stringify(target.files.slice().sort()), what(target.name + " draws its own bundle"), [leaves, target.files]);
+    const orphanRects = await page.$$eval("#treemap rect.leaf.s-orphan", (rects) => rects.map((r) => r.getAttribute("aria-label")).sort());
+    check(JSON.stringify(orphanRects) === JSON.stringify(target.unused.slice().sort()), what(target.name + " unused coloured"), orphanRects);
+  }
+  check(errors.length === 0, what("no errors"), errors);
+  check(requests.length === 0, what("no requests"), requests);
+  await page.close();
+}
+
 (async () => {
   const work = fs.mkdtempSync(path.join(os.tmpdir(), "tessary-html-"));
   const browser = await chromium.launch({ executablePath: chromiumPath, args: ["--no-sandbox", "--disable-gpu"] });
   try {
     await checkReport(browser, "example", ["qrc:/qml/main.qml"], work, { query: "qml", zoom: "qrc:/qml" });
+    await checkTargets(browser, work);
     await checkReport(browser, "qmlapp", ["--qrc", qmlAppQrc, "qrc:/main.qml"], work, {
       query: "LOGO",
       zoom: "qrc:/img",

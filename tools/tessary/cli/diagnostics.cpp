@@ -1,5 +1,7 @@
 #include "cli/diagnostics.h"
 
+#include "cli/projects.h"
+
 #include "model/findings.h"
 #include "output/writers.h"
 #include "util/text.h"
@@ -82,6 +84,22 @@ void Diagnostics::Project(const ProjectFindings& findings, bool verbose)
         err << "tessary: made by the build, outside the bundle: " << Printable(external) << '\n';
     for (const QString& glob : findings.usedGlobs)
         err << "tessary: used " << Printable(glob) << " (named in part)\n";
+    // One executable is the whole project; of several, each is its own bundle.
+    const QVector<int> executables = Executables(findings);
+    if (executables.size() < 2)
+        return;
+    for (const int index : executables) {
+        const ProjectFindings own = FindingsOfTarget(findings, index);
+        const ProjectTarget& target = findings.targets.at(index);
+        err << "tessary: target " << Printable(target.name) << " of " << Relative(target.script)
+            << ": "
+            << Plural(own.qrcFiles.size() + own.generatedQrcFiles.size(), ".qrc file", ".qrc files")
+            << ", " << Plural(own.listed.size(), "listed file", "listed files") << ", "
+            << Plural(own.codeFiles.size(), "code file", "code files");
+        if (!target.links.isEmpty())
+            err << ", links " << Printable(target.links.join(QStringLiteral(", ")));
+        err << '\n';
+    }
 }
 
 void Diagnostics::Read(const WhatWasRead& read)
@@ -135,6 +153,20 @@ void Diagnostics::Extracted(const Extractor& extractor, const QString& folder)
 
 void Diagnostics::Summary(const Graph& graph, const QVector<Finding>& findings, qint64 milliseconds)
 {
+    // Each executable's bundle first, then their union, which the rest of the report shows.
+    for (const TargetSummary& target : graph.targets) {
+        err << "tessary: target " << Printable(target.name) << " ("
+            << Printable(ShownPath(target.script))
+            << "): " << Plural(target.roots.size(), "root", "roots") << ", "
+            << Plural(target.resources, "resource", "resources") << ", " << HumanSize(target.bytes);
+        if (target.bundledBytes >= 0)
+            err << " of " << HumanSize(target.bundledBytes) << " bundled";
+        err << ", " << Plural(target.unused.size(), "unused file", "unused files") << ", "
+            << Plural(target.missingReferences, "missing reference", "missing references") << " to "
+            << Plural(target.missing, "file", "files") << ", "
+            << Plural(target.errors, "error", "errors") << ", "
+            << Plural(target.warnings, "warning", "warnings") << '\n';
+    }
     const Counts counts = Count(graph);
     const Tally tally = TallyOf(findings);
     err << "tessary: " << Plural(graph.roots.size(), "root", "roots") << ", "

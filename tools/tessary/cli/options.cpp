@@ -88,6 +88,10 @@ bool ParseOptions(const QStringList& arguments, Options& options, QString& error
         QStringLiteral("Read the .qrc files that the configured CMake build in DIR generated (or "
                        "one of them, given as DIR)."),
         QStringLiteral("DIR"));
+    const QCommandLineOption target(QStringLiteral("target"),
+        QStringLiteral("Of the executables that --project finds, check NAME's bundle alone "
+                       "(default: each one's)."),
+        QStringLiteral("NAME"));
     const QCommandLineOption verbose(
         QStringLiteral("verbose"), QStringLiteral("Say what --project and --build-dir found."));
     const QCommandLineOption allowOutside(QStringLiteral("allow-outside"),
@@ -134,9 +138,9 @@ bool ParseOptions(const QStringList& arguments, Options& options, QString& error
         QStringLiteral("DIR"));
     const QCommandLineOption force(QStringLiteral("force"),
         QStringLiteral("With --extract or --init, overwrite existing files."));
-    parser.addOptions({ rcc, maxEntryBytes, maxTotalBytes, qrc, dir, project, buildDir, verbose,
-        root, allowOutside, qrcUrlsOnly, pattern, scan, used, importPath, external, format, output,
-        null, check, strict, orphans, cluster, extract, force });
+    parser.addOptions({ rcc, maxEntryBytes, maxTotalBytes, qrc, dir, project, buildDir, target,
+        verbose, root, allowOutside, qrcUrlsOnly, pattern, scan, used, importPath, external, format,
+        output, null, check, strict, orphans, cluster, extract, force });
     const QCommandLineOption why(
         QStringLiteral("why"), DescriptionOf(ModeId::Why), QStringLiteral("RESOURCE"));
     const QCommandLineOption baseline(QStringLiteral("baseline"),
@@ -195,6 +199,7 @@ bool ParseOptions(const QStringList& arguments, Options& options, QString& error
     options.inputs.confinementFolder = parser.value(root);
     options.projects = parser.values(project);
     options.buildDirs = parser.values(buildDir);
+    options.target = parser.value(target);
     options.verbose = parser.isSet(verbose);
     options.inputs.allowOutside = parser.isSet(allowOutside);
     options.patterns = parser.values(pattern);
@@ -238,6 +243,10 @@ bool CheckOptions(const Options& options, const RunSettings& settings, QString& 
     }
     if (!options.team.compareFile.isEmpty() && options.format != QLatin1String("html")) {
         error = QStringLiteral("--compare goes with --format html only; use 'tessary diff'");
+        return false;
+    }
+    if (!options.target.isEmpty() && settings.projects.isEmpty()) {
+        error = QStringLiteral("--target goes with --project only");
         return false;
     }
     // A project names its roots itself.

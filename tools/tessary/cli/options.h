@@ -27,6 +27,7 @@ struct Options {
     InputSettings inputs; // --rcc, --qrc, --dir, --root as the confinement folder, --allow-outside
     QStringList projects; // source trees of qmake or CMake projects
     QStringList buildDirs; // configured CMake builds
+    QString target; // the one executable of the projects to check; empty: each
     bool verbose = false;
     bool qrcUrlsOnly = false; // the library's own gather of quoted "qrc:/" URLs
     QStringList patterns;

@@ -36,6 +36,79 @@ bool DiscoverProjects(const QStringList& projects, const QStringList& buildDirs,
     return true;
 }
 
+QVector<int> Executables(const ProjectFindings& findings)
+{
+    QVector<int> executables;
+    for (int i = 0; i < findings.targets.size(); ++i) {
+        if (findings.targets.at(i).executable)
+            executables.append(i);
+    }
+    return executables;
+}
+
+QString TargetNames(const ProjectFindings& findings, const QVector<int>& targets)
+{
+    QStringList names;
+    for (const int index : targets)
+        names.append(findings.targets.at(index).name);
+    return names.join(QStringLiteral(", "));
+}
+
+ProjectFindings FindingsOfTarget(const ProjectFindings& findings, int index)
+{
+    // What it links, and what they link in turn; a name that no target has is a library of the
+    // system, such as Qt6::Quick.
+    QVector<int> chosen { index };
+    for (int next = 0; next < chosen.size(); ++next) {
+        for (const QString& name : findings.targets.at(chosen.at(next)).links) {
+            for (int i = 0; i < findings.targets.size(); ++i) {
+                if (findings.targets.at(i).name == name && !findings.targets.at(i).executable
+                    && !chosen.contains(i))
+                    chosen.append(i);
+            }
+        }
+    }
+    QSet<QString> qrcs;
+    QSet<QString> code;
+    QSet<qsizetype> listed;
+    for (const int i : std::as_const(chosen)) {
+        const ProjectTarget& target = findings.targets.at(i);
+        for (const QString& qrc : target.qrcFiles + target.generatedQrcFiles)
+            qrcs.insert(qrc);
+        for (const QString& file : target.codeFiles)
+            code.insert(file);
+        for (const qsizetype entry : target.listed)
+            listed.insert(entry);
+    }
+    ProjectFindings own = findings;
+    const auto keep = [](const QStringList& all, const QSet<QString>& wanted) {
+        QStringList kept;
+        for (const QString& item : all) {
+            if (wanted.contains(item))
+                kept.append(item);
+        }
+        return kept;
+    };
+    own.qrcFiles = keep(findings.qrcFiles, qrcs);
+    own.generatedQrcFiles = keep(findings.generatedQrcFiles, qrcs);
+    own.codeFiles = keep(findings.codeFiles, code);
+    own.listed.clear();
+    for (qsizetype i = 0; i < findings.listed.size(); ++i) {
+        if (listed.contains(i))
+            own.listed.append(findings.listed.at(i));
+    }
+    own.references.clear();
+    for (const CodeReference& reference : findings.references) {
+        if (code.contains(reference.file))
+            own.references.append(reference);
+    }
+    own.usedGlobs.clear();
+    for (const QString& file : std::as_const(own.codeFiles))
+        own.usedGlobs += findings.globsByFile.value(file);
+    own.targets = { findings.targets.at(index) };
+    return own;
+}
+
 ProjectSettings SettingsOf(const ProjectFindings& findings)
 {
     ProjectSettings settings;

@@ -29,6 +29,22 @@ struct ProjectSettings {
 bool DiscoverProjects(const QStringList& projects, const QStringList& buildDirs,
     const QString& confinementFolder, ProjectFindings& findings, QString& error);
 
+/**
+ * The executables among @p findings' targets, which are each checked as a bundle of their own when
+ * there are several, by their index in findings.targets.
+ */
+QVector<int> Executables(const ProjectFindings& findings);
+
+/**
+ * What @p findings hold for the target at @p index alone: what its build attaches to it and to
+ * each target of the project that it links, the code files that belong to them and what those
+ * name. What is said about the project and may be read is all kept.
+ */
+ProjectFindings FindingsOfTarget(const ProjectFindings& findings, int index);
+
+/** The names of @p targets, as an error lists them: "app, viewer". */
+QString TargetNames(const ProjectFindings& findings, const QVector<int>& targets);
+
 /** The settings that @p findings add to a run. */
 ProjectSettings SettingsOf(const ProjectFindings& findings);
 

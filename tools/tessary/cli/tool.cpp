@@ -4,6 +4,7 @@
 
 #include "checks/baseline.h"
 #include "checks/budgets.h"
+#include "checks/bundledbytes.h"
 #include "checks/duplicates.h"
 #include "checks/ignore.h"
 #include "cli/config.h"
@@ -14,6 +15,7 @@
 #include "cli/options.h"
 #include "cli/projects.h"
 #include "cli/settings.h"
+#include "cli/targets.h"
 #include "cli/why.h"
 #include "gather/catalog.h"
 #include "gather/codereferences.h"
@@ -170,6 +172,133 @@ WhatWasRead WhatWasReadOf(
         settings.inputs.dirs, project.codeFiles, roots };
 }
 
+// One bundle: its inputs, the graph that its roots make, and for a report its checks, its orphans
+// and the bytes of what was not loaded.
+struct Checked {
+    Inputs inputs;
+    QVector<InputNote> notes;
+    QStringList bundleFiles;
+    std::shared_ptr<IStorage> storage;
+    Graph graph;
+    QStringList orphans;
+    QHash<QString, qint64> unloadedSizes;
+    QVector<BundledFile> bundled;
+    QVector<Finding> own; // with several bundles, what each found, beside what the inputs said
+};
+
+// Says nothing itself: what the inputs said is in checked.notes, and the rest in its graph. False
+// with @p error when an input cannot be read. @p timer starts once the first bundle is read.
+bool CheckBundle(const Options& options, RunSettings settings, const ProjectFindings& project,
+    bool reporting, QElapsedTimer& timer, Checked& checked, QString& error)
+{
+    Inputs& inputs = checked.inputs;
+    if (!ReadInputs(settings.inputs, project, inputs, checked.notes, error))
+        return false;
+    if (!timer.isValid())
+        timer.start();
+    checked.bundleFiles = inputs.Files();
+    const QStringList& bundleFiles = checked.bundleFiles;
+    if (!settings.projects.isEmpty())
+        settings.usedGlobs += ImplicitlyUsed(bundleFiles);
+    // The walk reaches nearly every bundled file; the quoted URLs of the other mode may reach only
+    // a few.
+    const bool reachesNearlyAll = !options.qrcUrlsOnly;
+    // Nothing but the files decides their sizes and which of them are alike, so those are read
+    // while the roots are walked.
+    MemoryBudget besideTheWalk(maxReadAheadBytes);
+    std::unique_ptr<BundledBytes> bundledBytes;
+    if (reporting)
+        bundledBytes = std::make_unique<BundledBytes>(
+            bundleFiles, inputs.disk, settings.checks.ignores, &besideTheWalk);
+    // So is what rcc would store for them, which the writers show.
+    StoredSizes storedSizes(
+        reporting && reachesNearlyAll ? inputs.disk.Files() : QStringList(), &besideTheWalk);
+    std::shared_ptr<DiskBackedStorage> diskStorage;
+    std::shared_ptr<IStorage> storage = Factory().CreateStorage();
+    if (!inputs.disk.IsEmpty()) {
+        diskStorage = std::make_shared<DiskBackedStorage>(storage, inputs.disk);
+        storage = diskStorage;
+        // The files themselves are read ahead on other threads too.
+        if (reachesNearlyAll)
+            diskStorage->ReadAhead(maxReadAheadBytes, &besideTheWalk);
+    }
+    // The walk keeps the bundles' files without copying them, and one expansion for the entries
+    // that share their data. The quoted URLs' gather asks the storage what it holds, which must
+    // not load anything, so it keeps the library's own copies.
+    if (reachesNearlyAll)
+        storage = std::make_shared<BundleBackedStorage>(storage);
+    checked.storage = storage;
+    Graph& graph = checked.graph;
+    graph = options.qrcUrlsOnly ? GatherQuotedUrls(options, settings, *storage)
+                                : GatherQml(settings, CatalogOf(inputs, bundleFiles), *storage);
+    if (diskStorage)
+        diskStorage->StopReadingAhead();
+    for (Resource& resource : graph.resources)
+        resource.file = inputs.disk.FileOf(Canonical(resource.path));
+    AddCodeReferences(
+        graph, project, bundleFiles, inputs.notBuilt, settings.externals, maxDiagnostics);
+    graph.refused = inputs.refused;
+    graph.inputs = InputFindings(project, checked.notes, settings.checks.ignores);
+    AddCaseHints(graph, bundleFiles);
+    if (!reporting)
+        return true;
+    ApplyIgnores(settings.checks.ignores, graph);
+    // Only the writers read the stored sizes, so the checks run while the rest are estimated.
+    storedSizes.Estimate(graph, *storage);
+    checked.bundled = bundledBytes->Files();
+    CheckBudgets(settings.checks, graph, checked.bundled);
+    PathProviders paths;
+    for (const PathSite& site : std::as_const(inputs.sites))
+        paths.Note(site.url, site.lang, site.qrc, site.line, site.column, site.file);
+    CheckDuplicates(paths, bundledBytes->Hashes(), settings.checks.ignores, graph);
+    storedSizes.Note(graph);
+    const Format* format = FindFormat(options.format);
+    const bool wholeBundle = format && format->needs == Needs::Bundle;
+    if (options.orphans || wholeBundle)
+        checked.orphans = Orphans(graph, bundleFiles);
+    if (wholeBundle)
+        checked.unloadedSizes = UnloadedSizes(inputs.disk, graph, bundleFiles);
+    return true;
+}
+
+// The union of several bundles is what every format shows; each bundle is summed up beside it.
+void AddTarget(Checked& all, const Checked& one, const ProjectTarget& target)
+{
+    QVector<Finding> own = FindingsOf(one.graph);
+    own.erase(own.begin(), own.begin() + one.graph.inputs.size());
+    AddFindings(all.own, own);
+    all.graph.targets.append(
+        SummaryOf(target, one.graph, own, one.bundleFiles, Orphans(one.graph, one.bundleFiles)));
+    AddToUnion(all.graph, one.graph);
+    for (const QString& file : one.bundleFiles) {
+        if (!all.bundleFiles.contains(file))
+            all.bundleFiles.append(file);
+    }
+    // A library's file that two bundles share is counted once; two applications' own files of
+    // one path, each.
+    const auto keyOf = [](const BundledFile& file) {
+        return file.url + QLatin1Char('\n') + QString::number(file.size);
+    };
+    QSet<QString> counted;
+    for (const BundledFile& file : std::as_const(all.bundled))
+        counted.insert(keyOf(file));
+    for (const BundledFile& file : one.bundled) {
+        if (!counted.contains(keyOf(file)))
+            all.bundled.append(file);
+    }
+    if (!one.bundled.isEmpty() || !all.bundled.isEmpty()) {
+        all.graph.bundledBytes = 0;
+        for (const BundledFile& file : std::as_const(all.bundled))
+            all.graph.bundledBytes += file.size;
+    }
+    for (auto it = one.unloadedSizes.cbegin(); it != one.unloadedSizes.cend(); ++it) {
+        if (!all.unloadedSizes.contains(it.key()))
+            all.unloadedSizes.insert(it.key(), it.value());
+    }
+    if (!all.storage)
+        all.storage = one.storage;
+}
+
 } // namespace
 
 Tool::Tool(QTextStream& out, QTextStream& err)
@@ -216,74 +345,99 @@ int Tool::Run(const QStringList& arguments)
     if (mode.phase == Phase::Discovery)
         return RunInit(options, out, err);
     ProjectFindings project;
+    QVector<int> targets; // the executables checked one by one, when there are several
+    QVector<RunSettings> perTarget;
     if (!settings.projects.isEmpty() || !settings.buildDirs.isEmpty()) {
         if (!DiscoverProjects(settings.projects, settings.buildDirs,
                 settings.inputs.confinementFolder, project, error))
             return usage(error);
         diagnostics.Project(project, options.verbose);
+        const QVector<int> executables = Executables(project);
+        if (!options.target.isEmpty()) {
+            const auto named = std::find_if(executables.cbegin(), executables.cend(),
+                [&](int index) { return project.targets.at(index).name == options.target; });
+            if (named == executables.cend()) {
+                diagnostics.Findings(InputFindings(project, {}, settings.checks.ignores));
+                return usage(executables.isEmpty()
+                        ? QStringLiteral("no target '%1': the project makes no executable")
+                              .arg(Printable(options.target))
+                        : QStringLiteral("no target '%1'; the project makes %2")
+                              .arg(Printable(options.target),
+                                  Printable(TargetNames(project, executables))));
+            }
+            // One of several is checked as a project of one executable is.
+            if (executables.size() > 1)
+                project = FindingsOfTarget(project, *named);
+        } else if (executables.size() > 1) {
+            targets = executables;
+        }
+        if (!targets.isEmpty() && !options.extractFolder.isEmpty())
+            return usage(QStringLiteral("--extract takes one bundle; pick one with --target (%1)")
+                             .arg(Printable(TargetNames(project, targets))));
+        const RunSettings given = settings;
         AddProject(settings, SettingsOf(project));
         if (!LeavesRoots(settings.roots, settings.usedGlobs, error)) {
             diagnostics.Findings(InputFindings(project, {}, settings.checks.ignores));
             return usage(error);
         }
+        // Each executable's bundle is read from what was given and its own part of the project.
+        for (const int index : std::as_const(targets)) {
+            RunSettings own = given;
+            AddProject(own, SettingsOf(FindingsOfTarget(project, index)));
+            perTarget.append(own);
+        }
     }
-    Inputs inputs;
-    QVector<InputNote> notes;
-    if (!ReadInputs(settings.inputs, project, inputs, notes, error)) {
-        if (options.verbose)
-            diagnostics.Read(WhatWasReadOf(settings, project, settings.roots));
-        diagnostics.Findings(InputFindings(project, notes, settings.checks.ignores));
-        return usage(error);
-    }
-
-    QElapsedTimer timer;
-    timer.start();
-    const QStringList bundleFiles = inputs.Files();
-    if (!settings.projects.isEmpty())
-        settings.usedGlobs += ImplicitlyUsed(bundleFiles);
     // An answer to --why needs neither the checks nor the report.
     const bool reporting = mode.phase == Phase::Report;
-    // The walk reaches nearly every bundled file; the quoted URLs of the other mode may reach only
-    // a few.
-    const bool reachesNearlyAll = !options.qrcUrlsOnly;
-    // Nothing but the files decides their sizes and which of them are alike, so those are read
-    // while the roots are walked.
-    MemoryBudget besideTheWalk(maxReadAheadBytes);
-    std::unique_ptr<BundledBytes> bundledBytes;
-    if (reporting)
-        bundledBytes = std::make_unique<BundledBytes>(
-            bundleFiles, inputs.disk, settings.checks.ignores, &besideTheWalk);
-    // So is what rcc would store for them, which the writers show.
-    StoredSizes storedSizes(
-        reporting && reachesNearlyAll ? inputs.disk.Files() : QStringList(), &besideTheWalk);
-    std::shared_ptr<DiskBackedStorage> diskStorage;
-    std::shared_ptr<IStorage> storage = Factory().CreateStorage();
-    if (!inputs.disk.IsEmpty()) {
-        diskStorage = std::make_shared<DiskBackedStorage>(storage, inputs.disk);
-        storage = diskStorage;
-        // The files themselves are read ahead on other threads too.
-        if (reachesNearlyAll)
-            diskStorage->ReadAhead(maxReadAheadBytes, &besideTheWalk);
+    QElapsedTimer timer;
+    Checked checked;
+    if (targets.isEmpty()) {
+        if (!CheckBundle(options, settings, project, reporting, timer, checked, error)) {
+            if (options.verbose)
+                diagnostics.Read(WhatWasReadOf(settings, project, settings.roots));
+            diagnostics.Findings(InputFindings(project, checked.notes, settings.checks.ignores));
+            return usage(error);
+        }
+    } else {
+        QVector<InputNote> notes;
+        for (int i = 0; i < targets.size(); ++i) {
+            Checked one;
+            const ProjectFindings own = FindingsOfTarget(project, targets.at(i));
+            const bool read
+                = CheckBundle(options, perTarget.at(i), own, reporting, timer, one, error);
+            // What two bundles' shared inputs say is said once.
+            for (const InputNote& note : std::as_const(one.notes)) {
+                if (std::none_of(notes.cbegin(), notes.cend(), [&](const InputNote& said) {
+                        return said.file == note.file && said.line == note.line
+                            && said.column == note.column && said.message == note.message;
+                    }))
+                    notes.append(note);
+            }
+            if (!read) {
+                if (options.verbose)
+                    diagnostics.Read(WhatWasReadOf(settings, project, settings.roots));
+                diagnostics.Findings(InputFindings(project, notes, settings.checks.ignores));
+                return usage(error);
+            }
+            AddTarget(checked, one, project.targets.at(targets.at(i)));
+        }
+        checked.notes = notes;
+        checked.graph.inputs = InputFindings(project, notes, settings.checks.ignores);
+        // A file is unused only when no bundle's roots reach it.
+        const Format* format = FindFormat(options.format);
+        if (reporting && (options.orphans || (format && format->needs == Needs::Bundle)))
+            checked.orphans = Orphans(checked.graph, checked.bundleFiles);
+        for (auto it = checked.unloadedSizes.begin(); it != checked.unloadedSizes.end();) {
+            if (checked.graph.indexOf.contains(it.key()))
+                it = checked.unloadedSizes.erase(it);
+            else
+                ++it;
+        }
     }
-    // The walk keeps the bundles' files without copying them, and one expansion for the entries
-    // that share their data. The quoted URLs' gather asks the storage what it holds, which must
-    // not load anything, so it keeps the library's own copies.
-    if (reachesNearlyAll)
-        storage = std::make_shared<BundleBackedStorage>(storage);
-    Graph graph = options.qrcUrlsOnly
-        ? GatherQuotedUrls(options, settings, *storage)
-        : GatherQml(settings, CatalogOf(inputs, bundleFiles), *storage);
-    if (diskStorage)
-        diskStorage->StopReadingAhead();
-    for (Resource& resource : graph.resources)
-        resource.file = inputs.disk.FileOf(Canonical(resource.path));
-    AddCodeReferences(
-        graph, project, bundleFiles, inputs.notBuilt, settings.externals, maxDiagnostics);
-    graph.refused = inputs.refused;
-    graph.inputs = InputFindings(project, notes, settings.checks.ignores);
+    Graph& graph = checked.graph;
+    const QStringList& bundleFiles = checked.bundleFiles;
     if (options.verbose)
         diagnostics.Read(WhatWasReadOf(settings, project, graph.roots));
-    AddCaseHints(graph, bundleFiles);
     // An answer to --why says what the inputs said first, as a report does.
     if (mode.phase == Phase::Gather) {
         diagnostics.Findings(graph.inputs);
@@ -291,31 +445,16 @@ int Tool::Run(const QStringList& arguments)
         return AnswerWhy(
             graph, bundleFiles, options.team.why, options.format == QLatin1String("json"), out);
     }
-    ApplyIgnores(settings.checks.ignores, graph);
-    // Only the writers read the stored sizes, so the checks run while the rest are estimated.
-    storedSizes.Estimate(graph, *storage);
-    CheckBudgets(settings.checks, graph, bundledBytes->Files());
-    PathProviders paths;
-    for (const PathSite& site : std::as_const(inputs.sites))
-        paths.Note(site.url, site.lang, site.qrc, site.line, site.column, site.file);
-    CheckDuplicates(paths, bundledBytes->Hashes(), settings.checks.ignores, graph);
     // The one list that stderr, every report and the exit status read.
-    QVector<Finding> findings = FindingsOf(graph);
+    QVector<Finding> findings = targets.isEmpty() ? FindingsOf(graph) : graph.inputs + checked.own;
     if (options.strict)
         LiftToErrors(findings);
-    storedSizes.Note(graph);
-    const Format* format = FindFormat(options.format);
-    const bool wholeBundle = format && format->needs == Needs::Bundle;
-    const QStringList orphans
-        = options.orphans || wholeBundle ? Orphans(graph, bundleFiles) : QStringList();
-    const QHash<QString, qint64> unloadedSizes
-        = wholeBundle ? UnloadedSizes(inputs.disk, graph, bundleFiles) : QHash<QString, qint64>();
     diagnostics.Findings(findings);
     // What stderr said so far comes before the report where the two streams are one.
     err.flush();
     QStringList said;
     const bool reported = WriteReport(OutputSettingsOf(options, compared),
-        { graph, findings, orphans, unloadedSizes, timer.elapsed() }, out, said);
+        { graph, findings, checked.orphans, checked.unloadedSizes, timer.elapsed() }, out, said);
     diagnostics.Said(said);
     out.flush();
     if (!reported)
@@ -325,7 +464,7 @@ int Tool::Run(const QStringList& arguments)
     bool written = true;
     if (!options.extractFolder.isEmpty()) {
         Extractor extractor(options.extractFolder, options.force);
-        extracted = extractor.ExtractAll(*storage);
+        extracted = extractor.ExtractAll(*checked.storage);
         diagnostics.Said(extractor.said);
         written = extractor.failed == 0;
         diagnostics.Extracted(extractor, options.extractFolder);

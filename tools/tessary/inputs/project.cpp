@@ -78,6 +78,7 @@ public:
     void ReadSources();
 
     void TakeQrcsUnder();
+    void Attribute(qsizetype targetsBefore, qsizetype generatedBefore);
 
     QStringList cmakeFiles;
     QStringList builds;
@@ -116,6 +117,8 @@ private:
         QStringList qmldir;
     };
 
+    void MakeTarget(const QString& name, const QVector<ScriptWord>& words, const QString& file);
+
     const QString root;
     ProjectFindings& findings;
     const qsizetype scriptsBefore; // read for other projects
@@ -153,6 +156,55 @@ private:
     QVector<Aliasable> aliasable; // what rcc renames when its file has an alias
     void ApplyAliases();
     QStringList kdeTargets; // in the order that they were made
+
+    // What each target of the build scripts is made from, by a key that keeps the targets of
+    // different .pro files apart however they are named: "pro:" and the file, or "cmake:" and
+    // the target's name.
+    struct Made {
+        QString key;
+        QString name;
+        QString script;
+        QString folder;
+        bool executable = false;
+    };
+    QVector<Made> made;
+    QHash<QString, QStringList> sourcesOf; // absolute and clean
+    QHash<QString, QStringList> linksOf;
+    // What the script being read attaches a .qrc or a listed file to: a target's key, or none when
+    // the build does not tell, as with qt_add_resources(VARIABLE app.qrc).
+    QString owner;
+    QString ownerFolder;
+    struct Attachment {
+        QString key;
+        QString folder;
+        QString qrc; // or else:
+        qsizetype listed = -1;
+    };
+    QVector<Attachment> attachments;
+    void Attach(const QString& qrc, qsizetype listed)
+    {
+        attachments.append({ owner, ownerFolder, qrc, listed });
+    }
+    void Make(const QString& key, const QString& name, const QString& script, bool executable)
+    {
+        for (Made& target : made) {
+            if (target.key == key) {
+                // qt_add_qml_module() may be read for a target before the add_executable() of it.
+                if (executable) {
+                    target.executable = true;
+                    target.script = script;
+                    target.folder = QFileInfo(script).absolutePath();
+                }
+                return;
+            }
+        }
+        made.append({ key, name, script, QFileInfo(script).absolutePath(), executable });
+    }
+    QHash<QString, QVector<TypeName>> typeNamesByFile;
+
+public:
+    /** The usedGlobs that the type names of each code file make, once the modules are known. */
+    void GlobsOfTypeNames();
 };
 
 void Discovery::Note(const QString& file, int line, int column, const char* severity,
@@ -176,9 +228,10 @@ void Discovery::AddQrc(const QString& script, const ScriptWord& word, const QStr
                 .arg(path.mid(unbuilt.size() + 1)));
         return;
     }
-    if (QFileInfo(path).isFile())
+    if (QFileInfo(path).isFile()) {
         findings.qrcFiles.append(path);
-    else
+        Attach(path, -1);
+    } else
         Note(script, word.line, word.column, "warning",
             QStringLiteral("'%1' is not there; left out").arg(word.text));
 }
@@ -359,12 +412,20 @@ void Discovery::ReadQmake(const QString& file, int depth)
         proFolder = folder;
         groups.clear();
         qmakeVariables.clear();
+        owner = QStringLiteral("pro:") + canonical;
+        ownerFolder = folder;
     }
     for (const QmakeStatement& statement : ParseQmake(text)) {
         const bool include
             = statement.op == QLatin1String("()") && statement.variable == QLatin1String("include");
-        const bool resources = statement.variable == QLatin1String("RESOURCES")
-            && statement.op != QLatin1String("-=") && statement.op != QLatin1String("~=");
+        const bool adds
+            = statement.op != QLatin1String("-=") && statement.op != QLatin1String("~=");
+        const bool resources = statement.variable == QLatin1String("RESOURCES") && adds;
+        const bool sourceList = adds
+            && (statement.variable == QLatin1String("SOURCES")
+                || statement.variable == QLatin1String("HEADERS")
+                || statement.variable == QLatin1String("FORMS"));
+        const bool libs = adds && statement.variable == QLatin1String("LIBS");
         // A group of files for RESOURCES: "name.files", "name.prefix" and "name.base".
         const qsizetype dot = statement.variable.lastIndexOf(QLatin1Char('.'));
         if (dot > 0 && statement.op != QLatin1String("()")) {
@@ -405,6 +466,10 @@ void Discovery::ReadQmake(const QString& file, int depth)
                     ReadQmake(path, depth + 1);
                 break;
             }
+            if (sourceList)
+                sourcesOf[owner].append(path);
+            else if (libs && value.startsWith(QLatin1String("-l")))
+                linksOf[owner].append(value.mid(2));
             if (!resources)
                 continue;
             if (value.endsWith(QLatin1String(".qrc"), Qt::CaseInsensitive))
@@ -417,6 +482,16 @@ void Discovery::ReadQmake(const QString& file, int depth)
                     QStringLiteral("/"));
         }
     }
+    if (depth > 0)
+        return;
+    // A .pro without TEMPLATE makes an application, as qmake does; "subdirs" makes none itself.
+    const QString kind = qmakeVariables.value(QStringLiteral("TEMPLATE"));
+    if (kind == QLatin1String("subdirs") || kind == QLatin1String("aux"))
+        return;
+    QString name = qmakeVariables.value(QStringLiteral("TARGET"));
+    if (name.isEmpty() || name.contains(QLatin1Char('$')))
+        name = QFileInfo(canonical).completeBaseName();
+    Make(owner, name, canonical, !kind.startsWith(QLatin1String("lib")));
 }
 
 void Discovery::ListGroup(const QmakeGroup& group)
@@ -582,6 +657,7 @@ bool Discovery::List(const QString& script, const ScriptWord& word, const QStrin
             QStringLiteral("'%1' is listed but not there").arg(word.text), "absent", word.text);
     }
     findings.listed.append({ entry, script, QByteArray() });
+    Attach(QString(), findings.listed.size() - 1);
     return true;
 }
 
@@ -713,7 +789,10 @@ void Discovery::ListKdeQmldirs()
         qmldir.generated = (QStringLiteral("module ") + module.uri + QLatin1Char('\n')
             + module.qmldir.join(QLatin1Char('\n')) + QLatin1Char('\n'))
                                .toUtf8();
+        owner = QStringLiteral("cmake:") + target;
+        ownerFolder = QFileInfo(module.script).absolutePath();
         findings.listed.append(qmldir);
+        Attach(QString(), findings.listed.size() - 1);
     }
 }
 
@@ -860,6 +939,7 @@ void Discovery::ReadCMake(const QString& file, const QVector<CMakeCommand>& comm
                 if (value.size() > maxExpandedChars)
                     variables.remove(variable);
             }
+            MakeTarget(name, words, file);
             const bool resources = name == QLatin1String("qt_add_resources")
                 || name == QLatin1String("qt5_add_resources")
                 || name == QLatin1String("qt6_add_resources");
@@ -920,6 +1000,7 @@ void Discovery::ReadCMake(const QString& file, const QVector<CMakeCommand>& comm
                     qmldir.entry.state = QrcEntry::State::NotBuilt;
                     qmldir.script = file;
                     findings.listed.append(qmldir);
+                    Attach(QString(), findings.listed.size() - 1);
                 }
             } else if (name == QLatin1String("install")) {
                 // An install rule copies files; a "*.qrc" in it is a pattern, no resource list.
@@ -1039,6 +1120,70 @@ void Discovery::ReadCMake(const QString& file, const QVector<CMakeCommand>& comm
     run(0, commands.size(), 0);
 }
 
+// The commands that make a target, give it sources or link it, and those that attach resources to
+// the target that their first argument names. What no target is named for is attached by folder.
+void Discovery::MakeTarget(
+    const QString& name, const QVector<ScriptWord>& words, const QString& file)
+{
+    owner.clear();
+    ownerFolder = QFileInfo(file).absolutePath();
+    if (words.isEmpty())
+        return;
+    static const QStringList executables { QStringLiteral("add_executable"),
+        QStringLiteral("qt_add_executable"), QStringLiteral("qt6_add_executable"),
+        QStringLiteral("qt5_add_executable") };
+    static const QStringList libraries { QStringLiteral("add_library"),
+        QStringLiteral("qt_add_library"), QStringLiteral("qt6_add_library"),
+        QStringLiteral("qt_add_plugin"), QStringLiteral("qt6_add_plugin") };
+    static const QStringList attaching { QStringLiteral("qt_add_qml_module"),
+        QStringLiteral("qt6_add_qml_module"), QStringLiteral("qt_target_qml_sources"),
+        QStringLiteral("qt6_target_qml_sources"), QStringLiteral("ecm_add_qml_module"),
+        QStringLiteral("ecm_target_qml_sources"), QStringLiteral("target_sources") };
+    static const QStringList notSources { QStringLiteral("WIN32"), QStringLiteral("MACOSX_BUNDLE"),
+        QStringLiteral("EXCLUDE_FROM_ALL"), QStringLiteral("MANUAL_FINALIZATION"),
+        QStringLiteral("STATIC"), QStringLiteral("SHARED"), QStringLiteral("MODULE"),
+        QStringLiteral("OBJECT"), QStringLiteral("INTERFACE"), QStringLiteral("PRIVATE"),
+        QStringLiteral("PUBLIC"), QStringLiteral("CLASS_NAME") };
+    static const QStringList linkKeywords { QStringLiteral("PRIVATE"), QStringLiteral("PUBLIC"),
+        QStringLiteral("INTERFACE"), QStringLiteral("LINK_PRIVATE"), QStringLiteral("LINK_PUBLIC"),
+        QStringLiteral("LINK_INTERFACE_LIBRARIES"), QStringLiteral("debug"),
+        QStringLiteral("optimized"), QStringLiteral("general") };
+    const QString& target = words.constFirst().text;
+    const QString key = QStringLiteral("cmake:") + target;
+    const bool executable = executables.contains(name);
+    const bool library = libraries.contains(name);
+    const bool resources
+        = (name == QLatin1String("qt_add_resources") || name == QLatin1String("qt6_add_resources"))
+        && Has(words, QStringLiteral("FILES"));
+    if (executable || library) {
+        if (Has(words, QStringLiteral("IMPORTED")) || Has(words, QStringLiteral("ALIAS")))
+            return;
+        Make(key, target, file, executable);
+    } else if (name == QLatin1String("target_link_libraries")) {
+        for (qsizetype i = 1; i < words.size(); ++i) {
+            if (!linkKeywords.contains(words.at(i).text))
+                linksOf[key].append(words.at(i).text);
+        }
+        return;
+    } else if (name.endsWith(QLatin1String("add_qml_module"))) {
+        // A module names its own backing library when no target of that name is made.
+        Make(key, target, file, false);
+    } else if (!attaching.contains(name) && !resources) {
+        return;
+    }
+    owner = key;
+    if (executable || library || name == QLatin1String("target_sources")) {
+        for (qsizetype i = 1; i < words.size(); ++i) {
+            if (!notSources.contains(words.at(i).text))
+                sourcesOf[key].append(
+                    QDir::cleanPath(QDir(ownerFolder).absoluteFilePath(words.at(i).text)));
+        }
+    } else if (name.endsWith(QLatin1String("add_qml_module"))) {
+        for (const ScriptWord& word : Section(words, QStringLiteral("SOURCES"), moduleKeywords))
+            sourcesOf[key].append(QDir::cleanPath(QDir(ownerFolder).absoluteFilePath(word.text)));
+    }
+}
+
 // project(name [VERSION v] [DESCRIPTION d] [HOMEPAGE_URL u] ...) sets variables of its own, which
 // the scripts below it see too.
 void Discovery::ProjectVariables(
@@ -1082,7 +1227,9 @@ void Discovery::ReadSource(const QString& file, bool python)
     SourceUses uses;
     findings.references += ScanSource(file, text, python, uses, context);
     findings.usedGlobs += uses.usedGlobs;
+    findings.globsByFile[file] += uses.usedGlobs;
     findings.typeNames += uses.typeNames;
+    typeNamesByFile[file] += uses.typeNames;
 }
 
 void Discovery::ReadForm(const QString& file)
@@ -1092,6 +1239,150 @@ void Discovery::ReadForm(const QString& file)
         return;
     findings.codeFiles.append(file);
     findings.references += ScanForm(file, in.readAll());
+}
+
+QStringList GlobsOf(const TypeName& name, const QVector<QmlModule>& modules)
+{
+    QStringList globs;
+    for (const QmlModule& module : modules) {
+        if (module.uri != name.uri || !module.types.contains(name.type))
+            continue;
+        const QString glob = QStringLiteral("qrc:") + EscapedWildcard(module.url.mid(4));
+        globs.append(glob + name.type + QStringLiteral(".qml"));
+        globs.append(glob + QStringLiteral("*/") + name.type + QStringLiteral(".qml"));
+    }
+    return globs;
+}
+
+void Discovery::GlobsOfTypeNames()
+{
+    for (auto it = typeNamesByFile.cbegin(); it != typeNamesByFile.cend(); ++it) {
+        for (const TypeName& name : it.value())
+            findings.globsByFile[it.key()] += GlobsOf(name, findings.modules);
+    }
+}
+
+bool Under(const QString& path, const QString& folder)
+{
+    return path.startsWith(folder.endsWith(slash) ? folder : folder + slash);
+}
+
+// Each target of this project gets what its build attaches to it. What the build attaches to no
+// target goes to the applications made in the folder of the script that names it, or else below
+// it, or else to every one; a library that no target links is read so too. A code file belongs to
+// each target whose sources list it, or else to the targets of the nearest folder above it.
+void Discovery::Attribute(qsizetype targetsBefore, qsizetype generatedBefore)
+{
+    QHash<QString, int> indexOf;
+    for (const Made& target : std::as_const(made)) {
+        ProjectTarget entry;
+        entry.name = target.name;
+        entry.script = target.script;
+        entry.executable = target.executable;
+        entry.links = linksOf.value(target.key);
+        indexOf.insert(target.key, int(findings.targets.size()));
+        findings.targets.append(entry);
+    }
+    QSet<QString> linked;
+    for (qsizetype i = targetsBefore; i < findings.targets.size(); ++i) {
+        for (const QString& name : std::as_const(findings.targets.at(i).links))
+            linked.insert(name);
+    }
+    const auto applicationsFor = [&](const QString& folder) {
+        QVector<int> in;
+        QVector<int> below;
+        QVector<int> all;
+        for (const Made& target : std::as_const(made)) {
+            if (!target.executable)
+                continue;
+            const int index = indexOf.value(target.key);
+            all.append(index);
+            if (target.folder == folder)
+                in.append(index);
+            else if (Under(target.folder, folder))
+                below.append(index);
+        }
+        return !in.isEmpty() ? in : !below.isEmpty() ? below : all;
+    };
+    const auto give
+        = [&](const QVector<int>& to, const QString& qrc, qsizetype listed, bool generated) {
+              for (const int index : to) {
+                  ProjectTarget& target = findings.targets[index];
+                  if (listed >= 0)
+                      target.listed.append(listed);
+                  else if (generated)
+                      target.generatedQrcFiles.append(qrc);
+                  else
+                      target.qrcFiles.append(qrc);
+              }
+          };
+    for (const Attachment& attachment : std::as_const(attachments)) {
+        int index = indexOf.value(attachment.key, -1);
+        // A .qrc among a target's sources, as set(SOURCES main.cpp app.qrc) gives it, is its own.
+        for (const Made& target : std::as_const(made)) {
+            if (index < 0 && !attachment.qrc.isEmpty()
+                && sourcesOf.value(target.key).contains(attachment.qrc))
+                index = indexOf.value(target.key);
+        }
+        const bool unlinked = index >= 0 && !findings.targets.at(index).executable
+            && !linked.contains(findings.targets.at(index).name);
+        if (index >= 0 && !unlinked)
+            give({ index }, attachment.qrc, attachment.listed, false);
+        else
+            give(applicationsFor(attachment.folder), attachment.qrc, attachment.listed, false);
+    }
+    // What a configured build generated lies in the build's folder of its target's sources.
+    for (qsizetype i = generatedBefore; i < findings.generatedQrcFiles.size(); ++i) {
+        const QString& qrc = findings.generatedQrcFiles.at(i);
+        QString folder = root;
+        for (const QString& build : std::as_const(builds)) {
+            const QString top = CanonicalOf(build);
+            if (!Under(qrc, top))
+                continue;
+            QString below = QFileInfo(qrc).absolutePath().mid(top.size());
+            for (const QString& generated :
+                { QStringLiteral("/.rcc"), QStringLiteral("/.qt/rcc") }) {
+                if (below.endsWith(generated))
+                    below.chop(generated.size());
+            }
+            folder = QDir::cleanPath(root + below);
+        }
+        give(applicationsFor(folder), qrc, -1, true);
+    }
+    QHash<QString, QVector<int>> listing; // code file to the targets whose sources list it
+    for (const Made& target : std::as_const(made)) {
+        for (const QString& source : sourcesOf.value(target.key))
+            listing[CanonicalOf(source)].append(indexOf.value(target.key));
+    }
+    for (const QString& file : std::as_const(findings.codeFiles)) {
+        if (!Under(file, root) && file != root)
+            continue;
+        QVector<int> owners = listing.value(CanonicalOf(file));
+        if (owners.isEmpty()) {
+            QString nearest;
+            for (const Made& target : std::as_const(made)) {
+                if (Under(file, target.folder) && target.folder.size() > nearest.size())
+                    nearest = target.folder;
+            }
+            for (const Made& target : std::as_const(made)) {
+                if (!nearest.isEmpty() && target.folder == nearest)
+                    owners.append(indexOf.value(target.key));
+            }
+        }
+        if (owners.isEmpty())
+            owners = applicationsFor(root);
+        QVector<int> unlinked;
+        for (const int index : std::as_const(owners)) {
+            const ProjectTarget& target = findings.targets.at(index);
+            if (!target.executable && !linked.contains(target.name))
+                unlinked += applicationsFor(QFileInfo(target.script).absolutePath());
+        }
+        owners += unlinked;
+        for (const int index : std::as_const(owners)) {
+            if (!findings.targets.at(index).codeFiles.contains(file))
+                findings.targets[index].codeFiles.append(file);
+        }
+    }
 }
 
 // A build beside the sources, such as ../build or ../project-build, configured from them.
@@ -1214,6 +1505,8 @@ bool DiscoverProject(const QString& folder, ProjectFindings& findings, QString& 
     // A wider root lets the project read what it shares with others, such as ../shared.
     if (!containment.isEmpty() && QFileInfo(containment).isDir())
         findings.insideRoots.append(CanonicalOf(containment));
+    const qsizetype targetsBefore = findings.targets.size();
+    const qsizetype generatedBefore = findings.generatedQrcFiles.size();
     Discovery discovery(root, findings);
     discovery.Walk(root, 0);
     discovery.FindBuildsBeside();
@@ -1240,17 +1533,11 @@ bool DiscoverProject(const QString& folder, ProjectFindings& findings, QString& 
     discovery.TakeQrcsUnder();
     discovery.ReadSources();
     // A pair ("Org.Example", "Main") is a root once the project makes that module with that type.
-    for (const TypeName& name : std::as_const(findings.typeNames)) {
-        for (const QmlModule& module : std::as_const(findings.modules)) {
-            if (module.uri != name.uri || !module.types.contains(name.type))
-                continue;
-            const QString glob = QStringLiteral("qrc:") + EscapedWildcard(module.url.mid(4));
-            findings.usedGlobs.append(glob + name.type + QStringLiteral(".qml"));
-            findings.usedGlobs.append(
-                glob + QStringLiteral("*/") + name.type + QStringLiteral(".qml"));
-        }
-    }
+    for (const TypeName& name : std::as_const(findings.typeNames))
+        findings.usedGlobs += GlobsOf(name, findings.modules);
     findings.typeNames.clear();
+    discovery.GlobsOfTypeNames();
+    discovery.Attribute(targetsBefore, generatedBefore);
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include "inputs/qrcreader.h"
 #include "inputs/sourcescan.h"
 
+#include <QHash>
 #include <QStringList>
 #include <QVector>
 
@@ -28,6 +29,21 @@ struct QmlModule {
     QStringList types; ///< the QML types that its listings name, by type name
 };
 
+/**
+ * An executable or a library that a .pro file or a CMakeLists.txt makes, with what its build
+ * attaches to it. What it links comes with it only where cli/projects.h makes its bundle.
+ */
+struct ProjectTarget {
+    QString name;
+    QString script; ///< the .pro or CMakeLists.txt that makes it, absolute
+    bool executable = false;
+    QStringList qrcFiles; ///< absolute, as in ProjectFindings::qrcFiles
+    QStringList generatedQrcFiles; ///< of a configured build's, those of its folder
+    QVector<qsizetype> listed; ///< indices into ProjectFindings::listed
+    QStringList codeFiles; ///< of ProjectFindings::codeFiles, those that belong to it
+    QStringList links; ///< the names of the targets that it links, as the build writes them
+};
+
 /** What a project's sources and build say about its resources. */
 struct ProjectFindings {
     QStringList scripts; ///< the .pro, .pri and CMakeLists.txt files read
@@ -45,6 +61,9 @@ struct ProjectFindings {
     QVector<TypeName> typeNames; ///< pairs of literals that may name a module's type, from code
     QStringList externals; ///< resources that the bundle names but the build keeps beside it
     QVector<QrcNote> notes; ///< what is worth saying, located in the file it is about
+    QVector<ProjectTarget> targets; ///< in the order of the build files
+    /** usedGlobs again, by the code file whose text asks for them. */
+    QHash<QString, QStringList> globsByFile;
     /** The folder that the project's inputs may read under when no --root is given, and why it
      * was chosen, as --verbose says it; empty when --root is given. */
     QString defaultRoot;

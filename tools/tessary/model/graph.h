@@ -98,6 +98,24 @@ struct Refusal {
     QString entry; // the file, as the input names it
 };
 
+/** One executable of a project, checked as a bundle of its own, as a report of several shows it. */
+struct TargetSummary {
+    QString name;
+    QString script; // the .pro or CMakeLists.txt that makes it
+    QStringList roots;
+    QStringList files; // what it bundles, as qrc: URLs
+    qint64 bundledBytes = -1;
+    int resources = 0; // that its roots reach
+    qint64 bytes = 0;
+    QStringList unused; // of files, those that its roots do not reach
+    int missing = 0;
+    int missingReferences = 0;
+    int unverified = 0;
+    int computed = 0;
+    int errors = 0; // of its own findings, beside what reading the project said
+    int warnings = 0;
+};
+
 /** What one gather stored, who refers to whom, and what could not be loaded. */
 struct Graph {
     bool detailed = false; // edges carry kinds and outcomes: the QML-aware gather
@@ -115,6 +133,9 @@ struct Graph {
     QVector<Finding> inputs; // what reading the inputs found, in their order
     QVector<Finding> checks; // what the checks after the gather found: duplicates, budgets
     qint64 bundledBytes = -1; // everything that the inputs bundle, reached or not; -1 if unknown
+    /** When a project makes several executables, each of them; the rest of the graph is their
+     * union. Empty for one bundle. */
+    QVector<TargetSummary> targets;
 
     const Resource* Find(const QString& path) const;
 };

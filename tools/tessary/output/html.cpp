@@ -82,7 +82,10 @@ QStringList WriteHtml(
 
     const QString style = Asset(QStringLiteral("report.css"));
     const QString library = Asset(QStringLiteral("d3-hierarchy.min.js"));
-    const QString script = Asset(QStringLiteral("report.js"));
+    // With several targets, the selector narrows the document before the page is drawn from it.
+    const QString script = graph.targets.isEmpty() ? Asset(QStringLiteral("report.js"))
+                                                   : Asset(QStringLiteral("targets.js"))
+            + QLatin1Char('\n') + Asset(QStringLiteral("report.js"));
     const QString policy
         = QStringLiteral("default-src 'none'; script-src %1 %2; style-src %3; base-uri 'none'; "
                          "form-action 'none'")

@@ -243,11 +243,40 @@ void WriteDetailedJsonDocument(
     WriteObject(writer, members);
 }
 
+// Each executable's bundle, beside the union that the rest of the document holds.
+void WriteTargets(JsonWriter& w, const Graph& graph)
+{
+    w.BeginArray();
+    for (const TargetSummary& target : graph.targets) {
+        w.BeginObject();
+        w.Key(QStringLiteral("build")).String(ShownPath(target.script));
+        w.Key(QStringLiteral("bundledBytes")).Integer(target.bundledBytes);
+        w.Key(QStringLiteral("bytes")).Integer(target.bytes);
+        w.Key(QStringLiteral("computed")).Integer(target.computed);
+        w.Key(QStringLiteral("errors")).Integer(target.errors);
+        w.Key(QStringLiteral("files")).Strings(target.files);
+        w.Key(QStringLiteral("missing")).Integer(target.missing);
+        w.Key(QStringLiteral("missingReferences")).Integer(target.missingReferences);
+        w.Key(QStringLiteral("name")).String(target.name);
+        w.Key(QStringLiteral("orphans")).Integer(target.unused.size());
+        w.Key(QStringLiteral("resources")).Integer(target.resources);
+        w.Key(QStringLiteral("roots")).Strings(target.roots);
+        w.Key(QStringLiteral("unused")).Strings(target.unused);
+        w.Key(QStringLiteral("unverified")).Integer(target.unverified);
+        w.Key(QStringLiteral("warnings")).Integer(target.warnings);
+        w.EndObject();
+    }
+    w.EndArray();
+}
+
 } // namespace
 
 void WriteJsonDocument(
     const ReportContent& content, bool withOrphans, JsonWriter& writer, JsonMembers members)
 {
+    if (!content.graph.targets.isEmpty())
+        members.insert(
+            QStringLiteral("targets"), [&](JsonWriter& w) { WriteTargets(w, content.graph); });
     if (content.graph.detailed)
         WriteDetailedJsonDocument(content, withOrphans, writer, std::move(members));
     else

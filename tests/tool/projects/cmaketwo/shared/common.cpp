@@ -1,0 +1,6 @@
+#include <QString>
+
+QString FrameUrl()
+{
+    return QStringLiteral("qrc:/shared/Frame.qml");
+}

@@ -1,0 +1,5 @@
+import QtQuick
+
+Image {
+    source: "logo.png"
+}

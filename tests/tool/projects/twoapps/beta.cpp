@@ -1,0 +1,10 @@
+#include <QGuiApplication>
+#include <QQmlApplicationEngine>
+
+int main(int argc, char* argv[])
+{
+    QGuiApplication app(argc, argv);
+    app.setApplicationName(QStringLiteral("beta"));
+    QQmlApplicationEngine engine(QUrl(QStringLiteral("qrc:/main.qml")));
+    return app.exec();
+}

@@ -1,0 +1,6 @@
+import QtQuick
+
+Rectangle {
+    Image { source: "logo.png" }
+    Image { source: "qrc:/gone.png" }
+}
