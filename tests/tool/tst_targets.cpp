@@ -52,6 +52,7 @@ private slots:
     void unknownTargetIsRefusedWithTheKnownOnes();
     void pathGivenTwiceIsSaidOfItsOwnBundleOnly();
     void oneExecutableHasNoTargetsInItsReport();
+    void executableThatBundlesNothingMakesNoTarget();
 };
 
 void TargetsToolTest::eachExecutableIsCheckedAsItsOwnBundle_data()
@@ -229,6 +230,35 @@ void TargetsToolTest::oneExecutableHasNoTargetsInItsReport()
         QStringLiteral("--format"), QStringLiteral("list") });
     QCOMPARE(named.status, unnamed.status);
     QCOMPARE(named.out, unnamed.out);
+}
+
+void TargetsToolTest::executableThatBundlesNothingMakesNoTarget()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const auto write = [&dir](const QString& name, const QByteArray& text) {
+        QDir().mkpath(QFileInfo(dir.filePath(name)).path());
+        QFile file(dir.filePath(name));
+        return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
+    };
+    QVERIFY(write(QStringLiteral("CMakeLists.txt"),
+        "project(clock)\nadd_subdirectory(app)\nadd_subdirectory(daemon)\n"));
+    QVERIFY(write(QStringLiteral("app/CMakeLists.txt"),
+        "add_executable(clock main.cpp)\n"
+        "qt_add_resources(clock \"ui\" PREFIX \"/\" FILES main.qml)\n"));
+    QVERIFY(write(QStringLiteral("app/main.cpp"), "QUrl u(\"qrc:/main.qml\");\n"));
+    QVERIFY(write(QStringLiteral("app/main.qml"), "Item {}\n"));
+    QVERIFY(write(QStringLiteral("daemon/CMakeLists.txt"), "add_executable(clockd main.cpp)\n"));
+    QVERIFY(write(QStringLiteral("daemon/main.cpp"), "int main() { return 0; }\n"));
+
+    const Result result = RunTessary({ QStringLiteral("--project"), QStringLiteral("."),
+                                         QStringLiteral("--format"), QStringLiteral("json") },
+        dir.path());
+    QCOMPARE(result.status, 0);
+    const QJsonObject report = QJsonDocument::fromJson(result.out.toUtf8()).object();
+    QCOMPARE(report[QStringLiteral("summary")][QStringLiteral("resources")].toInt(), 1);
+    QVERIFY(!report.contains(QStringLiteral("targets")));
+    QVERIFY2(!result.err.contains(QLatin1String("tessary: target ")), qPrintable(result.err));
 }
 
 QTEST_GUILESS_MAIN(TargetsToolTest)

@@ -46,6 +46,18 @@ QVector<int> Executables(const ProjectFindings& findings)
     return executables;
 }
 
+QVector<int> Bundling(const ProjectFindings& findings, const QVector<int>& executables)
+{
+    QVector<int> bundling;
+    for (const int index : executables) {
+        const ProjectFindings own = FindingsOfTarget(findings, index);
+        if (!own.qrcFiles.isEmpty() || !own.generatedQrcFiles.isEmpty() || !own.listed.isEmpty()
+            || !own.references.isEmpty() || !own.usedGlobs.isEmpty())
+            bundling.append(index);
+    }
+    return bundling;
+}
+
 QString TargetNames(const ProjectFindings& findings, const QVector<int>& targets)
 {
     QStringList names;

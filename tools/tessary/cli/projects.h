@@ -36,6 +36,12 @@ bool DiscoverProjects(const QStringList& projects, const QStringList& buildDirs,
 QVector<int> Executables(const ProjectFindings& findings);
 
 /**
+ * Those of @p executables that bundle a resource or whose code names one: a daemon or a test
+ * beside the application makes no bundle to check.
+ */
+QVector<int> Bundling(const ProjectFindings& findings, const QVector<int>& executables);
+
+/**
  * What @p findings hold for the target at @p index alone: what its build attaches to it and to
  * each target of the project that it links, the code files that belong to them and what those
  * name. What is said about the project and may be read is all kept.

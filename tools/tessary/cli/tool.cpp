@@ -368,8 +368,11 @@ int Tool::Run(const QStringList& arguments)
             // One of several is checked as a project of one executable is.
             if (executables.size() > 1)
                 project = FindingsOfTarget(project, *named);
-        } else if (executables.size() > 1) {
-            targets = executables;
+        } else {
+            // With one bundle to check, the project reads as a project of one executable.
+            targets = Bundling(project, executables);
+            if (targets.size() < 2)
+                targets.clear();
         }
         if (!targets.isEmpty() && !options.extractFolder.isEmpty())
             return usage(QStringLiteral("--extract takes one bundle; pick one with --target (%1)")
