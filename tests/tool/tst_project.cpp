@@ -217,6 +217,15 @@ void ProjectToolTest::projectGivesBundleRootsAndWhatCodeUses()
         diagnostics.filter(QLatin1String(": error: missing")).size());
     // A literal in a comment is no use.
     QVERIFY(!result.err.contains(QLatin1String("commented.png")));
+    // What the roots reach is bundled, a qmldir that the build writes included.
+    const Result json = Run({ QStringLiteral("--project"), project, QStringLiteral("--format"),
+        QStringLiteral("json") });
+    const QJsonObject summary
+        = QJsonDocument::fromJson(json.out.toUtf8()).object()[QStringLiteral("summary")].toObject();
+    QVERIFY2(summary[QStringLiteral("bytes")].toDouble() > 0
+            && summary[QStringLiteral("bytes")].toDouble()
+                <= summary[QStringLiteral("bundledBytes")].toDouble(),
+        qPrintable(json.out.left(400)));
 
     // An explicit root adds to what the project gives.
     const Result more = Run({ QStringLiteral("--project"), project, QStringLiteral("--format"),

@@ -68,6 +68,12 @@ QVector<BundledFile> BundledFiles(const QStringList& files, const DiskResources&
     bundled.reserve(files.size());
     for (const QString& file : files) {
         const QString url = QStringLiteral("qrc") + file;
+        // A file that the build writes, such as a module's qmldir, is bundled as well.
+        const QByteArray generated = disk.GeneratedOf(url);
+        if (!generated.isNull()) {
+            bundled.append({ url, generated.size() });
+            continue;
+        }
         const QString diskFile = disk.FileOf(url);
         bundled.append({ url, QFileInfo(diskFile.isEmpty() ? file : diskFile).size() });
     }
