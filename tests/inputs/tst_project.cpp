@@ -218,6 +218,15 @@ void ProjectTest::cmakeListingsBecomeResources_data()
                       "qt_add_qml_module(app URI My VERSION 1.0 QML_FILES Main.qml)")
         << QStringList { QStringLiteral("qrc:/qt/qml/My/Main.qml"),
                QStringLiteral("qrc:/qt/qml/My/qmldir") };
+    QTest::newRow("KDE's ECMQmlModule asks for Qt 6.5 behaviour on Qt 6")
+        << QByteArray("find_package(Qt6 6.5 REQUIRED)\ninclude(ECMQmlModule)\n"
+                      "qt_add_qml_module(app URI My VERSION 1.0 QML_FILES Main.qml)")
+        << QStringList { QStringLiteral("qrc:/qt/qml/My/Main.qml"),
+               QStringLiteral("qrc:/qt/qml/My/qmldir") };
+    QTest::newRow("but not on Qt 5")
+        << QByteArray("find_package(Qt5 5.15 REQUIRED)\ninclude(ECMQmlModule)\n"
+                      "qt_add_qml_module(app URI My VERSION 1.0 QML_FILES Main.qml)")
+        << QStringList { QStringLiteral("qrc:/My/Main.qml"), QStringLiteral("qrc:/My/qmldir") };
     QTest::newRow("own prefix, no target path, and more sources later")
         << QByteArray("qt_add_qml_module(app URI My VERSION 1.0 RESOURCE_PREFIX /ui "
                       "NO_RESOURCE_TARGET_PATH QML_FILES Main.qml)\n"

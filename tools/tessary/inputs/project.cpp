@@ -694,15 +694,22 @@ int QtMajorOf(const QVector<QVector<CMakeCommand>>& scripts)
 
 // The resource prefix that qt_add_qml_module gives a module whose own RESOURCE_PREFIX is not set:
 // "/qt/qml" once the project asks for the behaviour of Qt 6.5 (policy QTP0001), "/" before.
+// KDE's ECMQmlModule asks for it as it is included, when the project builds with Qt 6.
 QString DefaultModulePrefix(const QVector<QVector<CMakeCommand>>& scripts)
 {
+    const int qtMajor = QtMajorOf(scripts);
     for (const QVector<CMakeCommand>& commands : scripts) {
         for (const CMakeCommand& command : commands) {
             QStringList words;
             for (const ScriptWord& word : command.arguments)
                 words.append(word.text);
-            if (command.name == QLatin1String("qt_policy")
+            if ((command.name == QLatin1String("qt_policy")
+                    || command.name == QLatin1String("qt6_policy"))
                 && words.join(QLatin1Char(' ')).contains(QLatin1String("QTP0001 NEW")))
+                return QStringLiteral("/qt/qml");
+            if (command.name == QLatin1String("include") && words.size() >= 1
+                && words.at(0) == QLatin1String("ECMQmlModule")
+                && (qtMajor == 6 || (qtMajor == 0 && QT_VERSION_MAJOR == 6)))
                 return QStringLiteral("/qt/qml");
             if ((command.name == QLatin1String("qt_standard_project_setup")
                     || command.name == QLatin1String("qt6_standard_project_setup"))
