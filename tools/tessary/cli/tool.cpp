@@ -293,7 +293,7 @@ int Tool::Run(const QStringList& arguments)
     PathProviders paths;
     for (const PathSite& site : std::as_const(inputs.sites))
         paths.Note(site.url, site.lang, site.qrc, site.line, site.column, site.file);
-    CheckDuplicates(paths, bundledBytes->Hashes(), settings.checks.ignores, graph);
+    CheckDuplicates(paths, bundledBytes->Hashes(storage.get()), settings.checks.ignores, graph);
     // The one list that stderr, every report and the exit status read.
     QVector<Finding> findings = FindingsOf(graph);
     if (options.strict)
