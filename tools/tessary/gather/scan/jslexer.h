@@ -23,15 +23,36 @@ enum class TokenType : quint8 {
     Punctuator,
 };
 
+// Twelve bytes, as a text has a token for every few characters: its ends in 32 bits, which every
+// text that Tokenize() reads fits, and no content range, which its type and ends give.
 struct Token {
+    quint32 start = 0;
+    quint32 end = 0;
     TokenType type = TokenType::Punctuator;
     bool newlineBefore = false;
     bool terminated = true; // false for a string, template chunk or regex that the text cut off
-    qsizetype start = 0;
-    qsizetype end = 0;
-    // Between the delimiters of a string or a template chunk.
-    qsizetype contentStart = 0;
-    qsizetype contentEnd = 0;
+
+    /** Where the text between the delimiters of a string or template chunk starts; else 0. */
+    qsizetype ContentStart() const
+    {
+        return type == TokenType::String || IsTemplateChunk() ? qsizetype(start) + 1 : 0;
+    }
+    /** Where it ends: before the closing quote, backtick or "${", if any; else 0. */
+    qsizetype ContentEnd() const
+    {
+        if (type == TokenType::TemplateHead || type == TokenType::TemplateMiddle)
+            return qsizetype(end) - 2;
+        if (type == TokenType::String || IsTemplateChunk())
+            return qsizetype(end) - (terminated ? 1 : 0);
+        return 0;
+    }
+
+private:
+    bool IsTemplateChunk() const
+    {
+        return type == TokenType::Template || type == TokenType::TemplateHead
+            || type == TokenType::TemplateMiddle || type == TokenType::TemplateTail;
+    }
 };
 
 // A std::vector rather than a QVector: the lexer appends a token for every few characters, and
@@ -46,10 +67,14 @@ inline QStringView Spelling(QStringView text, const Token& token)
     return QStringView(text.data() + token.start, token.end - token.start);
 }
 
+/** The most of a text that Tokenize() reads, in UTF-16 units: more than any bundle's cap. */
+constexpr qsizetype maxTokenizedSize = qsizetype(0xffffffffu);
+
 /**
  * Splits JavaScript (or QML, whose lexical grammar is JavaScript's) into tokens, leaving out
  * blanks and comments. Whether a slash starts a regular expression is decided by the token before
- * it. Never fails: unterminated literals and comments end where the text or their line ends.
+ * it. Never fails: unterminated literals and comments end where the text or their line ends, and
+ * a text past maxTokenizedSize where that ends.
  */
 Tokens Tokenize(QStringView text);
 
