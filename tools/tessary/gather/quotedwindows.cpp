@@ -156,7 +156,7 @@ QVector<TextPosition> LocateInWindows(
     const char* data = bytes.constData();
     qsizetype longest = 0;
     for (const QString& string : strings)
-        longest = std::max(longest, string.size());
+        longest = std::max<qsizetype>(longest, string.size());
     // What was decoded last, kept as long as a string less one unit so that one across a cut is
     // found, and what precedes it: its offset, its line and where that line starts.
     QString carried;
@@ -185,7 +185,7 @@ QVector<TextPosition> LocateInWindows(
             located[i] = true;
             --left;
         }
-        const qsizetype kept = std::min(longest - 1, searched.size());
+        const qsizetype kept = std::min<qsizetype>(longest - 1, searched.size());
         const qsizetype dropped = searched.size() - kept;
         const QChar* const passed = searched.constData();
         const auto lastBreak = std::find(std::make_reverse_iterator(passed + dropped),

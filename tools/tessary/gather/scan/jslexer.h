@@ -7,7 +7,12 @@
 #include <QString>
 #include <QStringView>
 
-#include <vector>
+#include <algorithm>
+#include <cstdlib>
+#include <new>
+#include <stdexcept>
+#include <type_traits>
+#include <utility>
 
 namespace Orvanta::Tessary::Tool::Scan::Js {
 
@@ -55,9 +60,69 @@ private:
     }
 };
 
-// A std::vector rather than a QVector: the lexer appends a token for every few characters, and
-// std::vector's push_back inlines where QVector's append does not.
-using Tokens = std::vector<Token>;
+static_assert(std::is_trivially_copyable_v<Token>);
+
+// The tokens of one text, read as a std::vector is. The lexer appends one for every few characters,
+// so the block grows by realloc(), which moves a large one by remapping its pages: a std::vector
+// would hold the old block beside the new one and copy the tokens across, twice their size at once.
+class Tokens {
+public:
+    Tokens() = default;
+    Tokens(Tokens&& other) noexcept
+        : tokens(std::exchange(other.tokens, nullptr))
+        , count(std::exchange(other.count, 0))
+        , capacity(std::exchange(other.capacity, 0))
+    {
+    }
+    Tokens& operator=(Tokens&& other) noexcept
+    {
+        std::swap(tokens, other.tokens);
+        std::swap(count, other.count);
+        std::swap(capacity, other.capacity);
+        return *this;
+    }
+    Tokens(const Tokens&) = delete;
+    Tokens& operator=(const Tokens&) = delete;
+    ~Tokens() { std::free(tokens); }
+
+    void reserve(std::size_t size)
+    {
+        if (size > capacity)
+            Resize(size);
+    }
+    void push_back(const Token& token)
+    {
+        if (count == capacity)
+            Resize(std::max<std::size_t>(16, 2 * capacity));
+        new (tokens + count++) Token(token);
+    }
+
+    std::size_t size() const { return count; }
+    bool empty() const { return count == 0; }
+    const Token& at(std::size_t index) const
+    {
+        if (index >= count)
+            throw std::out_of_range("token index");
+        return tokens[index];
+    }
+    const Token& operator[](std::size_t index) const { return tokens[index]; }
+    const Token& back() const { return tokens[count - 1]; }
+    Token& back() { return tokens[count - 1]; }
+
+private:
+    void Resize(std::size_t size)
+    {
+        void* grown = std::realloc(tokens, size * sizeof(Token));
+        if (!grown)
+            throw std::bad_alloc();
+        tokens = static_cast<Token*>(grown);
+        capacity = size;
+    }
+
+    Token* tokens = nullptr;
+    std::size_t count = 0;
+    std::size_t capacity = 0;
+};
 
 /** What @p token spells, @p token being one of those that Tokenize() made of @p text. */
 inline QStringView Spelling(QStringView text, const Token& token)
