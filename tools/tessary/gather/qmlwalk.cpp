@@ -133,8 +133,8 @@ QString KindName(Scan::Kind kind)
 }
 
 // A resource's text with what its scanner and the library's finder found in it. Reading it depends
-// on nothing but the bytes, so it can be done on any thread.
-// The text itself is not kept: a large one waiting for its visit would cost twice its bytes.
+// on nothing but the bytes, so it can be done on any thread. The text itself is not kept: a large
+// one waiting for its visit would cost twice its bytes.
 struct Text {
     TextKind kind;
     Scan::References references;
