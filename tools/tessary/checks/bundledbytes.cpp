@@ -9,11 +9,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
 #include <QtConcurrent/QtConcurrentMap>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <functional>
+#include <numeric>
 
 namespace Orvanta::Tessary::Tool {
 
@@ -82,9 +84,10 @@ QVector<BundledFile> BundledFiles(const QStringList& files, const DiskResources&
 
 BundledBytes::BundledBytes(const QStringList& bundled, const DiskResources& disk,
     const QVector<IgnoreRule>& ignores, MemoryBudget* budget)
+    : budget(budget)
 {
-    // The rules are copied, as the hashing goes on after a caller's temporary is gone.
-    work = QtConcurrent::run([this, bundled, &disk, ignores, budget]() {
+    // The rules are copied, as this goes on after a caller's temporary is gone.
+    work = QtConcurrent::run([this, bundled, &disk, ignores]() {
         files = BundledFiles(bundled, disk);
         // Only files of the same size can hold the same bytes: the others are never read.
         QMap<qint64, QStringList> bySize;
@@ -92,9 +95,6 @@ BundledBytes::BundledBytes(const QStringList& bundled, const DiskResources& disk
             if (file.size > 0 && !Ignored(ignores, QStringLiteral("duplicate-bytes"), file.url))
                 bySize[file.size].append(file.url);
         }
-        QVector<std::pair<qint64, QString>> alike; // size and URL
-        QVector<int> readAs; // for each of alike, its index into read
-        QVector<QString> read;
         // Entries of a bundle that share their data hold the same bytes, which are hashed once.
         QHash<const void*, int> sharedData;
         for (auto size = bySize.constBegin(); size != bySize.constEnd(); ++size) {
@@ -115,18 +115,6 @@ BundledBytes::BundledBytes(const QStringList& bundled, const DiskResources& disk
                 readAs.append(at);
             }
         }
-        // Hashing is what costs, so the files are hashed on every core that is free, this thread
-        // among them, each in windows of its own.
-        // A std::function, which Qt 5's QtConcurrent can tell the result type of.
-        const std::function<QByteArray(const QString&)> hashOf
-            = [budget](const QString& file) { return HashOf(file, budget); };
-        const QVector<QByteArray> digests
-            = QtConcurrent::blockingMapped<QVector<QByteArray>>(read, hashOf);
-        for (qsizetype i = 0; i < alike.size(); ++i) {
-            const QByteArray& digest = digests.at(readAs.at(i));
-            if (!digest.isEmpty())
-                hashes[alike.at(i).first].append({ alike.at(i).second, digest });
-        }
     });
 }
 
@@ -141,9 +129,47 @@ const QVector<BundledFile>& BundledBytes::Files()
     return files;
 }
 
-const SameSized& BundledBytes::Hashes()
+const SameSized& BundledBytes::Hashes(const IStorage* gathered)
 {
     work.waitForFinished();
+    if (hashed)
+        return hashes;
+    hashed = true;
+    // What a gather holds needs no second read; a held file of another size than the one it was
+    // grouped by is not the file.
+    QVector<QByteArray> held(read.size());
+    if (gathered) {
+        const QStringList keys = gathered->Keys();
+        const QSet<QString> stored(keys.cbegin(), keys.cend());
+        for (qsizetype i = 0; i < alike.size(); ++i) {
+            const QString& url = alike.at(i).second;
+            QByteArray& bytes = held[readAs.at(i)];
+            if (bytes.isNull() && stored.contains(url)) {
+                bytes = gathered->Value(url);
+                if (bytes.size() != alike.at(i).first)
+                    bytes = QByteArray();
+            }
+        }
+    }
+    QVector<int> indices(read.size());
+    std::iota(indices.begin(), indices.end(), 0);
+    // Hashing is what costs, so the files are hashed on every core that is free, this thread among
+    // them, each read in windows of its own.
+    // A std::function, which Qt 5's QtConcurrent can tell the result type of.
+    const std::function<QByteArray(int)> hashOf = [this, &held](int at) {
+        if (held.at(at).isNull())
+            return HashOf(read.at(at), budget);
+        QCryptographicHash hash(QCryptographicHash::Sha256);
+        AddToHash(hash, held.at(at).constData(), held.at(at).size());
+        return hash.result();
+    };
+    const QVector<QByteArray> digests
+        = QtConcurrent::blockingMapped<QVector<QByteArray>>(indices, hashOf);
+    for (qsizetype i = 0; i < alike.size(); ++i) {
+        const QByteArray& digest = digests.at(readAs.at(i));
+        if (!digest.isEmpty())
+            hashes[alike.at(i).first].append({ alike.at(i).second, digest });
+    }
     return hashes;
 }
 

@@ -6,6 +6,8 @@
 
 #include "checks/ignore.h"
 
+#include <tessary/interfaces.h>
+
 #include <QByteArray>
 #include <QFuture>
 #include <QMap>
@@ -32,9 +34,10 @@ QVector<BundledFile> BundledFiles(const QStringList& files, const DiskResources&
 using SameSized = QMap<qint64, QVector<std::pair<QString, QByteArray>>>; // URL and hash
 
 /**
- * The bundled files' sizes, and the hashes of those of one size, worked out on another thread from
- * construction on, as nothing but the files decides them. Nothing may change @p disk meanwhile.
- * Each thread hashes a file in windows, which it takes from @p budget while there is room.
+ * The bundled files' sizes, worked out on another thread from construction on, as nothing but the
+ * files decides them, and the hashes of those of one size. Nothing may change @p disk meanwhile.
+ * A file that a gather holds is hashed in the bytes it holds; any other is read, each thread
+ * holding it in windows, which it takes from @p budget while there is room.
  */
 class BundledBytes {
 public:
@@ -46,12 +49,21 @@ public:
 
     /** Each file with its size: the ":/" names of the files given, from the disk or from Qt. */
     const QVector<BundledFile>& Files();
-    /** The files of one size, each with its hash, but those that the rules ignore or are empty. */
-    const SameSized& Hashes();
+    /**
+     * The files of one size, each with its hash, but those that the rules ignore or are empty;
+     * hashed the first time in the bytes that @p gathered holds for them, which nothing may change
+     * meanwhile.
+     */
+    const SameSized& Hashes(const IStorage* gathered = nullptr);
 
 private:
     QVector<BundledFile> files;
+    QVector<std::pair<qint64, QString>> alike; // size and URL, of those to hash
+    QVector<int> readAs; // for each of alike, its index into read
+    QVector<QString> read; // the file names that those are read from, each once
+    MemoryBudget* budget;
     SameSized hashes;
+    bool hashed = false;
     QFuture<void> work;
 };
 

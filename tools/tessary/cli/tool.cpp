@@ -250,7 +250,7 @@ bool CheckBundle(const Options& options, RunSettings settings, const ProjectFind
     PathProviders paths;
     for (const PathSite& site : std::as_const(inputs.sites))
         paths.Note(site.url, site.lang, site.qrc, site.line, site.column, site.file);
-    CheckDuplicates(paths, bundledBytes->Hashes(), settings.checks.ignores, graph);
+    CheckDuplicates(paths, bundledBytes->Hashes(storage.get()), settings.checks.ignores, graph);
     storedSizes.Note(graph);
     const Format* format = FindFormat(options.format);
     const bool wholeBundle = format && format->needs == Needs::Bundle;

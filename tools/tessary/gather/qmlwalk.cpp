@@ -1,5 +1,6 @@
 #include "gather/qmlwalk.h"
 
+#include "gather/quotedwindows.h"
 #include "gather/resolver.h"
 #include "gather/scan/css.h"
 #include "gather/scan/html.h"
@@ -138,23 +139,34 @@ QString KindName(Scan::Kind kind)
 }
 
 // A resource's text with what its scanner and the library's finder found in it. Reading it depends
-// on nothing but the bytes, so it can be done on any thread.
+// on nothing but the bytes, so it can be done on any thread. The text itself is not kept: a large
+// one waiting for its visit would cost twice its bytes.
 struct Text {
     TextKind kind;
-    QString text;
     Scan::References references;
     QStringList quoted; // the library's quoted URLs, sorted
+    QVector<TextPosition> quotedAt; // where each of them first stands, for its diagnostic
 };
 
 Text ReadText(TextKind kind, const QByteArray& bytes, const IFinder& finder)
 {
     Text read;
     read.kind = kind;
-    read.text = DecodeResource(bytes);
-    read.references = ScanText(kind, read.text);
-    Scan::Locate(read.text, read.references);
-    read.quoted = finder.Find(read.text);
+    // The walk's finder is the default one, whose matches the windows are cut around.
+    if (kind == TextKind::Other) {
+        read.quoted = FindQuotedInWindows(bytes, finder);
+        read.quoted.sort();
+        read.quotedAt = LocateInWindows(bytes, read.quoted);
+        return read;
+    }
+    const QString text = DecodeResource(bytes);
+    read.references = ScanText(kind, text);
+    Scan::Locate(text, read.references);
+    read.quoted = finder.Find(text);
     read.quoted.sort();
+    read.quotedAt.reserve(read.quoted.size());
+    for (const QString& url : std::as_const(read.quoted))
+        read.quotedAt.append(PositionOf(text, qMax<qsizetype>(0, text.indexOf(url))));
     return read;
 }
 
@@ -535,7 +547,8 @@ QVector<Edge> Walk::Visit(const QString& path, const Text& read)
     QHash<QString, qsizetype> targets;
     for (qsizetype i = 0; i < edges.size(); ++i)
         targets.insert(edges.at(i).target, i);
-    for (const QString& url : read.quoted) {
+    for (qsizetype i = 0; i < read.quoted.size(); ++i) {
+        const QString& url = read.quoted.at(i);
         // The scanners have judged every literal of the texts they read, and an explicit URL among
         // them is a reference; what the library's search adds there is text it finds between
         // quotes, in comments or around code, which may name nothing.
@@ -547,8 +560,7 @@ QVector<Edge> Walk::Visit(const QString& path, const Text& read)
                 edge.outcome = resolution.outcome;
             continue;
         }
-        // Where the library's finder saw it, for its diagnostic.
-        const TextPosition at = PositionOf(read.text, qMax<qsizetype>(0, read.text.indexOf(url)));
+        const TextPosition at = read.quotedAt.at(i);
         const Edge edge { url, QStringLiteral("qrc-url"), at.line, at.column, resolution.target,
             resolution.outcome, {} };
         AddEdge(edge, edges);

@@ -147,8 +147,12 @@ bool Bundles::Read(const QString& file, QByteArray& bundle, QString& error) cons
             return false;
         }
     }
-    // Read in pieces, so that standard input too stops at the limit rather than after it.
+    // Read in pieces, so that standard input too stops at the limit rather than after it. A file's
+    // size is known: growing to it piece by piece would copy what was read into a buffer twice as
+    // large, and hold both for a moment.
     constexpr qint64 piece = qint64(1) << 20;
+    if (!standardInput)
+        bundle.reserve(in.size());
     while (true) {
         const QByteArray bytes = in.read(piece);
         if (bytes.isEmpty())

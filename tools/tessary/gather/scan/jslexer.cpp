@@ -2,6 +2,8 @@
 
 #include "gather/scan/reference.h"
 
+#include <algorithm>
+
 namespace Orvanta::Tessary::Tool::Scan::Js {
 
 namespace {
@@ -213,8 +215,8 @@ private:
         Token token;
         token.type = type;
         token.newlineBefore = newline;
-        token.start = start;
-        token.end = at;
+        token.start = quint32(start);
+        token.end = quint32(at);
         newline = false;
         tokens.push_back(token);
         return tokens.back();
@@ -278,12 +280,11 @@ private:
     void LexString(qsizetype start, QChar quote)
     {
         ++at;
-        const qsizetype contentStart = at;
-        qsizetype contentEnd = -1;
+        bool closed = false;
         while (at < text.size()) {
             const QChar c = text.at(at);
             if (c == quote) {
-                contentEnd = at;
+                closed = true;
                 ++at;
                 break;
             }
@@ -298,24 +299,17 @@ private:
                 break;
             ++at;
         }
-        Token& token = Add(TokenType::String, start);
-        token.terminated = contentEnd != -1;
-        token.contentStart = contentStart;
-        token.contentEnd = token.terminated ? contentEnd : at;
+        Add(TokenType::String, start).terminated = closed;
     }
 
     // From just after the backtick or the closing brace of a substitution.
     void LexTemplateChunk(qsizetype start, bool head)
     {
-        const qsizetype contentStart = at;
         while (at < text.size()) {
             const QChar c = text.at(at);
             if (c == QLatin1Char('`')) {
-                const qsizetype contentEnd = at;
                 ++at;
-                Token& token = Add(head ? TokenType::Template : TokenType::TemplateTail, start);
-                token.contentStart = contentStart;
-                token.contentEnd = contentEnd;
+                Add(head ? TokenType::Template : TokenType::TemplateTail, start);
                 return;
             }
             if (c == QLatin1Char('\\')) {
@@ -323,21 +317,14 @@ private:
                 continue;
             }
             if (c == QLatin1Char('$') && At(at + 1) == QLatin1Char('{')) {
-                const qsizetype contentEnd = at;
                 at += 2;
                 braces.append(Brace::Substitution);
-                Token& token
-                    = Add(head ? TokenType::TemplateHead : TokenType::TemplateMiddle, start);
-                token.contentStart = contentStart;
-                token.contentEnd = contentEnd;
+                Add(head ? TokenType::TemplateHead : TokenType::TemplateMiddle, start);
                 return;
             }
             ++at;
         }
-        Token& token = Add(head ? TokenType::Template : TokenType::TemplateTail, start);
-        token.terminated = false;
-        token.contentStart = contentStart;
-        token.contentEnd = at;
+        Add(head ? TokenType::Template : TokenType::TemplateTail, start).terminated = false;
     }
 
     void LexRegex(qsizetype start)
@@ -456,7 +443,7 @@ private:
 
 Tokens Tokenize(QStringView text)
 {
-    return Lexer(text).Run();
+    return Lexer(text.left(std::min(text.size(), maxTokenizedSize))).Run();
 }
 
 bool EndsWith(QStringView view, QLatin1String literal)

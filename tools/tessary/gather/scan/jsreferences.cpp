@@ -414,9 +414,9 @@ int ReferenceFinder::OnPunctuator(int index)
                 QString scratch;
                 const Token& literal = tokens.at(level.literal);
                 const QStringView value = Cooked(
-                    text.mid(literal.contentStart, literal.contentEnd - literal.contentStart),
+                    text.mid(literal.ContentStart(), literal.ContentEnd() - literal.ContentStart()),
                     scratch);
-                EmitLiteral(level, value, literal.contentStart,
+                EmitLiteral(level, value, literal.ContentStart(),
                     level.operands == 0 ? level.chainPrevious : level.literal - 1);
             }
             level.operand = Operand::Star;
@@ -535,11 +535,11 @@ void ReferenceFinder::OnTemplateHead(int index)
     Level& substitution = levels.back();
     substitution.fresh = fresh;
     const Token& token = tokens.at(index);
-    AppendCooked(text.mid(token.contentStart, token.contentEnd - token.contentStart),
+    AppendCooked(text.mid(token.ContentStart(), token.ContentEnd() - token.ContentStart()),
         substitution.templateValue);
-    substitution.templateFirstOffset = token.contentStart;
-    if (token.contentEnd > token.contentStart)
-        substitution.templateOffset = token.contentStart;
+    substitution.templateFirstOffset = token.ContentStart();
+    if (token.ContentEnd() > token.ContentStart())
+        substitution.templateOffset = token.ContentStart();
     AppendStar(substitution.templateValue);
 }
 
@@ -556,10 +556,10 @@ void ReferenceFinder::OnTemplateContinuation(int index)
     }
     Level& substitution = levels.back();
     EndChain(substitution);
-    AppendCooked(text.mid(token.contentStart, token.contentEnd - token.contentStart),
+    AppendCooked(text.mid(token.ContentStart(), token.ContentEnd() - token.ContentStart()),
         substitution.templateValue);
-    if (substitution.templateOffset < 0 && token.contentEnd > token.contentStart)
-        substitution.templateOffset = token.contentStart;
+    if (substitution.templateOffset < 0 && token.ContentEnd() > token.ContentStart())
+        substitution.templateOffset = token.ContentStart();
     if (token.type == TokenType::TemplateMiddle) {
         AppendStar(substitution.templateValue);
         return;
@@ -635,12 +635,13 @@ void ReferenceFinder::OnOpenParenthesis(int index)
             const Token& literal = tokens.at(level.literal);
             QString cooked;
             AppendCooked(
-                text.mid(literal.contentStart, literal.contentEnd - literal.contentStart), cooked);
+                text.mid(literal.ContentStart(), literal.ContentEnd() - literal.ContentStart()),
+                cooked);
             level.pattern.clear();
             AppendArgPattern(cooked, level.pattern);
-            level.patternFirstOffset = literal.contentStart;
+            level.patternFirstOffset = literal.ContentStart();
             level.patternOffset
-                = literal.contentEnd > literal.contentStart ? literal.contentStart : -1;
+                = literal.ContentEnd() > literal.ContentStart() ? literal.ContentStart() : -1;
             level.operand = Operand::Pattern;
         } else if (!(arg && level.operand == Operand::Pattern)) {
             level.operand = Operand::Star;
@@ -683,7 +684,8 @@ QStringList ReferenceFinder::FiniteCandidates(int opener, bool indexedArray) con
     const auto cooked = [&](int at) {
         const Token& token = tokens.at(size_t(at));
         QString value;
-        AppendCooked(text.mid(token.contentStart, token.contentEnd - token.contentStart), value);
+        AppendCooked(
+            text.mid(token.ContentStart(), token.ContentEnd() - token.ContentStart()), value);
         return value;
     };
     QStringList candidates;
@@ -772,7 +774,7 @@ void ReferenceFinder::OnClose()
     const bool finite = level.finite;
     QStringList candidates = std::move(level.candidates);
     const qsizetype setOffset
-        = level.opener >= 0 ? tokens.at(size_t(level.opener) + 1).contentStart : -1;
+        = level.opener >= 0 ? tokens.at(size_t(level.opener) + 1).ContentStart() : -1;
     levels.pop_back();
     levels.back().awaiting = false;
     if (finite && levels.back().operand == Operand::Star) {
@@ -823,8 +825,9 @@ int ReferenceFinder::ParseDirective(int index)
         const Token& token = tokens.at(at);
         if (!token.terminated)
             return at + 1;
-        AppendCooked(text.mid(token.contentStart, token.contentEnd - token.contentStart), value);
-        offset = token.contentStart;
+        AppendCooked(
+            text.mid(token.ContentStart(), token.ContentEnd() - token.ContentStart()), value);
+        offset = token.ContentStart();
         ++at;
     } else if (sameLine(at) && IsIdentifier(at)) {
         offset = tokens.at(at).start;
@@ -865,8 +868,8 @@ int ReferenceFinder::ParseModuleClause(int index)
         if (token.terminated) {
             QString value;
             AppendCooked(
-                text.mid(token.contentStart, token.contentEnd - token.contentStart), value);
-            Add(Kind::ModuleImport, Certainty::Certain, value, token.contentStart);
+                text.mid(token.ContentStart(), token.ContentEnd() - token.ContentStart()), value);
+            Add(Kind::ModuleImport, Certainty::Certain, value, token.ContentStart());
         }
         return string + 1;
     };
@@ -926,15 +929,15 @@ void ReferenceFinder::CommitOperand(Level& level)
     case Operand::Literal: {
         const Token& token = tokens.at(level.literal);
         if (level.firstOffset < 0)
-            level.firstOffset = token.contentStart;
-        if (level.offset < 0 && token.contentEnd > token.contentStart)
-            level.offset = token.contentStart;
+            level.firstOffset = token.ContentStart();
+        if (level.offset < 0 && token.ContentEnd() > token.ContentStart())
+            level.offset = token.ContentStart();
         if (build && level.operands == 0) {
             level.pendingLiteral = level.literal;
         } else if (build) {
             Realize(level);
-            AppendCooked(
-                text.mid(token.contentStart, token.contentEnd - token.contentStart), level.value);
+            AppendCooked(text.mid(token.ContentStart(), token.ContentEnd() - token.ContentStart()),
+                level.value);
         }
         break;
     }
@@ -987,7 +990,7 @@ void ReferenceFinder::Realize(Level& level)
     if (level.pendingLiteral >= 0) {
         const Token& token = tokens.at(level.pendingLiteral);
         AppendCooked(
-            text.mid(token.contentStart, token.contentEnd - token.contentStart), level.value);
+            text.mid(token.ContentStart(), token.ContentEnd() - token.ContentStart()), level.value);
         level.pendingLiteral = -1;
     }
     if (level.pendingStar) {
@@ -1015,8 +1018,8 @@ void ReferenceFinder::EndChain(Level& level)
             const Token& token = tokens.at(level.pendingLiteral);
             QString scratch;
             EmitLiteral(level,
-                Cooked(
-                    text.mid(token.contentStart, token.contentEnd - token.contentStart), scratch),
+                Cooked(text.mid(token.ContentStart(), token.ContentEnd() - token.ContentStart()),
+                    scratch),
                 level.firstOffset, level.chainPrevious);
         } else {
             EmitLiteral(level, level.value, level.firstOffset, level.chainPrevious);

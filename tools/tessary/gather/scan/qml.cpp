@@ -170,7 +170,7 @@ private:
         const Token& token = tokens.at(index);
         QString value;
         Js::AppendCooked(
-            text.mid(token.contentStart, token.contentEnd - token.contentStart), value);
+            text.mid(token.ContentStart(), token.ContentEnd() - token.ContentStart()), value);
         return value;
     }
 
@@ -495,7 +495,7 @@ private:
             if (!name.isEmpty())
                 (script ? scriptQualifiers : moduleQualifiers).Insert(name);
             Add(script ? Kind::ImportScript : Kind::ImportDirectory, Certainty::Certain, value,
-                tokens.at(string).contentStart, name);
+                tokens.at(string).ContentStart(), name);
             return at;
         }
         if (!SameLine(at) || !IsIdentifier(at))
@@ -730,8 +730,8 @@ private:
         const Token& token = tokens.at(index);
         QString scratch;
         const QStringView value = Js::Cooked(
-            text.mid(token.contentStart, token.contentEnd - token.contentStart), scratch);
-        const qsizetype offset = token.contentStart;
+            text.mid(token.ContentStart(), token.ContentEnd() - token.ContentStart()), scratch);
+        const qsizetype offset = token.ContentStart();
         if (context.url && !context.listElement) {
             if (!value.isEmpty()) {
                 Add(Kind::Url, Certainty::Certain, value.toString(), offset);
