@@ -203,8 +203,8 @@ bool CheckBundle(const Options& options, RunSettings settings, const ProjectFind
     // The walk reaches nearly every bundled file; the quoted URLs of the other mode may reach only
     // a few.
     const bool reachesNearlyAll = !options.qrcUrlsOnly;
-    // Nothing but the files decides their sizes and which of them are alike, so those are read
-    // while the roots are walked.
+    // The files' sizes, which tell which of them may be alike, are read while the roots are
+    // walked; those alike are hashed once the walk holds their bytes.
     MemoryBudget besideTheWalk(maxReadAheadBytes);
     std::unique_ptr<BundledBytes> bundledBytes;
     if (reporting)
