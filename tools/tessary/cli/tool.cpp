@@ -3,10 +3,7 @@
 #include "cli/exitstatus.h"
 
 #include "checks/baseline.h"
-#include "checks/budgets.h"
-#include "checks/bundledbytes.h"
-#include "checks/duplicates.h"
-#include "checks/ignore.h"
+#include "cli/bundlecheck.h"
 #include "cli/config.h"
 #include "cli/diagnostics.h"
 #include "cli/diff.h"
@@ -15,93 +12,23 @@
 #include "cli/options.h"
 #include "cli/projects.h"
 #include "cli/settings.h"
-#include "cli/targets.h"
 #include "cli/why.h"
-#include "gather/catalog.h"
-#include "gather/codereferences.h"
-#include "gather/qmlwalk.h"
-#include "gather/quotedurls.h"
-#include "gather/resolver.h"
-#include "gather/storedsizes.h"
 #include "gather/unreached.h"
-#include "inputs/bundleentries.h"
-#include "inputs/bundles.h"
-#include "inputs/diskresources.h"
-#include "inputs/inputset.h"
 #include "model/findings.h"
 #include "model/graph.h"
-#include "model/resourceurl.h"
 #include "output/comparison.h"
 #include "output/extractor.h"
 #include "output/writers.h"
-#include "util/glob.h"
-#include "util/memorybudget.h"
 #include "util/text.h"
 
-#include <tessary/factory.h>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QHash>
-#include <QRegExp>
 
-#include <utility>
 
 namespace Orvanta::Tessary::Tool {
 
 namespace {
-
-// At most this many bytes that the walk has not asked for yet are read ahead of it; the threads
-// that work beside the walk hold at most about as many in all.
-constexpr qint64 maxReadAheadBytes = qint64(256) << 20;
-
-std::function<bool(const QString&)> MakeMatcher(const QStringList& globs)
-{
-    if (globs.isEmpty())
-        return {};
-    QVector<QRegExp> wildcards;
-    for (const QString& glob : globs)
-        wildcards.append(Wildcard(glob));
-    return [wildcards](const QString& path) mutable {
-        return std::any_of(wildcards.begin(), wildcards.end(),
-            [&](QRegExp& wildcard) { return wildcard.exactMatch(path); });
-    };
-}
-
-// The library's own gather: every root through one recursive loader, then each stored resource
-// searched once more to learn who refers to whom.
-Graph GatherQuotedUrls(const Options& options, const RunSettings& settings, IStorage& storage)
-{
-    const Factory factory;
-    const auto finder = options.patterns.isEmpty() ? factory.CreateFinder()
-                                                   : factory.CreateFinder(options.patterns);
-    const ScanFilter scanFilter = MakeMatcher(settings.scanGlobs);
-    const auto loader = factory.CreateRecurisveLoader(finder, scanFilter);
-    QVector<bool> rootLoaded;
-    for (const QString& root : settings.roots)
-        rootLoaded.append(loader->Load(root, storage));
-    return BuildGraph(settings.roots, rootLoaded, storage, *finder, scanFilter, maxDiagnostics);
-}
-
-Catalog CatalogOf(const Inputs& inputs, const QStringList& files)
-{
-    Catalog catalog(files);
-    catalog.SetNotBuilt(inputs.notBuilt);
-    return catalog;
-}
-
-Graph GatherQml(const RunSettings& settings, const Catalog& catalog, IStorage& storage)
-{
-    QmlWalkSettings walk;
-    walk.roots = settings.roots;
-    walk.used = MakeMatcher(settings.usedGlobs);
-    walk.importPaths = settings.importPaths;
-    walk.externals = settings.externals;
-    walk.scanFilter = MakeMatcher(settings.scanGlobs);
-    walk.maxDiagnostics = maxDiagnostics;
-    const Factory factory;
-    return WalkQml(walk, catalog, *factory.CreateLoader(), storage, *factory.CreateFinder());
-}
 
 // What the report is asked for, of all that the command line asks, with the earlier report that
 // --compare read.
@@ -117,186 +44,11 @@ OutputSettings OutputSettingsOf(const Options& options, const QJsonObject& compa
     return settings;
 }
 
-// A registered resource that differs from the missing one only in letter case, written the way
-// the reference was written.
-QString CaseHint(const QString& reference, const QHash<QString, QString>& filesByLowerCase)
-{
-    const QString fileName = FileNameOf(reference);
-    const QString actual = filesByLowerCase.value(fileName.toLower());
-    if (actual.isEmpty() || actual == fileName)
-        return QString();
-    return reference.startsWith(QLatin1String("qrc:/"))
-            && reference.count(QLatin1String("qrc:/")) == 1
-        ? UrlOfFile(actual)
-        : actual;
-}
-
-// The quoted-URL gather gives no hints of its own: a missing URL may mean a bundled file whose
-// name differs only in case.
-void AddCaseHints(Graph& graph, const QStringList& bundleFiles)
-{
-    if (graph.detailed)
-        return;
-    QHash<QString, QString> filesByLowerCase;
-    for (const QString& file : bundleFiles)
-        filesByLowerCase.insert(file.toLower(), file);
-    for (Diagnostic& diagnostic : graph.diagnostics)
-        diagnostic.hint = CaseHint(diagnostic.reference, filesByLowerCase);
-}
-
-// What the inputs said while they were read, as findings, but for those that @p ignores leave
-// out. A refusal is left out with the refused entry, which the graph's own ignores decide.
-QVector<Finding> InputFindings(const ProjectFindings& project, const QVector<InputNote>& notes,
-    const QVector<IgnoreRule>& ignores)
-{
-    QVector<Finding> findings;
-    const auto add = [&](const auto& note) {
-        const QString rule = note.rule.isEmpty() ? QStringLiteral("input") : note.rule;
-        if (rule != QLatin1String("outside")
-            && Ignored(ignores, rule, note.subject.isEmpty() ? note.file : note.subject))
-            return;
-        findings.append(
-            InputFinding(note.file, note.line, note.column, note.severity, rule, note.message));
-    };
-    for (const QrcNote& note : project.notes)
-        add(note);
-    for (const InputNote& note : notes)
-        add(note);
-    return findings;
-}
-
 WhatWasRead WhatWasReadOf(
     const RunSettings& settings, const ProjectFindings& project, const QStringList& roots)
 {
     return { project.scripts, settings.inputs.qrcFiles, settings.inputs.rccFiles,
         settings.inputs.dirs, project.codeFiles, roots };
-}
-
-// One bundle: its inputs, the graph that its roots make, and for a report its checks, its orphans
-// and the bytes of what was not loaded.
-struct Checked {
-    Inputs inputs;
-    QVector<InputNote> notes;
-    QStringList bundleFiles;
-    std::shared_ptr<IStorage> storage;
-    Graph graph;
-    QStringList orphans;
-    QHash<QString, qint64> unloadedSizes;
-    QVector<BundledFile> bundled;
-    QVector<Finding> own; // with several bundles, what each found, beside what the inputs said
-};
-
-// Says nothing itself: what the inputs said is in checked.notes, and the rest in its graph. False
-// with @p error when an input cannot be read. @p timer starts once the first bundle is read.
-bool CheckBundle(const Options& options, RunSettings settings, const ProjectFindings& project,
-    bool reporting, QElapsedTimer& timer, Checked& checked, QString& error)
-{
-    Inputs& inputs = checked.inputs;
-    if (!ReadInputs(settings.inputs, project, inputs, checked.notes, error))
-        return false;
-    if (!timer.isValid())
-        timer.start();
-    checked.bundleFiles = inputs.Files();
-    const QStringList& bundleFiles = checked.bundleFiles;
-    if (!settings.projects.isEmpty())
-        settings.usedGlobs += ImplicitlyUsed(bundleFiles);
-    // The walk reaches nearly every bundled file; the quoted URLs of the other mode may reach only
-    // a few.
-    const bool reachesNearlyAll = !options.qrcUrlsOnly;
-    // The files' sizes, which tell which of them may be alike, are read while the roots are
-    // walked; those alike are hashed once the walk holds their bytes.
-    MemoryBudget besideTheWalk(maxReadAheadBytes);
-    std::unique_ptr<BundledBytes> bundledBytes;
-    if (reporting)
-        bundledBytes = std::make_unique<BundledBytes>(
-            bundleFiles, inputs.disk, settings.checks.ignores, &besideTheWalk);
-    // So is what rcc would store for them, which the writers show.
-    StoredSizes storedSizes(
-        reporting && reachesNearlyAll ? inputs.disk.Files() : QStringList(), &besideTheWalk);
-    std::shared_ptr<DiskBackedStorage> diskStorage;
-    std::shared_ptr<IStorage> storage = Factory().CreateStorage();
-    if (!inputs.disk.IsEmpty()) {
-        diskStorage = std::make_shared<DiskBackedStorage>(storage, inputs.disk);
-        storage = diskStorage;
-        // The files themselves are read ahead on other threads too.
-        if (reachesNearlyAll)
-            diskStorage->ReadAhead(maxReadAheadBytes, &besideTheWalk);
-    }
-    // The walk keeps the bundles' files without copying them, and one expansion for the entries
-    // that share their data. The quoted URLs' gather asks the storage what it holds, which must
-    // not load anything, so it keeps the library's own copies.
-    if (reachesNearlyAll)
-        storage = std::make_shared<BundleBackedStorage>(storage);
-    checked.storage = storage;
-    Graph& graph = checked.graph;
-    graph = options.qrcUrlsOnly ? GatherQuotedUrls(options, settings, *storage)
-                                : GatherQml(settings, CatalogOf(inputs, bundleFiles), *storage);
-    if (diskStorage)
-        diskStorage->StopReadingAhead();
-    for (Resource& resource : graph.resources)
-        resource.file = inputs.disk.FileOf(Canonical(resource.path));
-    AddCodeReferences(
-        graph, project, bundleFiles, inputs.notBuilt, settings.externals, maxDiagnostics);
-    graph.refused = inputs.refused;
-    graph.inputs = InputFindings(project, checked.notes, settings.checks.ignores);
-    AddCaseHints(graph, bundleFiles);
-    if (!reporting)
-        return true;
-    ApplyIgnores(settings.checks.ignores, graph);
-    // Only the writers read the stored sizes, so the checks run while the rest are estimated.
-    storedSizes.Estimate(graph, *storage);
-    checked.bundled = bundledBytes->Files();
-    CheckBudgets(settings.checks, graph, checked.bundled);
-    PathProviders paths;
-    for (const PathSite& site : std::as_const(inputs.sites))
-        paths.Note(site.url, site.lang, site.qrc, site.line, site.column, site.file);
-    CheckDuplicates(paths, bundledBytes->Hashes(storage.get()), settings.checks.ignores, graph);
-    storedSizes.Note(graph);
-    const Format* format = FindFormat(options.format);
-    const bool wholeBundle = format && format->needs == Needs::Bundle;
-    if (options.orphans || wholeBundle)
-        checked.orphans = Orphans(graph, bundleFiles);
-    if (wholeBundle)
-        checked.unloadedSizes = UnloadedSizes(inputs.disk, graph, bundleFiles);
-    return true;
-}
-
-// The union of several bundles is what every format shows; each bundle is summed up beside it.
-void AddTarget(Checked& all, const Checked& one, const ProjectTarget& target)
-{
-    QVector<Finding> own = FindingsOf(one.graph);
-    own.erase(own.begin(), own.begin() + one.graph.inputs.size());
-    AddFindings(all.own, own);
-    all.graph.targets.append(
-        SummaryOf(target, one.graph, own, one.bundleFiles, Orphans(one.graph, one.bundleFiles)));
-    AddToUnion(all.graph, one.graph);
-    for (const QString& file : one.bundleFiles) {
-        if (!all.bundleFiles.contains(file))
-            all.bundleFiles.append(file);
-    }
-    // A library's file that two bundles share is counted once; two applications' own files of
-    // one path, each.
-    const auto keyOf = [](const BundledFile& file) {
-        return file.url + QLatin1Char('\n') + QString::number(file.size);
-    };
-    QSet<QString> counted;
-    for (const BundledFile& file : std::as_const(all.bundled))
-        counted.insert(keyOf(file));
-    for (const BundledFile& file : one.bundled) {
-        if (!counted.contains(keyOf(file)))
-            all.bundled.append(file);
-    }
-    if (!one.bundled.isEmpty() || !all.bundled.isEmpty()) {
-        all.graph.bundledBytes = 0;
-        for (const BundledFile& file : std::as_const(all.bundled))
-            all.graph.bundledBytes += file.size;
-    }
-    for (auto it = one.unloadedSizes.cbegin(); it != one.unloadedSizes.cend(); ++it) {
-        if (!all.unloadedSizes.contains(it.key()))
-            all.unloadedSizes.insert(it.key(), it.value());
-    }
-    if (!all.storage)
-        all.storage = one.storage;
 }
 
 } // namespace
