@@ -1,5 +1,6 @@
 #include "gather/qmlwalk.h"
 
+#include "gather/propertytypes.h"
 #include "gather/resolver.h"
 #include "gather/scan/css.h"
 #include "gather/scan/html.h"
@@ -198,6 +199,23 @@ QString KeyOf(const TypeScope& scope)
     return key;
 }
 
+// A module that a document imports: its URI, and the qualifier of "as X".
+struct ModuleImport {
+    QString module;
+    QString qualifier;
+};
+using ModuleImports = QVector<ModuleImport>;
+
+ModuleImports ModuleImportsOf(const Scan::References& references)
+{
+    ModuleImports modules;
+    for (const Scan::Reference& reference : references) {
+        if (reference.kind == Scan::Kind::ImportModule)
+            modules.append({ reference.value, reference.name });
+    }
+    return modules;
+}
+
 class Walk {
 public:
     Walk(const QmlWalkSettings& settings, const Catalog& catalog, ILoader& loader,
@@ -208,6 +226,8 @@ public:
         , loader(loader)
         , storage(storage)
         , finder(finder)
+        , propertyTypes(settings.qmltypesFolders,
+              [this](const QString& module) { return BundledDescriptions(module); })
     {
     }
 
@@ -223,7 +243,20 @@ private:
         bool pluginTypesRead = false;
     };
 
+    // A bundled QML document as a type: what it declares, and where its own names resolve.
+    struct TypeFile {
+        Scan::QmlDeclarations declarations;
+        TypeScope scope;
+        ModuleImports modules;
+    };
+
     void Enqueue(const QString& path);
+    QStringList BundledDescriptions(const QString& module);
+    const TypeFile& TypeFileOf(const QString& url);
+    Scan::PropertyType TypeOfProperty(const TypeScope& scope, const ModuleImports& modules,
+        const QString& type, const QString& property, int depth);
+    bool JudgeByType(
+        const TypeScope& scope, const ModuleImports& modules, Scan::Reference& reference);
     QVector<Edge> Visit(const QString& path, const Text& read);
     const QSet<QString>& PluginTypes(const QString& qmldir);
     void AddUrlEdge(const QString& path, const Scan::Reference& reference, QVector<Edge>& edges);
@@ -255,7 +288,126 @@ private:
     // The icons that bundled themes hold, under qrc:/icons/<theme>/, by name without extension.
     QHash<QString, QString> themeIcons;
     bool themeIconsRead = false;
+    PropertyTypes propertyTypes;
+    QHash<QString, TypeFile> typeFiles;
 };
+
+// The type descriptions of a bundled module: what its qmldir's typeinfo names, or the
+// plugins.qmltypes beside it.
+QStringList Walk::BundledDescriptions(const QString& module)
+{
+    const Resolution qmldir = resolver.ResolveModule(module);
+    if (qmldir.outcome != Outcome::Found)
+        return {};
+    const Qmldir& read = ReadQmldir(qmldir.target);
+    const QStringList files = read.typeInfo.isEmpty()
+        ? QStringList { FolderOf(qmldir.target) + QStringLiteral("plugins.qmltypes") }
+        : read.typeInfo;
+    QStringList texts;
+    for (const QString& file : files) {
+        if (catalog.Contains(file) && loader.Load(file, storage))
+            texts.append(DecodeResource(storage.Value(file)));
+    }
+    return texts;
+}
+
+const Walk::TypeFile& Walk::TypeFileOf(const QString& url)
+{
+    const auto cached = typeFiles.constFind(url);
+    if (cached != typeFiles.constEnd())
+        return *cached;
+    TypeFile file;
+    if (loader.Load(url, storage)) {
+        const QString text = DecodeResource(storage.Value(url));
+        file.declarations = Scan::ScanQmlDeclarations(text);
+        const Scan::References references = Scan::ScanQml(text);
+        file.scope = ScopeOf(url, references);
+        file.modules = ModuleImportsOf(references);
+    }
+    return *typeFiles.insert(url, file);
+}
+
+// What a property of a type takes: a bundled document's own declaration, or its root object's
+// type's, or what the imported modules' descriptions say.
+Scan::PropertyType Walk::TypeOfProperty(const TypeScope& scope, const ModuleImports& modules,
+    const QString& type, const QString& property, int depth)
+{
+    const QString file = resolver.ResolveType(scope, type);
+    if (!file.isEmpty()) {
+        // A chain of documents deeper than this is one that bases itself on itself.
+        if (depth >= 16)
+            return {};
+        const TypeFile& typeFile = TypeFileOf(file);
+        const QString declared = typeFile.declarations.properties.value(property);
+        if (!declared.isEmpty()) {
+            Scan::PropertyType result;
+            result.type = declared;
+            if (declared == QLatin1String("icon")) {
+                result.category = Scan::PropertyCategory::Url;
+                result.isIcon = true;
+            } else if (declared == QLatin1String("Component")) {
+                result.category = Scan::PropertyCategory::Component;
+            } else if (declared == QLatin1String("alias")) {
+                result.category = Scan::PropertyCategory::Unknown;
+            } else {
+                result.category = Scan::CategoryOfType(declared);
+            }
+            return result;
+        }
+        if (typeFile.declarations.rootType.isEmpty())
+            return {};
+        return TypeOfProperty(
+            typeFile.scope, typeFile.modules, typeFile.declarations.rootType, property, depth + 1);
+    }
+    const qsizetype dot = type.lastIndexOf(QLatin1Char('.'));
+    const QString qualifier = dot < 0 ? QString() : type.left(dot);
+    const QString name = type.mid(dot + 1);
+    // A later import hides what an earlier one exports under the same name.
+    for (qsizetype i = modules.size() - 1; i >= 0; --i) {
+        if (modules.at(i).qualifier != qualifier)
+            continue;
+        const Scan::PropertyType found
+            = propertyTypes.Property(modules.at(i).module, name, property);
+        if (found.category != Scan::PropertyCategory::Unknown)
+            return found;
+    }
+    return {};
+}
+
+// Judges a literal bound to a property by what the property is declared to take, as the verdict
+// table of the README says; false when it names nothing. A property that nothing describes keeps
+// the judgement that its name gave.
+bool Walk::JudgeByType(
+    const TypeScope& scope, const ModuleImports& modules, Scan::Reference& reference)
+{
+    const Scan::PropertyType type
+        = TypeOfProperty(scope, modules, reference.objectType, reference.property, 0);
+    switch (type.category) {
+    case Scan::PropertyCategory::Unknown:
+        return !reference.untyped;
+    case Scan::PropertyCategory::Url:
+    case Scan::PropertyCategory::Component:
+        reference.certainty = Scan::Certainty::Certain;
+        reference.icon = type.isIcon;
+        return true;
+    case Scan::PropertyCategory::String:
+    case Scan::PropertyCategory::Var:
+    case Scan::PropertyCategory::Other:
+        break;
+    }
+    if (type.isIcon) {
+        reference.certainty = Scan::Certainty::Certain;
+        reference.icon = true;
+        return true;
+    }
+    if (reference.untyped)
+        return false;
+    reference.icon = false;
+    reference.certainty = Scan::Js::IsExplicitResource(reference.value)
+        ? Scan::Certainty::Certain
+        : Scan::Certainty::Unverified;
+    return true;
+}
 
 void Walk::Enqueue(const QString& path)
 {
@@ -487,11 +639,30 @@ QVector<Edge> Walk::Visit(const QString& path, const Text& read)
     QSet<QString> types;
     const TypeScope scope = kind == TextKind::Qml ? ScopeOf(path, references) : TypeScope();
     QHash<QString, QString>* resolved = nullptr; // what the scope's type names resolve to
-    for (const Scan::Reference& reference : std::as_const(references)) {
-        if (reference.value.isEmpty() || reference.value.startsWith(QLatin1Char('#'))
-            || reference.kind == Scan::Kind::InlineComponent
-            || reference.kind == Scan::Kind::QmldirModule)
+    ModuleImports modules;
+    bool modulesRead = false;
+    for (const Scan::Reference& scanned : std::as_const(references)) {
+        if (scanned.value.isEmpty() || scanned.value.startsWith(QLatin1Char('#'))
+            || scanned.kind == Scan::Kind::InlineComponent
+            || scanned.kind == Scan::Kind::QmldirModule)
             continue;
+        const Scan::Reference* judged = &scanned;
+        Scan::Reference typed;
+        if (!scanned.objectType.isEmpty()) {
+            if (!modulesRead) {
+                modulesRead = true;
+                modules = ModuleImportsOf(references);
+                // Read in the order written, so that prototypes reach the modules imported
+                // before.
+                for (const ModuleImport& module : std::as_const(modules))
+                    propertyTypes.Read(module.module);
+            }
+            typed = scanned;
+            if (!JudgeByType(scope, modules, typed))
+                continue;
+            judged = &typed;
+        }
+        const Scan::Reference& reference = *judged;
         if (reference.kind != Scan::Kind::Type) {
             AddUrlEdge(path, reference, edges);
             if (reference.kind == Scan::Kind::QmldirType && !edges.isEmpty()
