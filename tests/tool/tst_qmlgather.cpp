@@ -68,6 +68,8 @@ private slots:
     void displayTextIsNeverAReference();
     void judgesEachLiteralByItsProperty_data();
     void judgesEachLiteralByItsProperty();
+    void judgesLiteralsByDeclaredTypes_data();
+    void judgesLiteralsByDeclaredTypes();
     void reportsFaultsWithHints();
     void onlyFaultsFailTheCheck_data();
     void onlyFaultsFailTheCheck();
@@ -331,6 +333,94 @@ void QmlGatherTest::judgesEachLiteralByItsProperty()
         }
     }
     QFAIL(qPrintable(QStringLiteral("no reference '%1' among: %2").arg(text, seen.join(u' '))));
+}
+
+void QmlGatherTest::judgesLiteralsByDeclaredTypes_data()
+{
+    QTest::addColumn<bool>("described"); // whether --qmltypes gives the module's description
+    QTest::addColumn<QString>("members");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("status"); // "none" when the literal is no reference
+
+    QTest::newRow("a bare word on a url property of the description")
+        << true << QStringLiteral("Card { page: \"Detail\" }") << QStringLiteral("Detail")
+        << QStringLiteral("missing");
+    QTest::newRow("the same word, with no description")
+        << false << QStringLiteral("Card { page: \"Detail\" }") << QStringLiteral("Detail")
+        << QStringLiteral("none");
+    QTest::newRow("a string property named like a URL")
+        << true << QStringLiteral("Card { source: \"img/gone.png\" }")
+        << QStringLiteral("img/gone.png") << QStringLiteral("unverified");
+    QTest::newRow("that name, with no description")
+        << false << QStringLiteral("Card { source: \"img/gone.png\" }")
+        << QStringLiteral("img/gone.png") << QStringLiteral("missing");
+    QTest::newRow("a string property that nothing names a reference")
+        << true << QStringLiteral("Card { caption: \"word\" }") << QStringLiteral("word")
+        << QStringLiteral("none");
+    QTest::newRow("a url property that a bundled document declares")
+        << false << QStringLiteral("MyCard { link: \"gone.html\" }") << QStringLiteral("gone.html")
+        << QStringLiteral("missing");
+    QTest::newRow("a string property that a bundled document declares")
+        << false << QStringLiteral("MyCard { imageSource: \"gone.png\" }")
+        << QStringLiteral("gone.png") << QStringLiteral("unverified");
+    QTest::newRow("inherited from the description through a document's root")
+        << true << QStringLiteral("MyCard { page: \"Detail\" }") << QStringLiteral("Detail")
+        << QStringLiteral("missing");
+    QTest::newRow("inherited through two documents")
+        << true << QStringLiteral("Fancy { page: \"Detail\" }") << QStringLiteral("Detail")
+        << QStringLiteral("missing");
+    QTest::newRow("a document's declaration through another's root")
+        << false << QStringLiteral("Fancy { link: \"gone.html\" }") << QStringLiteral("gone.html")
+        << QStringLiteral("missing");
+    QTest::newRow("the built-in table, for a module not installed")
+        << false << QStringLiteral("FolderListModel { folder: \"gone\" }") << QStringLiteral("gone")
+        << QStringLiteral("missing");
+    QTest::newRow("an explicit URL on a string property")
+        << true << QStringLiteral("Card { caption: \"qrc:/gone.png\" }")
+        << QStringLiteral("qrc:/gone.png") << QStringLiteral("missing");
+}
+
+void QmlGatherTest::judgesLiteralsByDeclaredTypes()
+{
+    QFETCH(bool, described);
+    QFETCH(QString, members);
+    QFETCH(QString, text);
+    QFETCH(QString, status);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString imports = QStringLiteral(
+        "import QtQuick\nimport org.example.cards 1.0\nimport Qt.labs.folderlistmodel 2.1\n");
+    QVERIFY(WriteFile(dir.filePath(QStringLiteral("app/main.qml")),
+        (imports + QStringLiteral("Item {\n") + members + QStringLiteral("\n}\n")).toUtf8()));
+    QVERIFY(WriteFile(dir.filePath(QStringLiteral("app/MyCard.qml")),
+        "import org.example.cards 1.0\nCard {\n    property url link\n"
+        "    property string imageSource\n}\n"));
+    QVERIFY(WriteFile(dir.filePath(QStringLiteral("app/Fancy.qml")), "MyCard {\n}\n"));
+    // The module is not bundled: only its description says what Card's properties take.
+    QVERIFY(WriteFile(dir.filePath(QStringLiteral("types/org/example/cards/qmldir")),
+        "module org.example.cards\nplugin cardsplugin\ntypeinfo cards.qmltypes\n"));
+    QVERIFY(WriteFile(dir.filePath(QStringLiteral("types/org/example/cards/cards.qmltypes")),
+        "import QtQuick.tooling 1.2\nModule {\n    Component {\n        name: \"CardItem\"\n"
+        "        prototype: \"QObject\"\n        exports: [\"org.example.cards/Card 1.0\"]\n"
+        "        Property { name: \"page\"; type: \"QUrl\" }\n"
+        "        Property { name: \"source\"; type: \"QString\" }\n"
+        "        Property { name: \"caption\"; type: \"QString\" }\n    }\n}\n"));
+    QStringList arguments { QStringLiteral("--dir"), dir.filePath(QStringLiteral("app")),
+        QStringLiteral("--format"), QStringLiteral("json"), mainQml };
+    if (described)
+        arguments << QStringLiteral("--qmltypes") << dir.filePath(QStringLiteral("types"));
+    const Result result = RunTessary(arguments);
+    const QJsonObject json = QJsonDocument::fromJson(result.out.toUtf8()).object();
+    QString seen = QStringLiteral("none");
+    for (const QJsonValue& resource : json.value(QStringLiteral("resources")).toArray()) {
+        if (resource[QStringLiteral("path")].toString() != mainQml)
+            continue;
+        for (const QJsonValue& reference : resource[QStringLiteral("references")].toArray()) {
+            if (reference[QStringLiteral("text")].toString() == text)
+                seen = reference[QStringLiteral("status")].toString();
+        }
+    }
+    QCOMPARE(seen, status);
 }
 
 void QmlGatherTest::reportsFaultsWithHints()
