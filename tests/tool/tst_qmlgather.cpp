@@ -70,6 +70,8 @@ private slots:
     void judgesEachLiteralByItsProperty();
     void judgesLiteralsByDeclaredTypes_data();
     void judgesLiteralsByDeclaredTypes();
+    void hintsAPageBundledElsewhere_data();
+    void hintsAPageBundledElsewhere();
     void reportsFaultsWithHints();
     void onlyFaultsFailTheCheck_data();
     void onlyFaultsFailTheCheck();
@@ -277,6 +279,19 @@ void QmlGatherTest::judgesEachLiteralByItsProperty_data()
                "Component.onCompleted: Qt.createComponent(\"org.example.app\", \"Main\")")
         << QStringLiteral("Native.qml") << QStringLiteral("unverified")
         << QStringLiteral("qrc:/qt/qml/org/example/app/Native.qml");
+    QTest::newRow("an entry whose document the plugin keeps deeper")
+        << QStringLiteral(
+               "Component.onCompleted: Qt.createComponent(\"org.example.app\", \"Main\")")
+        << QStringLiteral("Nested.qml") << QStringLiteral("unverified")
+        << QStringLiteral("qrc:/qt/qml/org/example/app/Nested.qml");
+    QTest::newRow("the stem of bundled files")
+        << QStringLiteral("SkyboxEntity { baseName: \"qrc:/img/logo\" }")
+        << QStringLiteral("qrc:/img/logo") << QStringLiteral("computed")
+        << QStringLiteral("qrc:/img/logo*");
+    QTest::newRow("a name that only begins another")
+        << QStringLiteral("SkyboxEntity { baseName: \"qrc:/img/log\" }")
+        << QStringLiteral("qrc:/img/log") << QStringLiteral("missing")
+        << QStringLiteral("qrc:/img/log");
     QTest::newRow("an entry that nothing registers")
         << QStringLiteral(
                "Component.onCompleted: Qt.createComponent(\"org.example.app\", \"Main\")")
@@ -306,7 +321,8 @@ void QmlGatherTest::judgesEachLiteralByItsProperty()
     QVERIFY(WriteFile(dir.filePath(module + QStringLiteral("qmldir")),
         "module org.example.app\nplugin appplugin\ntypeinfo app.qmltypes\n"
         "Settings 1.0 pages/Settings.qml\nNative 1.0 Native.qml\nMain 1.0 Main.qml\n"
-        "Stale 1.0 Stale.qml\n"));
+        "Stale 1.0 Stale.qml\nNested 1.0 Nested.qml\n"));
+    QVERIFY(WriteFile(dir.filePath(module + QStringLiteral("views/Nested.qml")), "Item {}\n"));
     QVERIFY(WriteFile(dir.filePath(module + QStringLiteral("Main.qml")), "Item {}\n"));
     QVERIFY(WriteFile(dir.filePath(module + QStringLiteral("pages/Settings.qml")), "Item {}\n"));
     QVERIFY(WriteFile(dir.filePath(module + QStringLiteral("app.qmltypes")),
@@ -421,6 +437,62 @@ void QmlGatherTest::judgesLiteralsByDeclaredTypes()
         }
     }
     QCOMPARE(seen, status);
+}
+
+void QmlGatherTest::hintsAPageBundledElsewhere_data()
+{
+    QTest::addColumn<QString>("call");
+    QTest::addColumn<QString>("hint"); // empty when none is given
+
+    QTest::newRow("one of that name elsewhere") << QStringLiteral("rows.push(\"Settings.qml\")")
+                                                << QStringLiteral("qrc:/pages/Settings.qml");
+    QTest::newRow("replaced rather than pushed") << QStringLiteral("rows.replace(\"Settings.qml\")")
+                                                 << QStringLiteral("qrc:/pages/Settings.qml");
+    QTest::newRow("two of that name") << QStringLiteral("rows.push(\"About.qml\")") << QString();
+    QTest::newRow("none of that name") << QStringLiteral("rows.push(\"Gone.qml\")") << QString();
+}
+
+void QmlGatherTest::hintsAPageBundledElsewhere()
+{
+    QFETCH(QString, call);
+    QFETCH(QString, hint);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(WriteFile(dir.filePath(QStringLiteral("main.qml")),
+        (QStringLiteral("import QtQuick\nimport org.kde.kirigami 2.0 as Kirigami\nItem {\n"
+                        "    Kirigami.PageRow { id: rows }\n    Button { onClicked: ")
+            + call + QStringLiteral(" }\n}\n"))
+            .toUtf8()));
+    QVERIFY(WriteFile(dir.filePath(QStringLiteral("pages/Settings.qml")), "Item {}\n"));
+    QVERIFY(WriteFile(dir.filePath(QStringLiteral("pages/About.qml")), "Item {}\n"));
+    QVERIFY(WriteFile(dir.filePath(QStringLiteral("more/About.qml")), "Item {}\n"));
+    const QStringList arguments { QStringLiteral("--dir"), dir.path(), mainQml };
+    const QString note = QStringLiteral("did you mean '%1'?").arg(hint);
+
+    const Result plain = RunTessary(arguments);
+    QCOMPARE(plain.status, 0);
+    const QStringList lines = plain.err.split(QLatin1Char('\n'));
+    const qsizetype warning = std::find_if(lines.cbegin(), lines.cend(), [](const QString& line) {
+        return line.contains(QLatin1String(": warning: unverified 'qrc:/"));
+    }) - lines.cbegin();
+    QVERIFY2(warning < lines.size(), qPrintable(plain.err));
+    QCOMPARE(
+        lines.value(warning + 1).contains(QLatin1String(": note: did you mean")), !hint.isEmpty());
+    if (!hint.isEmpty())
+        QVERIFY2(lines.value(warning + 1).endsWith(note), qPrintable(plain.err));
+
+    const Result json = RunTessary(
+        arguments + QStringList { QStringLiteral("--format"), QStringLiteral("json") });
+    const QJsonArray unverified = QJsonDocument::fromJson(json.out.toUtf8())
+                                      .object()
+                                      .value(QStringLiteral("unverified"))
+                                      .toArray();
+    QCOMPARE(unverified.size(), 1);
+    QCOMPARE(unverified.at(0)[QStringLiteral("hint")].toString(), hint);
+
+    const Result sarif = RunTessary(
+        arguments + QStringList { QStringLiteral("--format"), QStringLiteral("sarif") });
+    QCOMPARE(sarif.out.contains(QLatin1String("did you mean")), !hint.isEmpty());
 }
 
 void QmlGatherTest::reportsFaultsWithHints()

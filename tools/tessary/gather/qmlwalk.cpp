@@ -259,6 +259,7 @@ private:
         const TypeScope& scope, const ModuleImports& modules, Scan::Reference& reference);
     QVector<Edge> Visit(const QString& path, const Text& read);
     const QSet<QString>& PluginTypes(const QString& qmldir);
+    bool RegisteredFromElsewhere(const QString& qmldir, const QString& file);
     void AddUrlEdge(const QString& path, const Scan::Reference& reference, QVector<Edge>& edges);
     void AddEdge(Edge edge, QVector<Edge>& edges);
     void AddModuleComponentEdge(const Scan::Reference& reference, Edge& edge, QVector<Edge>& edges);
@@ -290,6 +291,8 @@ private:
     bool themeIconsRead = false;
     PropertyTypes propertyTypes;
     QHash<QString, TypeFile> typeFiles;
+    QSet<QString> stems; // names that were taken for the stems of bundled files
+    QHash<QString, QString> unverifiedHints;
 };
 
 // The type descriptions of a bundled module: what its qmldir's typeinfo names, or the
@@ -618,6 +621,28 @@ void Walk::AddUrlEdge(const QString& path, const Scan::Reference& reference, QVe
     }
     edge.target = resolution.target;
     edge.outcome = resolution.outcome;
+    // A name that is the stem of bundled files is a base that code completes at run time, as a
+    // skybox's baseName is: the files it may name are used, and nothing is missing.
+    if (edge.outcome == Outcome::Missing
+        && (reference.kind == Scan::Kind::Url || reference.kind == Scan::Kind::String)) {
+        const QStringList stemmed = catalog.Stemmed(edge.target);
+        if (!stemmed.isEmpty()) {
+            stems.insert(edge.target);
+            edge.target += QLatin1Char('*');
+            edge.outcome = Outcome::Computed;
+            edge.matches = stemmed;
+            for (const QString& match : stemmed)
+                possiblyUsed.insert(match);
+            edges.append(edge);
+            return;
+        }
+    }
+    // The callee's base is not known, but a page of that name bundled elsewhere is likely it.
+    if (reference.calleeBase && edge.outcome == Outcome::Unverified) {
+        const QString hint = catalog.OnlyNamed(edge.target);
+        if (!hint.isEmpty())
+            unverifiedHints.insert(edge.target, hint);
+    }
     AddEdge(edge, edges);
 }
 
@@ -667,7 +692,8 @@ QVector<Edge> Walk::Visit(const QString& path, const Text& read)
             AddUrlEdge(path, reference, edges);
             if (reference.kind == Scan::Kind::QmldirType && !edges.isEmpty()
                 && edges.constLast().outcome == Outcome::Missing
-                && PluginTypes(path).contains(reference.name))
+                && (PluginTypes(path).contains(reference.name)
+                    || RegisteredFromElsewhere(path, edges.constLast().target)))
                 edges.last().outcome = Outcome::Unverified;
             continue;
         }
@@ -698,6 +724,9 @@ QVector<Edge> Walk::Visit(const QString& path, const Text& read)
         // them is a reference; what the library's search adds there is text it finds between
         // quotes, in comments or around code, which may name nothing.
         const Resolution resolution = resolver.ResolveUrl(path, url, kind == TextKind::Other);
+        if (resolution.outcome == Outcome::Missing && stems.contains(resolution.target)
+            && targets.contains(resolution.target + QLatin1Char('*')))
+            continue;
         const auto known = targets.constFind(resolution.target);
         if (known != targets.constEnd()) {
             Edge& edge = edges[*known];
@@ -740,6 +769,19 @@ const QSet<QString>& Walk::PluginTypes(const QString& qmldir)
         }
     }
     return read.pluginTypes;
+}
+
+// A plugin may register a type from a document of its module by that document's own URL, as
+// Kirigami's does for the ones it keeps in subfolders: the qmldir entry's file is then absent, and
+// a file of that name lies deeper in the module's folder.
+bool Walk::RegisteredFromElsewhere(const QString& qmldir, const QString& file)
+{
+    if (!ReadQmldir(qmldir).plugin)
+        return false;
+    const QString folder = FolderOf(qmldir);
+    const QStringList named = catalog.Named(file);
+    return std::any_of(named.cbegin(), named.cend(),
+        [&](const QString& url) { return url != file && url.startsWith(folder); });
 }
 
 void Walk::Record(Graph& graph, const QString& path, const Edge& edge)
@@ -898,6 +940,7 @@ Graph Walk::Run()
             graph.missing[graph.roots.at(i)];
     }
     graph.possiblyUsed = possiblyUsed;
+    graph.unverifiedHints = unverifiedHints;
     return graph;
 }
 

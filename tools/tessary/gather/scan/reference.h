@@ -66,6 +66,9 @@ struct Reference {
     // A bare word that the property's name alone leaves out: a reference only when the property's
     // declared type takes a URL or an icon.
     bool untyped = false;
+    // A page pushed on a callee that resolves it against a base of its own, which the text does
+    // not show.
+    bool calleeBase = false;
     qsizetype offset = 0; // where the value begins in the text: after an opening quote, if any
     int line = 0; // 1-based, set by Locate()
     int column = 0; // 1-based, in UTF-16 code units, set by Locate()
