@@ -284,6 +284,11 @@ void QmlGatherTest::judgesEachLiteralByItsProperty_data()
                "Component.onCompleted: Qt.createComponent(\"org.example.app\", \"Main\")")
         << QStringLiteral("Nested.qml") << QStringLiteral("unverified")
         << QStringLiteral("qrc:/qt/qml/org/example/app/Nested.qml");
+    QTest::newRow("an entry kept deeper that the plugin does not name")
+        << QStringLiteral(
+               "Component.onCompleted: Qt.createComponent(\"org.example.app\", \"Main\")")
+        << QStringLiteral("Private.qml") << QStringLiteral("missing")
+        << QStringLiteral("qrc:/qt/qml/org/example/app/Private.qml");
     QTest::newRow("the stem of bundled files")
         << QStringLiteral("SkyboxEntity { baseName: \"qrc:/img/logo\" }")
         << QStringLiteral("qrc:/img/logo") << QStringLiteral("computed")
@@ -321,8 +326,16 @@ void QmlGatherTest::judgesEachLiteralByItsProperty()
     QVERIFY(WriteFile(dir.filePath(module + QStringLiteral("qmldir")),
         "module org.example.app\nplugin appplugin\ntypeinfo app.qmltypes\n"
         "Settings 1.0 pages/Settings.qml\nNative 1.0 Native.qml\nMain 1.0 Main.qml\n"
-        "Stale 1.0 Stale.qml\nNested 1.0 Nested.qml\n"));
+        "Stale 1.0 Stale.qml\nNested 1.0 Nested.qml\nPrivate 1.0 Private.qml\n"));
+    // The plugin registers views/Nested.qml by its own URL, a string literal in its binary.
     QVERIFY(WriteFile(dir.filePath(module + QStringLiteral("views/Nested.qml")), "Item {}\n"));
+    QVERIFY(WriteFile(dir.filePath(module + QStringLiteral("views/Private.qml")), "Item {}\n"));
+    const QString registered = QStringLiteral("views/Nested.qml");
+    QVERIFY(WriteFile(dir.filePath(module + QStringLiteral("libappplugin.so")),
+        QByteArray("\x7f"
+                   "ELF")
+            + QByteArray(
+                reinterpret_cast<const char*>(registered.utf16()), registered.size() * 2)));
     QVERIFY(WriteFile(dir.filePath(module + QStringLiteral("Main.qml")), "Item {}\n"));
     QVERIFY(WriteFile(dir.filePath(module + QStringLiteral("pages/Settings.qml")), "Item {}\n"));
     QVERIFY(WriteFile(dir.filePath(module + QStringLiteral("app.qmltypes")),

@@ -293,6 +293,7 @@ private:
     QHash<QString, TypeFile> typeFiles;
     QSet<QString> stems; // names that were taken for the stems of bundled files
     QHash<QString, QString> unverifiedHints;
+    QHash<QString, QVector<QByteArray>> pluginBinaries; // by qmldir, read once
 };
 
 // The type descriptions of a bundled module: what its qmldir's typeinfo names, or the
@@ -563,7 +564,9 @@ void Walk::AddModuleComponentEdge(
             edge.target = resolution.target;
             edge.outcome = resolution.outcome;
         }
-        if (edge.outcome == Outcome::Missing && PluginTypes(qmldir.target).contains(reference.name))
+        if (edge.outcome == Outcome::Missing
+            && (PluginTypes(qmldir.target).contains(reference.name)
+                || RegisteredFromElsewhere(qmldir.target, edge.target)))
             edge.outcome = Outcome::Unverified;
     }
     AddEdge(edge, edges);
@@ -772,16 +775,47 @@ const QSet<QString>& Walk::PluginTypes(const QString& qmldir)
 }
 
 // A plugin may register a type from a document of its module by that document's own URL, as
-// Kirigami's does for the ones it keeps in subfolders: the qmldir entry's file is then absent, and
-// a file of that name lies deeper in the module's folder.
+// Kirigami's does for the ones it keeps in subfolders: the qmldir entry's file is then absent, a
+// file of that name lies deeper in the module's folder, and the plugin's binary, bundled beside
+// the qmldir, holds that file's path from the module's folder, as a string literal of Qt's
+// (UTF-16) or of C's.
 bool Walk::RegisteredFromElsewhere(const QString& qmldir, const QString& file)
 {
     if (!ReadQmldir(qmldir).plugin)
         return false;
     const QString folder = FolderOf(qmldir);
-    const QStringList named = catalog.Named(file);
-    return std::any_of(named.cbegin(), named.cend(),
-        [&](const QString& url) { return url != file && url.startsWith(folder); });
+    QStringList deeper;
+    for (const QString& url : catalog.Named(file)) {
+        if (url != file && url.startsWith(folder))
+            deeper.append(url.mid(folder.size()));
+    }
+    if (deeper.isEmpty())
+        return false;
+    auto binaries = pluginBinaries.find(qmldir);
+    if (binaries == pluginBinaries.end()) {
+        binaries = pluginBinaries.insert(qmldir, {});
+        // Stored, as the module's type descriptions are when they are read.
+        for (const QString& url : catalog.Urls()) {
+            if (!url.startsWith(folder) || url.indexOf(QLatin1Char('/'), folder.size()) >= 0)
+                continue;
+            const QString name = url.mid(folder.size());
+            if ((name.endsWith(QLatin1String(".so")) || name.contains(QLatin1String(".so."))
+                    || name.endsWith(QLatin1String(".dll"))
+                    || name.endsWith(QLatin1String(".dylib")))
+                && loader.Load(url, storage))
+                binaries->append(storage.Value(url));
+        }
+    }
+    for (const QString& path : std::as_const(deeper)) {
+        const QByteArray latin1 = path.toLatin1();
+        const QByteArray utf16(
+            reinterpret_cast<const char*>(path.utf16()), path.size() * qsizetype(sizeof(char16_t)));
+        for (const QByteArray& binary : std::as_const(*binaries)) {
+            if (binary.contains(utf16) || binary.contains(latin1))
+                return true;
+        }
+    }
+    return false;
 }
 
 void Walk::Record(Graph& graph, const QString& path, const Edge& edge)
