@@ -857,6 +857,12 @@ void QmlScannerTest::readsDeclarations_data()
                           " property alias other: label.text\n"
                           " K.Icon { id: image }\n Label { id: label }\n}")
         << QStringLiteral("K.Page") << QStringList { QStringLiteral("glyph icon") };
+    QTest::newRow("named as an icon")
+        << QStringLiteral("Item {\n property url iconSource\n property string fallbackIconName\n"
+                          " property int iconSize\n}")
+        << QStringLiteral("Item")
+        << QStringList { QStringLiteral("fallbackIconName icon"), QStringLiteral("iconSize int"),
+               QStringLiteral("iconSource icon") };
     QTest::newRow("no object") << QStringLiteral("import QtQuick 2.0\n") << QString()
                                << QStringList();
 }

@@ -392,6 +392,9 @@ void QmlGatherTest::judgesLiteralsByDeclaredTypes_data()
     QTest::newRow("a string property that a bundled document declares")
         << false << QStringLiteral("MyCard { imageSource: \"gone.png\" }")
         << QStringLiteral("gone.png") << QStringLiteral("unverified");
+    QTest::newRow("a url property that a bundled document names as an icon")
+        << false << QStringLiteral("MyCard { iconSource: \"edit\" }") << QStringLiteral("edit")
+        << QStringLiteral("icon-name");
     QTest::newRow("inherited from the description through a document's root")
         << true << QStringLiteral("MyCard { page: \"Detail\" }") << QStringLiteral("Detail")
         << QStringLiteral("missing");
@@ -423,7 +426,7 @@ void QmlGatherTest::judgesLiteralsByDeclaredTypes()
         (imports + QStringLiteral("Item {\n") + members + QStringLiteral("\n}\n")).toUtf8()));
     QVERIFY(WriteFile(dir.filePath(QStringLiteral("app/MyCard.qml")),
         "import org.example.cards 1.0\nCard {\n    property url link\n"
-        "    property string imageSource\n}\n"));
+        "    property string imageSource\n    property url iconSource\n}\n"));
     QVERIFY(WriteFile(dir.filePath(QStringLiteral("app/Fancy.qml")), "MyCard {\n}\n"));
     // The module is not bundled: only its description says what Card's properties take.
     QVERIFY(WriteFile(dir.filePath(QStringLiteral("types/org/example/cards/qmldir")),

@@ -830,8 +830,16 @@ public:
                                                         : TextOf(index + 3).toString());
             } else if (IsIdentifier(index + 2)) {
                 const int end = NameEnd(index + 1);
-                if (IsIdentifier(end))
-                    declared.properties.insert(TextOf(end).toString(), JoinName(index + 1, end));
+                if (!IsIdentifier(end))
+                    continue;
+                // An icon's name wins over the type that also takes a URL, as for Qt's own types.
+                const bool text = end == index + 2
+                    && (Is(index + 1, QLatin1String("url"))
+                        || Is(index + 1, QLatin1String("string"))
+                        || Is(index + 1, QLatin1String("var")));
+                declared.properties.insert(TextOf(end).toString(),
+                    text && IsIconName(TextOf(end)) ? QStringLiteral("icon")
+                                                    : JoinName(index + 1, end));
             }
         }
         return declared;

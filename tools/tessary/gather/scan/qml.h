@@ -21,7 +21,8 @@ References ScanQml(QStringView text);
 struct QmlDeclarations {
     QString rootType; // its root object's type as written: "Kirigami.Page"; empty when none
     // The properties it declares, by name: "url", "string", "var", "icon" for an alias of an
-    // icon's name or source, or the type as written.
+    // icon's name or source or a url, string or var named as icons are (iconSource), or the type
+    // as written.
     QHash<QString, QString> properties;
 };
 
