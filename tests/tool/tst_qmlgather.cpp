@@ -354,6 +354,10 @@ void QmlGatherTest::judgesEachLiteralByItsProperty()
                 continue;
             QCOMPARE(reference[QStringLiteral("status")].toString(), status);
             QCOMPARE(reference[QStringLiteral("target")].toString(), target);
+            // The library's own search finds the stem too, and takes it no differently.
+            if (status == QLatin1String("computed"))
+                QCOMPARE(
+                    json.value(QStringLiteral("summary"))[QStringLiteral("unverified")].toInt(), 0);
             // Only an absent reference fails a check: an icon left to the platform does not. (The
             // module's qmldir has a stale entry of its own.)
             if (resource[QStringLiteral("path")].toString() == mainQml)

@@ -727,7 +727,7 @@ QVector<Edge> Walk::Visit(const QString& path, const Text& read)
         // them is a reference; what the library's search adds there is text it finds between
         // quotes, in comments or around code, which may name nothing.
         const Resolution resolution = resolver.ResolveUrl(path, url, kind == TextKind::Other);
-        if (resolution.outcome == Outcome::Missing && stems.contains(resolution.target)
+        if (stems.contains(resolution.target)
             && targets.contains(resolution.target + QLatin1Char('*')))
             continue;
         const auto known = targets.constFind(resolution.target);
