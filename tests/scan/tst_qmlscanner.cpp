@@ -35,6 +35,10 @@ private slots:
     void appliesJavaScriptRules();
     void followsDocumentStructure_data();
     void followsDocumentStructure();
+    void recordsTheTypedProperty_data();
+    void recordsTheTypedProperty();
+    void readsDeclarations_data();
+    void readsDeclarations();
     void locatesReferences();
     void finishesAdversarialInput_data();
     void finishesAdversarialInput();
@@ -42,19 +46,43 @@ private slots:
 
 namespace {
 
+// What the property's name alone makes references of: the bare words that only a declared type
+// can make one are the walk's to judge (see recordsTheTypedProperty).
+References Judged(const QString& text)
+{
+    References references = ScanQml(text);
+    references.erase(std::remove_if(references.begin(), references.end(),
+                         [](const Reference& r) { return r.untyped; }),
+        references.end());
+    return references;
+}
+
 QStringList Scan(const QString& text)
 {
-    return Describe(ScanQml(text));
+    return Describe(Judged(text));
 }
 
 // The references other than types, for rows that are about values.
 QStringList ScanValues(const QString& text)
 {
-    References references = ScanQml(text);
+    References references = Judged(text);
     references.erase(std::remove_if(references.begin(), references.end(),
                          [](const Reference& r) { return r.kind == Kind::Type; }),
         references.end());
     return Describe(references);
+}
+
+// "value type property[ untyped]" of each literal that names the object type it is bound in.
+QStringList Typed(const QString& text)
+{
+    QStringList typed;
+    for (const Reference& reference : ScanQml(text)) {
+        if (reference.objectType.isEmpty())
+            continue;
+        typed.append(reference.value + QLatin1Char(' ') + reference.objectType + QLatin1Char(' ')
+            + reference.property + (reference.untyped ? QStringLiteral(" untyped") : QString()));
+    }
+    return typed;
 }
 
 } // namespace
@@ -763,6 +791,94 @@ void QmlScannerTest::finishesAdversarialInput()
     QFETCH(QString, text);
     QFETCH(int, references);
     QCOMPARE(ScanQml(text).size(), references);
+}
+
+void QmlScannerTest::recordsTheTypedProperty_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("qualified type")
+        << QStringLiteral("import org.kde.kirigami 2.0 as Kirigami\n"
+                          "Item { Kirigami.Icon { source: \"go-home\" } }")
+        << QStringList { QStringLiteral("go-home Kirigami.Icon source") };
+    QTest::newRow("bare word left to the type")
+        << QStringLiteral("Item { Card { page: \"Detail\" } }")
+        << QStringList { QStringLiteral("Detail Card page untyped") };
+    QTest::newRow("path on a plain name")
+        << QStringLiteral("Item { Card { page: \"pages/Detail.qml\" } }")
+        << QStringList { QStringLiteral("pages/Detail.qml Card page") };
+    QTest::newRow("grouped by a dot") << QStringLiteral("Item { Button { icon.name: \"edit\" } }")
+                                      << QStringList { QStringLiteral("edit Button icon.name") };
+    QTest::newRow("grouped in braces")
+        << QStringLiteral("Item { Button { icon { name: \"edit\" } } }")
+        << QStringList { QStringLiteral("edit Button icon.name") };
+    QTest::newRow("the root's type") << QStringLiteral("Image { source: \"a.png\" }")
+                                     << QStringList { QStringLiteral("a.png Image source") };
+    QTest::newRow("the document's own declaration")
+        << QStringLiteral("Item {\n property url page\n page: \"Detail\"\n}") << QStringList();
+    QTest::newRow("display text") << QStringLiteral("Item { Label { text: \"a.png\" } }")
+                                  << QStringList();
+    QTest::newRow("a PropertyChanges' target")
+        << QStringLiteral("Item { PropertyChanges { target: img; source: \"a.png\" } }")
+        << QStringList();
+    QTest::newRow("attached property")
+        << QStringLiteral("Item { Item { Drag.mimeData: \"x\" } }") << QStringList();
+    QTest::newRow("a blank in the value")
+        << QStringLiteral("Item { Card { page: \"two words\" } }") << QStringList();
+    QTest::newRow("a list element")
+        << QStringLiteral("ListModel { ListElement { page: \"a\" } }") << QStringList();
+}
+
+void QmlScannerTest::recordsTheTypedProperty()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, expected);
+    QCOMPARE(Typed(text), expected);
+}
+
+void QmlScannerTest::readsDeclarations_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("rootType");
+    QTest::addColumn<QStringList>("properties");
+
+    QTest::newRow("typed properties")
+        << QStringLiteral("import QtQuick 2.0\nItem {\n property url page\n"
+                          " property string label\n readonly property var model\n"
+                          " property list<url> pages\n property Component delegate\n}")
+        << QStringLiteral("Item")
+        << QStringList { QStringLiteral("delegate Component"), QStringLiteral("label string"),
+               QStringLiteral("model var"), QStringLiteral("page url"),
+               QStringLiteral("pages url") };
+    QTest::newRow("qualified root, alias of an icon")
+        << QStringLiteral("import org.kde.kirigami 2.0 as K\nK.Page {\n"
+                          " property alias glyph: image.source\n"
+                          " property alias other: label.text\n"
+                          " K.Icon { id: image }\n Label { id: label }\n}")
+        << QStringLiteral("K.Page") << QStringList { QStringLiteral("glyph icon") };
+    QTest::newRow("named as an icon")
+        << QStringLiteral("Item {\n property url iconSource\n property string fallbackIconName\n"
+                          " property int iconSize\n}")
+        << QStringLiteral("Item")
+        << QStringList { QStringLiteral("fallbackIconName icon"), QStringLiteral("iconSize int"),
+               QStringLiteral("iconSource icon") };
+    QTest::newRow("no object") << QStringLiteral("import QtQuick 2.0\n") << QString()
+                               << QStringList();
+}
+
+void QmlScannerTest::readsDeclarations()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, rootType);
+    QFETCH(QStringList, properties);
+    const QmlDeclarations declarations = ScanQmlDeclarations(text);
+    QCOMPARE(declarations.rootType, rootType);
+    QStringList actual;
+    for (auto it = declarations.properties.cbegin(); it != declarations.properties.cend(); ++it)
+        actual.append(it.key() + QLatin1Char(' ') + it.value());
+    actual.sort();
+    QCOMPARE(actual, properties);
 }
 
 QTEST_GUILESS_MAIN(QmlScannerTest)

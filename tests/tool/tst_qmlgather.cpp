@@ -68,6 +68,10 @@ private slots:
     void displayTextIsNeverAReference();
     void judgesEachLiteralByItsProperty_data();
     void judgesEachLiteralByItsProperty();
+    void judgesLiteralsByDeclaredTypes_data();
+    void judgesLiteralsByDeclaredTypes();
+    void hintsAPageBundledElsewhere_data();
+    void hintsAPageBundledElsewhere();
     void reportsFaultsWithHints();
     void onlyFaultsFailTheCheck_data();
     void onlyFaultsFailTheCheck();
@@ -275,6 +279,24 @@ void QmlGatherTest::judgesEachLiteralByItsProperty_data()
                "Component.onCompleted: Qt.createComponent(\"org.example.app\", \"Main\")")
         << QStringLiteral("Native.qml") << QStringLiteral("unverified")
         << QStringLiteral("qrc:/qt/qml/org/example/app/Native.qml");
+    QTest::newRow("an entry whose document the plugin keeps deeper")
+        << QStringLiteral(
+               "Component.onCompleted: Qt.createComponent(\"org.example.app\", \"Main\")")
+        << QStringLiteral("Nested.qml") << QStringLiteral("unverified")
+        << QStringLiteral("qrc:/qt/qml/org/example/app/Nested.qml");
+    QTest::newRow("an entry kept deeper that the plugin does not name")
+        << QStringLiteral(
+               "Component.onCompleted: Qt.createComponent(\"org.example.app\", \"Main\")")
+        << QStringLiteral("Private.qml") << QStringLiteral("missing")
+        << QStringLiteral("qrc:/qt/qml/org/example/app/Private.qml");
+    QTest::newRow("the stem of bundled files")
+        << QStringLiteral("SkyboxEntity { baseName: \"qrc:/img/logo\" }")
+        << QStringLiteral("qrc:/img/logo") << QStringLiteral("computed")
+        << QStringLiteral("qrc:/img/logo*");
+    QTest::newRow("a name that only begins another")
+        << QStringLiteral("SkyboxEntity { baseName: \"qrc:/img/log\" }")
+        << QStringLiteral("qrc:/img/log") << QStringLiteral("missing")
+        << QStringLiteral("qrc:/img/log");
     QTest::newRow("an entry that nothing registers")
         << QStringLiteral(
                "Component.onCompleted: Qt.createComponent(\"org.example.app\", \"Main\")")
@@ -304,7 +326,16 @@ void QmlGatherTest::judgesEachLiteralByItsProperty()
     QVERIFY(WriteFile(dir.filePath(module + QStringLiteral("qmldir")),
         "module org.example.app\nplugin appplugin\ntypeinfo app.qmltypes\n"
         "Settings 1.0 pages/Settings.qml\nNative 1.0 Native.qml\nMain 1.0 Main.qml\n"
-        "Stale 1.0 Stale.qml\n"));
+        "Stale 1.0 Stale.qml\nNested 1.0 Nested.qml\nPrivate 1.0 Private.qml\n"));
+    // The plugin registers views/Nested.qml by its own URL, a string literal in its binary.
+    QVERIFY(WriteFile(dir.filePath(module + QStringLiteral("views/Nested.qml")), "Item {}\n"));
+    QVERIFY(WriteFile(dir.filePath(module + QStringLiteral("views/Private.qml")), "Item {}\n"));
+    const QString registered = QStringLiteral("views/Nested.qml");
+    QVERIFY(WriteFile(dir.filePath(module + QStringLiteral("libappplugin.so")),
+        QByteArray("\x7f"
+                   "ELF")
+            + QByteArray(
+                reinterpret_cast<const char*>(registered.utf16()), registered.size() * 2)));
     QVERIFY(WriteFile(dir.filePath(module + QStringLiteral("Main.qml")), "Item {}\n"));
     QVERIFY(WriteFile(dir.filePath(module + QStringLiteral("pages/Settings.qml")), "Item {}\n"));
     QVERIFY(WriteFile(dir.filePath(module + QStringLiteral("app.qmltypes")),
@@ -323,6 +354,10 @@ void QmlGatherTest::judgesEachLiteralByItsProperty()
                 continue;
             QCOMPARE(reference[QStringLiteral("status")].toString(), status);
             QCOMPARE(reference[QStringLiteral("target")].toString(), target);
+            // The library's own search finds the stem too, and takes it no differently.
+            if (status == QLatin1String("computed"))
+                QCOMPARE(
+                    json.value(QStringLiteral("summary"))[QStringLiteral("unverified")].toInt(), 0);
             // Only an absent reference fails a check: an icon left to the platform does not. (The
             // module's qmldir has a stale entry of its own.)
             if (resource[QStringLiteral("path")].toString() == mainQml)
@@ -331,6 +366,153 @@ void QmlGatherTest::judgesEachLiteralByItsProperty()
         }
     }
     QFAIL(qPrintable(QStringLiteral("no reference '%1' among: %2").arg(text, seen.join(u' '))));
+}
+
+void QmlGatherTest::judgesLiteralsByDeclaredTypes_data()
+{
+    QTest::addColumn<bool>("described"); // whether --qmltypes gives the module's description
+    QTest::addColumn<QString>("members");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("status"); // "none" when the literal is no reference
+
+    QTest::newRow("a bare word on a url property of the description")
+        << true << QStringLiteral("Card { page: \"Detail\" }") << QStringLiteral("Detail")
+        << QStringLiteral("missing");
+    QTest::newRow("the same word, with no description")
+        << false << QStringLiteral("Card { page: \"Detail\" }") << QStringLiteral("Detail")
+        << QStringLiteral("none");
+    QTest::newRow("a string property named like a URL")
+        << true << QStringLiteral("Card { source: \"img/gone.png\" }")
+        << QStringLiteral("img/gone.png") << QStringLiteral("unverified");
+    QTest::newRow("that name, with no description")
+        << false << QStringLiteral("Card { source: \"img/gone.png\" }")
+        << QStringLiteral("img/gone.png") << QStringLiteral("missing");
+    QTest::newRow("a string property that nothing names a reference")
+        << true << QStringLiteral("Card { caption: \"word\" }") << QStringLiteral("word")
+        << QStringLiteral("none");
+    QTest::newRow("a url property that a bundled document declares")
+        << false << QStringLiteral("MyCard { link: \"gone.html\" }") << QStringLiteral("gone.html")
+        << QStringLiteral("missing");
+    QTest::newRow("a string property that a bundled document declares")
+        << false << QStringLiteral("MyCard { imageSource: \"gone.png\" }")
+        << QStringLiteral("gone.png") << QStringLiteral("unverified");
+    QTest::newRow("a url property that a bundled document names as an icon")
+        << false << QStringLiteral("MyCard { iconSource: \"edit\" }") << QStringLiteral("edit")
+        << QStringLiteral("icon-name");
+    QTest::newRow("inherited from the description through a document's root")
+        << true << QStringLiteral("MyCard { page: \"Detail\" }") << QStringLiteral("Detail")
+        << QStringLiteral("missing");
+    QTest::newRow("inherited through two documents")
+        << true << QStringLiteral("Fancy { page: \"Detail\" }") << QStringLiteral("Detail")
+        << QStringLiteral("missing");
+    QTest::newRow("a document's declaration through another's root")
+        << false << QStringLiteral("Fancy { link: \"gone.html\" }") << QStringLiteral("gone.html")
+        << QStringLiteral("missing");
+    QTest::newRow("the built-in table, for a module not installed")
+        << false << QStringLiteral("FolderListModel { folder: \"gone\" }") << QStringLiteral("gone")
+        << QStringLiteral("missing");
+    QTest::newRow("an explicit URL on a string property")
+        << true << QStringLiteral("Card { caption: \"qrc:/gone.png\" }")
+        << QStringLiteral("qrc:/gone.png") << QStringLiteral("missing");
+}
+
+void QmlGatherTest::judgesLiteralsByDeclaredTypes()
+{
+    QFETCH(bool, described);
+    QFETCH(QString, members);
+    QFETCH(QString, text);
+    QFETCH(QString, status);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString imports = QStringLiteral(
+        "import QtQuick\nimport org.example.cards 1.0\nimport Qt.labs.folderlistmodel 2.1\n");
+    QVERIFY(WriteFile(dir.filePath(QStringLiteral("app/main.qml")),
+        (imports + QStringLiteral("Item {\n") + members + QStringLiteral("\n}\n")).toUtf8()));
+    QVERIFY(WriteFile(dir.filePath(QStringLiteral("app/MyCard.qml")),
+        "import org.example.cards 1.0\nCard {\n    property url link\n"
+        "    property string imageSource\n    property url iconSource\n}\n"));
+    QVERIFY(WriteFile(dir.filePath(QStringLiteral("app/Fancy.qml")), "MyCard {\n}\n"));
+    // The module is not bundled: only its description says what Card's properties take.
+    QVERIFY(WriteFile(dir.filePath(QStringLiteral("types/org/example/cards/qmldir")),
+        "module org.example.cards\nplugin cardsplugin\ntypeinfo cards.qmltypes\n"));
+    QVERIFY(WriteFile(dir.filePath(QStringLiteral("types/org/example/cards/cards.qmltypes")),
+        "import QtQuick.tooling 1.2\nModule {\n    Component {\n        name: \"CardItem\"\n"
+        "        prototype: \"QObject\"\n        exports: [\"org.example.cards/Card 1.0\"]\n"
+        "        Property { name: \"page\"; type: \"QUrl\" }\n"
+        "        Property { name: \"source\"; type: \"QString\" }\n"
+        "        Property { name: \"caption\"; type: \"QString\" }\n    }\n}\n"));
+    QStringList arguments { QStringLiteral("--dir"), dir.filePath(QStringLiteral("app")),
+        QStringLiteral("--format"), QStringLiteral("json"), mainQml };
+    if (described)
+        arguments << QStringLiteral("--qmltypes") << dir.filePath(QStringLiteral("types"));
+    const Result result = RunTessary(arguments);
+    const QJsonObject json = QJsonDocument::fromJson(result.out.toUtf8()).object();
+    QString seen = QStringLiteral("none");
+    for (const QJsonValue& resource : json.value(QStringLiteral("resources")).toArray()) {
+        if (resource[QStringLiteral("path")].toString() != mainQml)
+            continue;
+        for (const QJsonValue& reference : resource[QStringLiteral("references")].toArray()) {
+            if (reference[QStringLiteral("text")].toString() == text)
+                seen = reference[QStringLiteral("status")].toString();
+        }
+    }
+    QCOMPARE(seen, status);
+}
+
+void QmlGatherTest::hintsAPageBundledElsewhere_data()
+{
+    QTest::addColumn<QString>("call");
+    QTest::addColumn<QString>("hint"); // empty when none is given
+
+    QTest::newRow("one of that name elsewhere") << QStringLiteral("rows.push(\"Settings.qml\")")
+                                                << QStringLiteral("qrc:/pages/Settings.qml");
+    QTest::newRow("replaced rather than pushed") << QStringLiteral("rows.replace(\"Settings.qml\")")
+                                                 << QStringLiteral("qrc:/pages/Settings.qml");
+    QTest::newRow("two of that name") << QStringLiteral("rows.push(\"About.qml\")") << QString();
+    QTest::newRow("none of that name") << QStringLiteral("rows.push(\"Gone.qml\")") << QString();
+}
+
+void QmlGatherTest::hintsAPageBundledElsewhere()
+{
+    QFETCH(QString, call);
+    QFETCH(QString, hint);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(WriteFile(dir.filePath(QStringLiteral("main.qml")),
+        (QStringLiteral("import QtQuick\nimport org.kde.kirigami 2.0 as Kirigami\nItem {\n"
+                        "    Kirigami.PageRow { id: rows }\n    Button { onClicked: ")
+            + call + QStringLiteral(" }\n}\n"))
+            .toUtf8()));
+    QVERIFY(WriteFile(dir.filePath(QStringLiteral("pages/Settings.qml")), "Item {}\n"));
+    QVERIFY(WriteFile(dir.filePath(QStringLiteral("pages/About.qml")), "Item {}\n"));
+    QVERIFY(WriteFile(dir.filePath(QStringLiteral("more/About.qml")), "Item {}\n"));
+    const QStringList arguments { QStringLiteral("--dir"), dir.path(), mainQml };
+    const QString note = QStringLiteral("did you mean '%1'?").arg(hint);
+
+    const Result plain = RunTessary(arguments);
+    QCOMPARE(plain.status, 0);
+    const QStringList lines = plain.err.split(QLatin1Char('\n'));
+    const qsizetype warning = std::find_if(lines.cbegin(), lines.cend(), [](const QString& line) {
+        return line.contains(QLatin1String(": warning: unverified 'qrc:/"));
+    }) - lines.cbegin();
+    QVERIFY2(warning < lines.size(), qPrintable(plain.err));
+    QCOMPARE(
+        lines.value(warning + 1).contains(QLatin1String(": note: did you mean")), !hint.isEmpty());
+    if (!hint.isEmpty())
+        QVERIFY2(lines.value(warning + 1).endsWith(note), qPrintable(plain.err));
+
+    const Result json = RunTessary(
+        arguments + QStringList { QStringLiteral("--format"), QStringLiteral("json") });
+    const QJsonArray unverified = QJsonDocument::fromJson(json.out.toUtf8())
+                                      .object()
+                                      .value(QStringLiteral("unverified"))
+                                      .toArray();
+    QCOMPARE(unverified.size(), 1);
+    QCOMPARE(unverified.at(0)[QStringLiteral("hint")].toString(), hint);
+
+    const Result sarif = RunTessary(
+        arguments + QStringList { QStringLiteral("--format"), QStringLiteral("sarif") });
+    QCOMPARE(sarif.out.contains(QLatin1String("did you mean")), !hint.isEmpty());
 }
 
 void QmlGatherTest::reportsFaultsWithHints()

@@ -6,6 +6,7 @@
 #include "cli/targets.h"
 #include "gather/catalog.h"
 #include "gather/codereferences.h"
+#include "gather/propertytypes.h"
 #include "gather/qmlwalk.h"
 #include "gather/quotedurls.h"
 #include "gather/resolver.h"
@@ -75,6 +76,14 @@ Graph GatherQml(const RunSettings& settings, const Catalog& catalog, IStorage& s
     walk.roots = settings.roots;
     walk.used = MakeMatcher(settings.usedGlobs);
     walk.importPaths = settings.importPaths;
+    // What the given folders describe wins over Qt's own descriptions.
+    walk.qmltypesFolders = settings.qmltypesFolders;
+    for (const QString& path : settings.importPaths) {
+        if (!path.startsWith(QLatin1String("qrc:"), Qt::CaseInsensitive)
+            && !path.startsWith(QLatin1String(":/")))
+            walk.qmltypesFolders.append(path);
+    }
+    walk.qmltypesFolders.append(PropertyTypes::QtImportFolder());
     walk.externals = settings.externals;
     walk.scanFilter = MakeMatcher(settings.scanGlobs);
     walk.maxDiagnostics = maxDiagnostics;

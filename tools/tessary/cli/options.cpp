@@ -114,6 +114,10 @@ bool ParseOptions(const QStringList& arguments, Options& options, QString& error
     const QCommandLineOption importPath(QStringLiteral("import-path"),
         QStringLiteral("A qrc:/ or disk folder where QML modules are looked up, before Qt's own."),
         QStringLiteral("DIR"));
+    const QCommandLineOption qmltypes(QStringLiteral("qmltypes"),
+        QStringLiteral("A disk folder laid out as an import path whose .qmltypes files say what "
+                       "the properties of its modules' types take."),
+        QStringLiteral("DIR"));
     const QCommandLineOption external(QStringLiteral("external"),
         QStringLiteral("A URL prefix of resources that lie outside the bundles, never missing."),
         QStringLiteral("PREFIX"));
@@ -139,8 +143,8 @@ bool ParseOptions(const QStringList& arguments, Options& options, QString& error
     const QCommandLineOption force(QStringLiteral("force"),
         QStringLiteral("With --extract or --init, overwrite existing files."));
     parser.addOptions({ rcc, maxEntryBytes, maxTotalBytes, qrc, dir, project, buildDir, target,
-        verbose, root, allowOutside, qrcUrlsOnly, pattern, scan, used, importPath, external, format,
-        output, null, check, strict, orphans, cluster, extract, force });
+        verbose, root, allowOutside, qrcUrlsOnly, pattern, scan, used, importPath, qmltypes, external,
+        format, output, null, check, strict, orphans, cluster, extract, force });
     const QCommandLineOption why(
         QStringLiteral("why"), DescriptionOf(ModeId::Why), QStringLiteral("RESOURCE"));
     const QCommandLineOption baseline(QStringLiteral("baseline"),
@@ -207,6 +211,7 @@ bool ParseOptions(const QStringList& arguments, Options& options, QString& error
     options.scanGlobs = parser.values(scan);
     options.usedGlobs = parser.values(used);
     options.importPaths = parser.values(importPath);
+    options.qmltypesFolders = parser.values(qmltypes);
     options.externals = parser.values(external);
     options.format = parser.value(format);
     options.outputFile = parser.value(output);

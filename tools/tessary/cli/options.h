@@ -34,6 +34,7 @@ struct Options {
     QStringList scanGlobs;
     QStringList usedGlobs;
     QStringList importPaths;
+    QStringList qmltypesFolders; // --qmltypes
     QStringList externals;
     QString format = QStringLiteral("tree");
     QString outputFile; // empty writes to stdout

@@ -28,6 +28,7 @@ RunSettings Merge(const Options& options, const ConfigSettings& config)
     Fill(settings.roots, config.roots);
     settings.importPaths = options.importPaths;
     Fill(settings.importPaths, config.importPaths);
+    settings.qmltypesFolders = options.qmltypesFolders;
     settings.usedGlobs = options.usedGlobs;
     Fill(settings.usedGlobs, config.usedGlobs);
     settings.externals = options.externals;

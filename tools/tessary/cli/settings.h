@@ -21,6 +21,7 @@ struct RunSettings {
     QStringList roots;
     QStringList usedGlobs;
     QStringList importPaths;
+    QStringList qmltypesFolders;
     QStringList externals;
     QStringList scanGlobs;
     CheckSettings checks;

@@ -154,4 +154,32 @@ QString Catalog::Hint(const QString& url) const
     return best;
 }
 
+QStringList Catalog::Stemmed(const QString& url) const
+{
+    QStringList stemmed;
+    const QString name = BaseNameOf(url);
+    if (name.isEmpty())
+        return stemmed;
+    const QStringList siblings = byFolder.value(FolderOf(url));
+    for (const QString& sibling : siblings) {
+        const QStringView other
+            = QStringView(sibling).mid(sibling.lastIndexOf(QLatin1Char('/')) + 1);
+        if (other.size() > name.size() && other.startsWith(name)
+            && QStringView(u"_-.").contains(other.at(name.size())))
+            stemmed.append(sibling);
+    }
+    return stemmed;
+}
+
+QStringList Catalog::Named(const QString& url) const
+{
+    return byName.value(BaseNameOf(url));
+}
+
+QString Catalog::OnlyNamed(const QString& url) const
+{
+    const QStringList named = byName.value(BaseNameOf(url));
+    return named.size() == 1 && named.constFirst() != url ? named.constFirst() : QString();
+}
+
 } // namespace Orvanta::Tessary::Tool

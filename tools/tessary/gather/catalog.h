@@ -57,6 +57,18 @@ public:
      */
     QString Hint(const QString& url) const;
 
+    /** The one bundled resource with the file name of @p url, elsewhere; empty when not one. */
+    QString OnlyNamed(const QString& url) const;
+
+    /**
+     * The bundled resources of @p url's folder whose names begin with its name and then '_', '-'
+     * or '.': what code that completes the name at run time may load ("sky" for sky_posx.png).
+     */
+    QStringList Stemmed(const QString& url) const;
+
+    /** Every bundled resource with the file name of @p url. */
+    QStringList Named(const QString& url) const;
+
 private:
     QStringList urls;
     QSet<QString> present;

@@ -1,5 +1,6 @@
 #include "gather/qmlwalk.h"
 
+#include "gather/propertytypes.h"
 #include "gather/quotedwindows.h"
 #include "gather/resolver.h"
 #include "gather/scan/css.h"
@@ -223,6 +224,23 @@ QString KeyOf(const TypeScope& scope)
     return key;
 }
 
+// A module that a document imports: its URI, and the qualifier of "as X".
+struct ModuleImport {
+    QString module;
+    QString qualifier;
+};
+using ModuleImports = QVector<ModuleImport>;
+
+ModuleImports ModuleImportsOf(const Scan::References& references)
+{
+    ModuleImports modules;
+    for (const Scan::Reference& reference : references) {
+        if (reference.kind == Scan::Kind::ImportModule)
+            modules.append({ reference.value, reference.name });
+    }
+    return modules;
+}
+
 class Walk {
 public:
     Walk(const QmlWalkSettings& settings, const Catalog& catalog, ILoader& loader,
@@ -233,6 +251,8 @@ public:
         , loader(loader)
         , storage(storage)
         , finder(finder)
+        , propertyTypes(settings.qmltypesFolders,
+              [this](const QString& module) { return BundledDescriptions(module); })
     {
     }
 
@@ -248,9 +268,23 @@ private:
         bool pluginTypesRead = false;
     };
 
+    // A bundled QML document as a type: what it declares, and where its own names resolve.
+    struct TypeFile {
+        Scan::QmlDeclarations declarations;
+        TypeScope scope;
+        ModuleImports modules;
+    };
+
     void Enqueue(const QString& path);
+    QStringList BundledDescriptions(const QString& module);
+    const TypeFile& TypeFileOf(const QString& url);
+    Scan::PropertyType TypeOfProperty(const TypeScope& scope, const ModuleImports& modules,
+        const QString& type, const QString& property, int depth);
+    bool JudgeByType(
+        const TypeScope& scope, const ModuleImports& modules, Scan::Reference& reference);
     QVector<Edge> Visit(const QString& path, const Text& read);
     const QSet<QString>& PluginTypes(const QString& qmldir);
+    bool RegisteredFromElsewhere(const QString& qmldir, const QString& file);
     void AddUrlEdge(const QString& path, const Scan::Reference& reference, QVector<Edge>& edges);
     void AddEdge(Edge edge, QVector<Edge>& edges);
     void AddModuleComponentEdge(const Scan::Reference& reference, Edge& edge, QVector<Edge>& edges);
@@ -280,7 +314,129 @@ private:
     // The icons that bundled themes hold, under qrc:/icons/<theme>/, by name without extension.
     QHash<QString, QString> themeIcons;
     bool themeIconsRead = false;
+    PropertyTypes propertyTypes;
+    QHash<QString, TypeFile> typeFiles;
+    QSet<QString> stems; // names that were taken for the stems of bundled files
+    QHash<QString, QString> unverifiedHints;
+    QHash<QString, QVector<QByteArray>> pluginBinaries; // by qmldir, read once
 };
+
+// The type descriptions of a bundled module: what its qmldir's typeinfo names, or the
+// plugins.qmltypes beside it.
+QStringList Walk::BundledDescriptions(const QString& module)
+{
+    const Resolution qmldir = resolver.ResolveModule(module);
+    if (qmldir.outcome != Outcome::Found)
+        return {};
+    const Qmldir& read = ReadQmldir(qmldir.target);
+    const QStringList files = read.typeInfo.isEmpty()
+        ? QStringList { FolderOf(qmldir.target) + QStringLiteral("plugins.qmltypes") }
+        : read.typeInfo;
+    QStringList texts;
+    for (const QString& file : files) {
+        if (catalog.Contains(file) && loader.Load(file, storage))
+            texts.append(DecodeResource(storage.Value(file)));
+    }
+    return texts;
+}
+
+const Walk::TypeFile& Walk::TypeFileOf(const QString& url)
+{
+    const auto cached = typeFiles.constFind(url);
+    if (cached != typeFiles.constEnd())
+        return *cached;
+    TypeFile file;
+    if (loader.Load(url, storage)) {
+        const QString text = DecodeResource(storage.Value(url));
+        file.declarations = Scan::ScanQmlDeclarations(text);
+        const Scan::References references = Scan::ScanQml(text);
+        file.scope = ScopeOf(url, references);
+        file.modules = ModuleImportsOf(references);
+    }
+    return *typeFiles.insert(url, file);
+}
+
+// What a property of a type takes: a bundled document's own declaration, or its root object's
+// type's, or what the imported modules' descriptions say.
+Scan::PropertyType Walk::TypeOfProperty(const TypeScope& scope, const ModuleImports& modules,
+    const QString& type, const QString& property, int depth)
+{
+    const QString file = resolver.ResolveType(scope, type);
+    if (!file.isEmpty()) {
+        // A chain of documents deeper than this is one that bases itself on itself.
+        if (depth >= 16)
+            return {};
+        const TypeFile& typeFile = TypeFileOf(file);
+        const QString declared = typeFile.declarations.properties.value(property);
+        if (!declared.isEmpty()) {
+            Scan::PropertyType result;
+            result.type = declared;
+            if (declared == QLatin1String("icon")) {
+                result.category = Scan::PropertyCategory::Url;
+                result.isIcon = true;
+            } else if (declared == QLatin1String("Component")) {
+                result.category = Scan::PropertyCategory::Component;
+            } else if (declared == QLatin1String("alias")) {
+                result.category = Scan::PropertyCategory::Unknown;
+            } else {
+                result.category = Scan::CategoryOfType(declared);
+            }
+            return result;
+        }
+        if (typeFile.declarations.rootType.isEmpty())
+            return {};
+        return TypeOfProperty(
+            typeFile.scope, typeFile.modules, typeFile.declarations.rootType, property, depth + 1);
+    }
+    const qsizetype dot = type.lastIndexOf(QLatin1Char('.'));
+    const QString qualifier = dot < 0 ? QString() : type.left(dot);
+    const QString name = type.mid(dot + 1);
+    // A later import hides what an earlier one exports under the same name.
+    for (qsizetype i = modules.size() - 1; i >= 0; --i) {
+        if (modules.at(i).qualifier != qualifier)
+            continue;
+        const Scan::PropertyType found
+            = propertyTypes.Property(modules.at(i).module, name, property);
+        if (found.category != Scan::PropertyCategory::Unknown)
+            return found;
+    }
+    return {};
+}
+
+// Judges a literal bound to a property by what the property is declared to take, as the verdict
+// table of the README says; false when it names nothing. A property that nothing describes keeps
+// the judgement that its name gave.
+bool Walk::JudgeByType(
+    const TypeScope& scope, const ModuleImports& modules, Scan::Reference& reference)
+{
+    const Scan::PropertyType type
+        = TypeOfProperty(scope, modules, reference.objectType, reference.property, 0);
+    switch (type.category) {
+    case Scan::PropertyCategory::Unknown:
+        return !reference.untyped;
+    case Scan::PropertyCategory::Url:
+    case Scan::PropertyCategory::Component:
+        reference.certainty = Scan::Certainty::Certain;
+        reference.icon = type.isIcon;
+        return true;
+    case Scan::PropertyCategory::String:
+    case Scan::PropertyCategory::Var:
+    case Scan::PropertyCategory::Other:
+        break;
+    }
+    if (type.isIcon) {
+        reference.certainty = Scan::Certainty::Certain;
+        reference.icon = true;
+        return true;
+    }
+    if (reference.untyped)
+        return false;
+    reference.icon = false;
+    reference.certainty = Scan::Js::IsExplicitResource(reference.value)
+        ? Scan::Certainty::Certain
+        : Scan::Certainty::Unverified;
+    return true;
+}
 
 void Walk::Enqueue(const QString& path)
 {
@@ -433,7 +589,9 @@ void Walk::AddModuleComponentEdge(
             edge.target = resolution.target;
             edge.outcome = resolution.outcome;
         }
-        if (edge.outcome == Outcome::Missing && PluginTypes(qmldir.target).contains(reference.name))
+        if (edge.outcome == Outcome::Missing
+            && (PluginTypes(qmldir.target).contains(reference.name)
+                || RegisteredFromElsewhere(qmldir.target, edge.target)))
             edge.outcome = Outcome::Unverified;
     }
     AddEdge(edge, edges);
@@ -491,6 +649,28 @@ void Walk::AddUrlEdge(const QString& path, const Scan::Reference& reference, QVe
     }
     edge.target = resolution.target;
     edge.outcome = resolution.outcome;
+    // A name that is the stem of bundled files is a base that code completes at run time, as a
+    // skybox's baseName is: the files it may name are used, and nothing is missing.
+    if (edge.outcome == Outcome::Missing
+        && (reference.kind == Scan::Kind::Url || reference.kind == Scan::Kind::String)) {
+        const QStringList stemmed = catalog.Stemmed(edge.target);
+        if (!stemmed.isEmpty()) {
+            stems.insert(edge.target);
+            edge.target += QLatin1Char('*');
+            edge.outcome = Outcome::Computed;
+            edge.matches = stemmed;
+            for (const QString& match : stemmed)
+                possiblyUsed.insert(match);
+            edges.append(edge);
+            return;
+        }
+    }
+    // The callee's base is not known, but a page of that name bundled elsewhere is likely it.
+    if (reference.calleeBase && edge.outcome == Outcome::Unverified) {
+        const QString hint = catalog.OnlyNamed(edge.target);
+        if (!hint.isEmpty())
+            unverifiedHints.insert(edge.target, hint);
+    }
     AddEdge(edge, edges);
 }
 
@@ -512,16 +692,36 @@ QVector<Edge> Walk::Visit(const QString& path, const Text& read)
     QSet<QString> types;
     const TypeScope scope = kind == TextKind::Qml ? ScopeOf(path, references) : TypeScope();
     QHash<QString, QString>* resolved = nullptr; // what the scope's type names resolve to
-    for (const Scan::Reference& reference : std::as_const(references)) {
-        if (reference.value.isEmpty() || reference.value.startsWith(QLatin1Char('#'))
-            || reference.kind == Scan::Kind::InlineComponent
-            || reference.kind == Scan::Kind::QmldirModule)
+    ModuleImports modules;
+    bool modulesRead = false;
+    for (const Scan::Reference& scanned : std::as_const(references)) {
+        if (scanned.value.isEmpty() || scanned.value.startsWith(QLatin1Char('#'))
+            || scanned.kind == Scan::Kind::InlineComponent
+            || scanned.kind == Scan::Kind::QmldirModule)
             continue;
+        const Scan::Reference* judged = &scanned;
+        Scan::Reference typed;
+        if (!scanned.objectType.isEmpty()) {
+            if (!modulesRead) {
+                modulesRead = true;
+                modules = ModuleImportsOf(references);
+                // Read in the order written, so that prototypes reach the modules imported
+                // before.
+                for (const ModuleImport& module : std::as_const(modules))
+                    propertyTypes.Read(module.module);
+            }
+            typed = scanned;
+            if (!JudgeByType(scope, modules, typed))
+                continue;
+            judged = &typed;
+        }
+        const Scan::Reference& reference = *judged;
         if (reference.kind != Scan::Kind::Type) {
             AddUrlEdge(path, reference, edges);
             if (reference.kind == Scan::Kind::QmldirType && !edges.isEmpty()
                 && edges.constLast().outcome == Outcome::Missing
-                && PluginTypes(path).contains(reference.name))
+                && (PluginTypes(path).contains(reference.name)
+                    || RegisteredFromElsewhere(path, edges.constLast().target)))
                 edges.last().outcome = Outcome::Unverified;
             continue;
         }
@@ -553,6 +753,9 @@ QVector<Edge> Walk::Visit(const QString& path, const Text& read)
         // them is a reference; what the library's search adds there is text it finds between
         // quotes, in comments or around code, which may name nothing.
         const Resolution resolution = resolver.ResolveUrl(path, url, kind == TextKind::Other);
+        if (stems.contains(resolution.target)
+            && targets.contains(resolution.target + QLatin1Char('*')))
+            continue;
         const auto known = targets.constFind(resolution.target);
         if (known != targets.constEnd()) {
             Edge& edge = edges[*known];
@@ -594,6 +797,50 @@ const QSet<QString>& Walk::PluginTypes(const QString& qmldir)
         }
     }
     return read.pluginTypes;
+}
+
+// A plugin may register a type from a document of its module by that document's own URL, as
+// Kirigami's does for the ones it keeps in subfolders: the qmldir entry's file is then absent, a
+// file of that name lies deeper in the module's folder, and the plugin's binary, bundled beside
+// the qmldir, holds that file's path from the module's folder, as a string literal of Qt's
+// (UTF-16) or of C's.
+bool Walk::RegisteredFromElsewhere(const QString& qmldir, const QString& file)
+{
+    if (!ReadQmldir(qmldir).plugin)
+        return false;
+    const QString folder = FolderOf(qmldir);
+    QStringList deeper;
+    for (const QString& url : catalog.Named(file)) {
+        if (url != file && url.startsWith(folder))
+            deeper.append(url.mid(folder.size()));
+    }
+    if (deeper.isEmpty())
+        return false;
+    auto binaries = pluginBinaries.find(qmldir);
+    if (binaries == pluginBinaries.end()) {
+        binaries = pluginBinaries.insert(qmldir, {});
+        // Stored, as the module's type descriptions are when they are read.
+        for (const QString& url : catalog.Urls()) {
+            if (!url.startsWith(folder) || url.indexOf(QLatin1Char('/'), folder.size()) >= 0)
+                continue;
+            const QString name = url.mid(folder.size());
+            if ((name.endsWith(QLatin1String(".so")) || name.contains(QLatin1String(".so."))
+                    || name.endsWith(QLatin1String(".dll"))
+                    || name.endsWith(QLatin1String(".dylib")))
+                && loader.Load(url, storage))
+                binaries->append(storage.Value(url));
+        }
+    }
+    for (const QString& path : std::as_const(deeper)) {
+        const QByteArray latin1 = path.toLatin1();
+        const QByteArray utf16(
+            reinterpret_cast<const char*>(path.utf16()), path.size() * qsizetype(sizeof(char16_t)));
+        for (const QByteArray& binary : std::as_const(*binaries)) {
+            if (binary.contains(utf16) || binary.contains(latin1))
+                return true;
+        }
+    }
+    return false;
 }
 
 void Walk::Record(Graph& graph, const QString& path, const Edge& edge)
@@ -752,6 +999,7 @@ Graph Walk::Run()
             graph.missing[graph.roots.at(i)];
     }
     graph.possiblyUsed = possiblyUsed;
+    graph.unverifiedHints = unverifiedHints;
     return graph;
 }
 

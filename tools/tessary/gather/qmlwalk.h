@@ -18,6 +18,9 @@ struct QmlWalkSettings {
     QStringList roots;
     std::function<bool(const QString& url)> used; // bundled resources walked as roots too
     QStringList importPaths; // qrc:/ or disk folders, searched before Qt's own
+    // Disk folders laid out as import paths, whose .qmltypes files say what the modules' types'
+    // properties take, searched after the bundles' own descriptions.
+    QStringList qmltypesFolders;
     QStringList externals; // URL prefixes that lie outside the bundles
     ScanFilter scanFilter; // which resources are searched; empty searches all
     int maxDiagnostics = 200;

@@ -216,8 +216,9 @@ QVector<Finding> FindingsOf(const Graph& graph)
             = graph.detailed ? resource.edges : QuotedFindings(graph, resource);
         for (const Edge& edge : edges) {
             if (Reported(edge.outcome))
-                findings.append(
-                    EdgeFinding(resource, resource.path, edge, hints.value(edge.target)));
+                findings.append(EdgeFinding(resource, resource.path, edge,
+                    edge.outcome == Outcome::Unverified ? graph.unverifiedHints.value(edge.target)
+                                                        : hints.value(edge.target)));
         }
     }
     // A project's code is no resource: its file is its place.

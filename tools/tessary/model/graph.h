@@ -128,6 +128,9 @@ struct Graph {
     int unlocatedMissing = 0; // missing references beyond maxDiagnostics
     qint64 bytes = 0;
     QSet<QString> possiblyUsed; // bundled resources that a computed reference may name
+    // An unverified target to the one bundled resource of its name elsewhere, which it likely
+    // means.
+    QHash<QString, QString> unverifiedHints;
     QVector<Resource> sources; // a project's C++, Python and .ui files, and what they name
     QVector<Refusal> refused; // entries outside the project root, never read
     QVector<Finding> inputs; // what reading the inputs found, in their order

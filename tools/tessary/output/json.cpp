@@ -102,8 +102,12 @@ void WriteFindings(
         for (const Site& site : it.value())
             WriteSite(writer, *site.first, *site.second, false);
         writer.EndArray();
+        const QString unverifiedHint
+            = outcome == Outcome::Unverified ? graph.unverifiedHints.value(it.key()) : QString();
         if (missing)
             writer.Key(QStringLiteral("hint")).String(hints.value(it.key()));
+        else if (!unverifiedHint.isEmpty())
+            writer.Key(QStringLiteral("hint")).String(unverifiedHint);
         writer.Key(QStringLiteral("reference")).String(it.key());
         writer.EndObject();
     }

@@ -1147,15 +1147,18 @@ void ReferenceFinder::EmitLiteral(Level& level, QStringView value, qsizetype off
                     level.callerBase || IsExplicitResource(value) ? Certainty::Certain
                                                                   : Certainty::Unverified,
                     value.toString(), offset);
+                references.back().calleeBase = !level.callerBase;
                 return;
             }
             break;
         case Purpose::Replace:
-            if (first && NamesQmlFile(value))
+            if (first && NamesQmlFile(value)) {
                 Add(Kind::Url,
                     level.callerBase || IsExplicitResource(value) ? Certainty::Certain
                                                                   : Certainty::Unverified,
                     value.toString(), offset);
+                references.back().calleeBase = !level.callerBase;
+            }
             return;
         case Purpose::Open:
             if (first) {

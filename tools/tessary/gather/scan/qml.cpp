@@ -127,6 +127,8 @@ private:
         QStringView type; // an object's type, its last name
         QStringView group; // a grouped property's name: "icon" in "icon { name: ... }"
         int body = -1; // an object's first token after its brace
+        int typeBegin = -1; // an object's type name, as tokens [typeBegin, typeEnd)
+        int typeEnd = -1;
         Js::Context context; // a list's: its elements are values of one binding
     };
 
@@ -249,6 +251,8 @@ private:
         frame.type = TextOf(end - 1);
         frame.listElement = Equals(frame.type, QLatin1String("ListElement"));
         frame.body = end + 1;
+        frame.typeBegin = begin;
+        frame.typeEnd = end;
         frames.push_back(frame);
     }
 
@@ -348,6 +352,41 @@ private:
             return false;
         const auto target = targets.constFind(frame.body);
         return target != targets.constEnd() && IsIconId(*target);
+    }
+
+    // The object type and property that the binding of the name [@p begin, @p end) stands in,
+    // for a type that the document does not define: what that type declares judges the literal
+    // better than the name does. The document's own declarations, a PropertyChanges (whose
+    // properties are its target's), attached properties and ids' properties keep the name's
+    // judgement.
+    void TypedBinding(int begin, int end, const Js::Context& context)
+    {
+        if (context.listElement || context.display || frames.empty())
+            return;
+        const Frame* object = &frames.back();
+        QString property;
+        if (object->typeBegin < 0 && !object->group.isEmpty() && frames.size() >= 2
+            && end == begin + 1) {
+            property = object->group.toString() + QLatin1Char('.') + TextOf(begin).toString();
+            object = &frames.at(frames.size() - 2);
+        } else if (end == begin + 1) {
+            property = TextOf(begin).toString();
+        } else if (end == begin + 3 && !TextOf(begin).at(0).isUpper()
+            && !idTypes.contains(TextOf(begin).toString())) {
+            property = JoinName(begin, end);
+        } else {
+            return;
+        }
+        if (object->typeBegin < 0 || object->list
+            || Equals(TextOf(object->typeEnd - 1), QLatin1String("PropertyChanges")))
+            return;
+        const QStringView name = TextOf(end - 1);
+        if (frames.size() == 2 && end == begin + 1
+            && (urlProperties.Contains(name) || textProperties.Contains(name)
+                || iconProperties.Contains(name)))
+            return;
+        bindingType = JoinName(object->typeBegin, object->typeEnd);
+        bindingProperty = property;
     }
 
     // What the binding of the name [@p begin, @p end) makes of its strings; @p declared is the
@@ -470,7 +509,12 @@ private:
         }
         if (IsPunctuator(end, QLatin1String(":"))) {
             AddQualifierType(index, end);
-            return ParseValue(end + 1, BindingContext(index, end));
+            const Js::Context context = BindingContext(index, end);
+            TypedBinding(index, end, context);
+            const int next = ParseValue(end + 1, context);
+            bindingType.clear();
+            bindingProperty.clear();
+            return next;
         }
         return ScanRegion(index, false, Js::Context());
     }
@@ -732,6 +776,7 @@ private:
         const QStringView value = Js::Cooked(
             text.mid(token.ContentStart(), token.ContentEnd() - token.ContentStart()), scratch);
         const qsizetype offset = token.ContentStart();
+        const qsizetype before = references.size();
         if (context.url && !context.listElement) {
             if (!value.isEmpty()) {
                 Add(Kind::Url, Certainty::Certain, value.toString(), offset);
@@ -741,9 +786,66 @@ private:
             Add(Kind::Url,
                 Js::IsExplicitResource(value) ? Certainty::Certain : Certainty::Unverified,
                 value.toString(), offset);
+        } else if (!bindingType.isEmpty() && !value.isEmpty() && !HasBlank(value)) {
+            Add(Kind::Url, Certainty::Unverified, value.toString(), offset);
+            references.back().untyped = true;
+        }
+        if (references.size() > before && !bindingType.isEmpty()) {
+            references.back().objectType = bindingType;
+            references.back().property = bindingProperty;
         }
     }
 
+    static bool HasBlank(QStringView value)
+    {
+        return std::any_of(value.cbegin(), value.cend(), [](QChar c) { return c.isSpace(); });
+    }
+
+public:
+    QmlDeclarations Declarations()
+    {
+        CollectIds();
+        QmlDeclarations declared;
+        for (int index = 0; index < count; ++index) {
+            const int body = ObjectStart(index);
+            if (body >= 0) {
+                declared.rootType = JoinName(index, body - 1);
+                break;
+            }
+        }
+        for (int index = 0; index + 2 < count; ++index) {
+            if (!Is(index, QLatin1String("property")) || !IsIdentifier(index + 1))
+                continue;
+            if (Is(index + 1, QLatin1String("alias")) && IsIdentifier(index + 2)) {
+                if (IsPunctuator(index + 3, QLatin1String(":")) && IsIdentifier(index + 4)
+                    && IsPunctuator(index + 5, QLatin1String(".")) && IsIdentifier(index + 6)
+                    && IsIconPart(TextOf(index + 6)) && IsIconId(TextOf(index + 4)))
+                    declared.properties.insert(
+                        TextOf(index + 2).toString(), QStringLiteral("icon"));
+            } else if (Is(index + 1, QLatin1String("list"))
+                && IsPunctuator(index + 2, QLatin1String("<")) && IsIdentifier(index + 3)
+                && IsPunctuator(index + 4, QLatin1String(">")) && IsIdentifier(index + 5)) {
+                declared.properties.insert(TextOf(index + 5).toString(),
+                    Is(index + 3, QLatin1String("url")) ? QStringLiteral("url")
+                                                        : TextOf(index + 3).toString());
+            } else if (IsIdentifier(index + 2)) {
+                const int end = NameEnd(index + 1);
+                if (!IsIdentifier(end))
+                    continue;
+                // An icon's name wins over the type that also takes a URL, as for Qt's own types.
+                const bool text = end == index + 2
+                    && (Is(index + 1, QLatin1String("url"))
+                        || Is(index + 1, QLatin1String("string"))
+                        || Is(index + 1, QLatin1String("var")));
+                declared.properties.insert(TextOf(end).toString(),
+                    text && IsIconName(TextOf(end)) ? QStringLiteral("icon")
+                                                    : JoinName(index + 1, end));
+            }
+        }
+        return declared;
+    }
+
+private:
     QStringView text;
     const Js::Tokens tokens;
     const int count;
@@ -758,6 +860,8 @@ private:
     QHash<int, QString> targets; // a PropertyChanges' first body token to its target's id
     Js::ReferenceFinder finder;
     std::vector<Frame> frames { Frame() };
+    QString bindingType; // the binding being parsed: see TypedBinding()
+    QString bindingProperty;
 };
 
 } // namespace
@@ -767,6 +871,12 @@ References ScanQml(QStringView text)
     References references;
     QmlScanner(text, references).Run();
     return references;
+}
+
+QmlDeclarations ScanQmlDeclarations(QStringView text)
+{
+    References unused;
+    return QmlScanner(text, unused).Declarations();
 }
 
 } // namespace Orvanta::Tessary::Tool::Scan

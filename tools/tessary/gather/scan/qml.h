@@ -6,6 +6,8 @@
 
 #include "gather/scan/reference.h"
 
+#include <QHash>
+
 namespace Orvanta::Tessary::Tool::Scan {
 
 /**
@@ -14,6 +16,17 @@ namespace Orvanta::Tessary::Tool::Scan {
  * Offsets are relative to @p text; Locate() is not called.
  */
 References ScanQml(QStringView text);
+
+/** What a QML document, used as a type, says of itself to the documents that use it. */
+struct QmlDeclarations {
+    QString rootType; // its root object's type as written: "Kirigami.Page"; empty when none
+    // The properties it declares, by name: "url", "string", "var", "icon" for an alias of an
+    // icon's name or source or a url, string or var named as icons are (iconSource), or the type
+    // as written.
+    QHash<QString, QString> properties;
+};
+
+QmlDeclarations ScanQmlDeclarations(QStringView text);
 
 } // namespace Orvanta::Tessary::Tool::Scan
 

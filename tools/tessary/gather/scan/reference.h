@@ -59,6 +59,18 @@ struct Reference {
     bool singleton = false; // a qmldir singleton entry
     bool internal = false; // a qmldir internal entry
     bool icon = false; // the value of an icon property: a bare word there names a theme icon
+    // A literal bound to a property of an object whose type the document uses but does not
+    // define: that type as written ("Kirigami.Icon") and the property ("source", "icon.name"), so
+    // that the walk can judge the literal by what the type's description declares. The name alone
+    // judged it here; where the document declares the property itself, both stay empty.
+    QString objectType;
+    QString property;
+    // A bare word that the property's name alone leaves out: a reference only when the property's
+    // declared type takes a URL or an icon.
+    bool untyped = false;
+    // A page pushed on a callee that resolves it against a base of its own, which the text does
+    // not show.
+    bool calleeBase = false;
     qsizetype offset = 0; // where the value begins in the text: after an opening quote, if any
     int line = 0; // 1-based, set by Locate()
     int column = 0; // 1-based, in UTF-16 code units, set by Locate()
