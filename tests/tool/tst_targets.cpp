@@ -237,9 +237,7 @@ void TargetsToolTest::executableThatBundlesNothingMakesNoTarget()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const auto write = [&dir](const QString& name, const QByteArray& text) {
-        QDir().mkpath(QFileInfo(dir.filePath(name)).path());
-        QFile file(dir.filePath(name));
-        return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
+        return WriteFile(dir.filePath(name), text);
     };
     QVERIFY(write(QStringLiteral("CMakeLists.txt"),
         "project(clock)\nadd_subdirectory(app)\nadd_subdirectory(daemon)\n"));

@@ -9,12 +9,6 @@ namespace Orvanta::Tessary::Tool {
 
 namespace {
 
-// Any rule's findings can be left out, so the kinds are the rules' own names.
-const QStringList& Kinds()
-{
-    return RuleIds();
-}
-
 QString KindOf(Outcome outcome)
 {
     switch (outcome) {
@@ -38,8 +32,7 @@ QString KindOf(Outcome outcome)
 bool IgnoredMissing(const QVector<IgnoreRule>& rules, const QString& target, const QString& hint)
 {
     return Ignored(rules, QStringLiteral("missing"), target)
-        || (!hint.isEmpty() && hint.compare(target, Qt::CaseInsensitive) == 0
-            && Ignored(rules, QStringLiteral("case"), target));
+        || (IsCaseSlip(target, hint) && Ignored(rules, QStringLiteral("case"), target));
 }
 
 bool IgnoredEdge(const QVector<IgnoreRule>& rules, const Edge& edge, const QString& hint)
@@ -56,9 +49,9 @@ bool ParseIgnoreRule(const QString& text, IgnoreRule& rule, QString& error)
 {
     const qsizetype colon = text.indexOf(QLatin1Char(':'));
     rule = { text.left(colon), colon < 0 ? QString() : text.mid(colon + 1) };
-    if (colon < 0 || !Kinds().contains(rule.kind) || rule.glob.isEmpty()) {
+    if (colon < 0 || !RuleIds().contains(rule.kind) || rule.glob.isEmpty()) {
         error = QStringLiteral("invalid ignore rule '%1'; give KIND:GLOB, with KIND one of %2")
-                    .arg(text, Kinds().join(QStringLiteral(", ")));
+                    .arg(text, RuleIds().join(QStringLiteral(", ")));
         return false;
     }
     const QRegExp wildcard = Wildcard(rule.glob);

@@ -22,9 +22,7 @@ const Rule& RuleFor(const Edge& edge, const QString& hint)
 {
     switch (edge.outcome) {
     case Outcome::Missing:
-        return hint.compare(edge.target, Qt::CaseInsensitive) == 0 && !hint.isEmpty()
-            ? RuleNamed("case")
-            : RuleNamed("missing");
+        return IsCaseSlip(edge.target, hint) ? RuleNamed("case") : RuleNamed("missing");
     case Outcome::Invalid:
         return RuleNamed("invalid");
     case Outcome::Unverified:
@@ -135,6 +133,11 @@ const QVector<Rule>& Rules()
             "they refuse it, a note where it is only worth knowing." },
     };
     return rules;
+}
+
+bool IsCaseSlip(const QString& target, const QString& hint)
+{
+    return !hint.isEmpty() && hint.compare(target, Qt::CaseInsensitive) == 0;
 }
 
 const QStringList& RuleIds()

@@ -47,6 +47,12 @@ struct Rule {
  */
 const QVector<Rule>& Rules();
 
+/**
+ * Whether a missing reference to @p target whose hint is @p hint is a finding of "case": the hint
+ * names a bundled resource that differs from it only in letter case.
+ */
+bool IsCaseSlip(const QString& target, const QString& hint);
+
 /** The names of Rules(), in their order. */
 const QStringList& RuleIds();
 
