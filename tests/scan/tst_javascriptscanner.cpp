@@ -1,5 +1,6 @@
 #include "describe.h"
 #include "gather/scan/javascript.h"
+#include "largetext.h"
 
 #include <QtTest>
 
@@ -32,6 +33,8 @@ private slots:
     void locatesAfterMultiLineLiterals();
     void finishesAdversarialInput_data();
     void finishesAdversarialInput();
+    void readsLargeTextsAsShortOnes_data();
+    void readsLargeTextsAsShortOnes();
 };
 
 void JavaScriptScannerTest::findsImports_data()
@@ -541,6 +544,44 @@ void JavaScriptScannerTest::finishesAdversarialInput()
     QFETCH(QString, text);
     QFETCH(int, references);
     QCOMPARE(ScanJavaScript(text, false).size(), references);
+}
+
+void JavaScriptScannerTest::readsLargeTextsAsShortOnes_data()
+{
+    QTest::addColumn<QString>("head");
+    QTest::addColumn<QString>("part");
+    QTest::addColumn<QString>("tail");
+
+    const QString none;
+    // A chain of more tokens than a chunk holds, so that the window moves on while it is read.
+    QTest::newRow("long chain") << none
+                                << QStringLiteral("var u = \"a/\" + ")
+            + QStringLiteral("x + ").repeated(6000) + QStringLiteral("\"b.png\";\n")
+                                << none;
+    QTest::newRow("literals and patterns")
+        << QStringLiteral(".import \"lib.js\" as L\n")
+        << QStringLiteral("var v = \"c/d.png\".toLowerCase(); var w = \"%1/e.png\".arg(n);\n"
+                          "var s = \"f/\" + (c ? \"g.png\" : \"h.png\"); var t = [\"i.png\", "
+                          "\"j.png\"][k];\nQt.include(\"inc.js\"); var m = `k/${n}/l.png`;\n")
+        << QStringLiteral("import a from \"./a.mjs\";\n");
+    QTest::newRow("in a function called at once")
+        << QStringLiteral("(function() {\n") << QStringLiteral("var p = \"m/n.png\";\n")
+        << QStringLiteral("})();\n");
+    QTest::newRow("deep in calls")
+        << QStringLiteral("g(").repeated(300) + QStringLiteral("\n")
+        << QStringLiteral("\"q/r.png\",\n") << QStringLiteral(")").repeated(300);
+}
+
+void JavaScriptScannerTest::readsLargeTextsAsShortOnes()
+{
+    QFETCH(QString, head);
+    QFETCH(QString, part);
+    QFETCH(QString, tail);
+    const LargeText large(head, part, tail, QStringLiteral("a=1\n"), 3);
+    const auto scan = [](QStringView text) { return ScanJavaScript(text, false); };
+    const QStringList expected = large.Expected(scan);
+    QVERIFY(expected.size() >= 5);
+    QCOMPARE(large.Found(scan), expected);
 }
 
 QTEST_GUILESS_MAIN(JavaScriptScannerTest)

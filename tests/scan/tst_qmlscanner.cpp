@@ -1,5 +1,6 @@
 #include "describe.h"
 #include "gather/scan/qml.h"
+#include "largetext.h"
 
 #include <QtTest>
 
@@ -42,6 +43,8 @@ private slots:
     void locatesReferences();
     void finishesAdversarialInput_data();
     void finishesAdversarialInput();
+    void readsLargeDocumentsAsShortOnes_data();
+    void readsLargeDocumentsAsShortOnes();
 };
 
 namespace {
@@ -879,6 +882,51 @@ void QmlScannerTest::readsDeclarations()
         actual.append(it.key() + QLatin1Char(' ') + it.value());
     actual.sort();
     QCOMPARE(actual, properties);
+}
+
+void QmlScannerTest::readsLargeDocumentsAsShortOnes_data()
+{
+    QTest::addColumn<QString>("head");
+    QTest::addColumn<QString>("part");
+    QTest::addColumn<QString>("tail");
+
+    const QString head = QStringLiteral("import QtQuick\nimport QtQuick.Controls as C\nImage {\n");
+    const QString end = QStringLiteral("}\n");
+    QTest::newRow("objects and functions")
+        << head
+        << QStringLiteral("source: \"a.png\"\nImage { source: \"b/\" + x + \".png\" }\n"
+                          "function f() { return \"c/\" + y + \".qml\" }\nC.Button { }\n")
+        << end;
+    // What the document declares after the copies decides how each copy is read.
+    QTest::newRow("declared at the end")
+        << head
+        << QStringLiteral("later: \"d.png\"\nC.Button { onClicked: pages.push(\"P.qml\") }\n")
+        << QStringLiteral("property url later\nC.StackView { id: pages }\n") + end;
+    // Deeper than the lexer's state is kept at each chunk, which then is lexed again from further.
+    QTest::newRow("deep in objects") << head + QStringLiteral("Item {\n").repeated(300)
+                                     << QStringLiteral("source: \"g.png\"\nC.Button { }\n")
+                                     << QStringLiteral("}\n").repeated(300) + end;
+    QTest::newRow("long binding") << head
+                                  << QStringLiteral("source: \"e/\" + ")
+            + QStringLiteral("x + ").repeated(6000) + QStringLiteral("\"f.png\"\n")
+                                  << end;
+}
+
+void QmlScannerTest::readsLargeDocumentsAsShortOnes()
+{
+    QFETCH(QString, head);
+    QFETCH(QString, part);
+    QFETCH(QString, tail);
+    const LargeText large(head, part, tail, QStringLiteral("x: 1\n"), 3);
+    const auto scan = [](QStringView text) { return ScanQml(text); };
+    const QStringList expected = large.Expected(scan);
+    QVERIFY(expected.size() >= 5);
+    QCOMPARE(large.Found(scan), expected);
+
+    const QmlDeclarations whole = ScanQmlDeclarations(large.Text());
+    const QmlDeclarations alone = ScanQmlDeclarations(large.Short());
+    QCOMPARE(whole.rootType, alone.rootType);
+    QCOMPARE(whole.properties, alone.properties);
 }
 
 QTEST_GUILESS_MAIN(QmlScannerTest)

@@ -68,29 +68,40 @@ const QLatin1String ExpressionKeywords[] = {
     QLatin1String("await"),
 };
 
+} // namespace
+
 class Lexer {
 public:
     explicit Lexer(QStringView text)
         : text(text)
     {
-        // Real code has a token for every five or six characters; growing the list from empty
-        // would copy it a dozen times over.
-        tokens.reserve(text.size() / 6);
+        if (text.size() >= 2 && text.at(0) == QLatin1Char('#') && text.at(1) == QLatin1Char('!'))
+            SkipLine();
     }
 
-    Tokens Run()
+    /** Lexes up to @p room tokens into @p out: fewer only where the text ends. */
+    std::size_t Lex(Token* out, std::size_t room)
     {
-        if (text.size() >= 2 && text.at(0) == QLatin1Char('#') && text.at(1) == QLatin1Char('!')) {
-            SkipLine();
-        }
-        for (;;) {
+        std::size_t made = 0;
+        while (made < room) {
             SkipBlanksAndComments();
             if (at >= text.size())
                 break;
             LexToken();
+            out[made++] = last;
         }
-        return std::move(tokens);
+        return made;
     }
+
+    bool Ended()
+    {
+        SkipBlanksAndComments();
+        return at >= text.size();
+    }
+
+    // Whether a copy of this lexer is worth keeping to lex a chunk again: a brace nesting deeper
+    // than this would make each copy as large as the nesting.
+    bool Shallow() const { return braces.size() <= 256; }
 
 private:
     enum class Brace : quint8 { Block, Expression, Substitution };
@@ -140,17 +151,13 @@ private:
         }
     }
 
-    bool PreviousIs(QLatin1String literal) const
-    {
-        const Token& token = tokens.back();
-        return Equals(Spelling(text, token), literal);
-    }
+    bool PreviousIs(QLatin1String literal) const { return Equals(Spelling(text, last), literal); }
 
     bool PreviousIsExpressionKeyword() const
     {
         // Every one of them begins with a lower-case letter, and most braces follow the name of a
         // type, which does not: that one comparison spares the whole list.
-        const QChar first = text.at(tokens.back().start);
+        const QChar first = text.at(last.start);
         if (first < QLatin1Char('a') || first > QLatin1Char('z'))
             return false;
         for (const QLatin1String& keyword : ExpressionKeywords) {
@@ -164,9 +171,9 @@ private:
     // decide it for a slash: after an operand it is a division.
     bool ExpressionExpected() const
     {
-        if (tokens.empty())
+        if (!any)
             return true;
-        switch (tokens.back().type) {
+        switch (last.type) {
         case TokenType::Identifier:
             return PreviousIsExpressionKeyword() || PreviousIs(QLatin1String("do"))
                 || PreviousIs(QLatin1String("else"));
@@ -195,9 +202,9 @@ private:
     // parenthesis, an arrow or a statement's end, where a block does.
     Brace OpeningBrace() const
     {
-        if (tokens.empty())
+        if (!any)
             return Brace::Block;
-        const Token& previous = tokens.back();
+        const Token& previous = last;
         if (previous.type == TokenType::Identifier)
             return PreviousIsExpressionKeyword() ? Brace::Expression : Brace::Block;
         if (previous.type != TokenType::Punctuator)
@@ -218,8 +225,9 @@ private:
         token.start = quint32(start);
         token.end = quint32(at);
         newline = false;
-        tokens.push_back(token);
-        return tokens.back();
+        last = token;
+        any = true;
+        return last;
     }
 
     void LexToken()
@@ -435,15 +443,87 @@ private:
     qsizetype at = 0;
     bool newline = false;
     bool closedExpression = false;
-    Tokens tokens;
+    Token last; // the token made last, which decides what a slash or a brace opens
+    bool any = false; // whether there is one
     QVector<Brace> braces;
 };
 
-} // namespace
-
-Tokens Tokenize(QStringView text)
+Tokens::Tokens(QStringView text)
+    : text(text.left(std::min(text.size(), maxTokenizedSize)))
+    , lexer(std::make_unique<Lexer>(this->text))
 {
-    return Lexer(text.left(std::min(text.size(), maxTokenizedSize))).Run();
+}
+
+Tokens::~Tokens() = default;
+
+bool Tokens::LexTo(std::size_t index) const
+{
+    while (lexer && index >= lexed) {
+        // A whole chunk at a time; its lexer is kept first, to lex it again once it is let go.
+        starts.push_back(lexer->Shallow() ? std::make_unique<Lexer>(*lexer) : nullptr);
+        Chunk chunk(new Token[chunkSize]);
+        const std::size_t made = lexer->Lex(chunk.get(), chunkSize);
+        lexed += made;
+        chunks.push_back(std::move(chunk));
+        ++held;
+        if (made < chunkSize || lexer->Ended())
+            lexer.reset();
+    }
+    return index < lexed;
+}
+
+const Token* Tokens::Relex(std::size_t chunk) const
+{
+    // From the nearest chunk before it whose start was kept, which the first one's always is; or
+    // on from where the last chunk lexed again ended, if that is nearer, as it is when a pass
+    // reads the text again in order.
+    std::size_t from = chunk;
+    while (!starts[from])
+        --from;
+    if (!relexer || relexerChunk > chunk || relexerChunk < from) {
+        relexer = std::make_unique<Lexer>(*starts[from]);
+        relexerChunk = from;
+    }
+    Chunk again(new Token[chunkSize]);
+    for (; relexerChunk < chunk; ++relexerChunk)
+        relexer->Lex(again.get(), chunkSize);
+    relexer->Lex(again.get(), chunkSize);
+    ++relexerChunk;
+    chunks[chunk] = std::move(again);
+    ++held;
+    releasedBelow = std::min(releasedBelow, chunk);
+    return chunks[chunk].get();
+}
+
+void Tokens::ReleaseBefore(std::size_t floor, const int* pins, std::size_t pinCount) const
+{
+    const std::size_t end = std::min(floor >> chunkShift, chunks.size());
+    if (end <= releasedBelow)
+        return;
+    std::vector<bool> pinned(end - releasedBelow);
+    for (std::size_t i = 0; i < pinCount; ++i) {
+        const std::size_t chunk = pins[i] >= 0 ? std::size_t(pins[i]) >> chunkShift : end;
+        if (chunk >= releasedBelow && chunk < end)
+            pinned[chunk - releasedBelow] = true;
+    }
+    std::size_t kept = end;
+    for (std::size_t chunk = releasedBelow; chunk < end; ++chunk) {
+        if (!chunks[chunk])
+            continue;
+        if (pinned[chunk - releasedBelow]) {
+            kept = std::min(kept, chunk);
+            continue;
+        }
+        chunks[chunk].reset();
+        --held;
+    }
+    releasedBelow = kept;
+}
+
+std::size_t Tokens::size() const
+{
+    LexTo(std::size_t(-1) - 1);
+    return lexed;
 }
 
 bool EndsWith(QStringView view, QLatin1String literal)

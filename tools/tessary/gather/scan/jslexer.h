@@ -7,12 +7,10 @@
 #include <QString>
 #include <QStringView>
 
-#include <algorithm>
-#include <cstdlib>
-#include <new>
+#include <memory>
 #include <stdexcept>
 #include <type_traits>
-#include <utility>
+#include <vector>
 
 namespace Orvanta::Tessary::Tool::Scan::Js {
 
@@ -29,7 +27,7 @@ enum class TokenType : quint8 {
 };
 
 // Twelve bytes, as a text has a token for every few characters: its ends in 32 bits, which every
-// text that Tokenize() reads fits, and no content range, which its type and ends give.
+// text that Tokens reads fits, and no content range, which its type and ends give.
 struct Token {
     quint32 start = 0;
     quint32 end = 0;
@@ -62,69 +60,85 @@ private:
 
 static_assert(std::is_trivially_copyable_v<Token>);
 
-// The tokens of one text, read as a std::vector is. The lexer appends one for every few characters,
-// so the block grows by realloc(), which moves a large one by remapping its pages: a std::vector
-// would hold the old block beside the new one and copy the tokens across, twice their size at once.
+class Lexer;
+
+// JavaScript (or QML, whose lexical grammar is JavaScript's) split into tokens, leaving out blanks
+// and comments. Whether a slash starts a regular expression is decided by the token before it.
+// Never fails: unterminated literals and comments end where the text or their line ends, and a
+// text past maxTokenizedSize where that ends.
+//   The tokens are lexed as they are asked for. A text has a token for every few characters, so a
+// large one's would take several times its size: once more than heldChunks are held, Release()
+// lets go of those behind where the scanner reads, and a chunk asked for again is lexed again from
+// where it began. Small texts are lexed once and held whole. Asking is logically const: the tokens
+// are the text's, whenever they are made.
 class Tokens {
 public:
-    Tokens() = default;
-    Tokens(Tokens&& other) noexcept
-        : tokens(std::exchange(other.tokens, nullptr))
-        , count(std::exchange(other.count, 0))
-        , capacity(std::exchange(other.capacity, 0))
-    {
-    }
-    Tokens& operator=(Tokens&& other) noexcept
-    {
-        std::swap(tokens, other.tokens);
-        std::swap(count, other.count);
-        std::swap(capacity, other.capacity);
-        return *this;
-    }
+    // A chunk's tokens, and the most held before Release() lets any go: 3 MiB of tokens.
+    static constexpr std::size_t chunkShift = 12;
+    static constexpr std::size_t chunkSize = std::size_t(1) << chunkShift;
+    static constexpr std::size_t heldChunks = 64;
+
+    /** The tokens of @p text, whose first maxTokenizedSize units are read. */
+    explicit Tokens(QStringView text);
     Tokens(const Tokens&) = delete;
     Tokens& operator=(const Tokens&) = delete;
-    ~Tokens() { std::free(tokens); }
+    ~Tokens();
 
-    void reserve(std::size_t size)
-    {
-        if (size > capacity)
-            Resize(size);
-    }
-    void push_back(const Token& token)
-    {
-        if (count == capacity)
-            Resize(std::max<std::size_t>(16, 2 * capacity));
-        new (tokens + count++) Token(token);
-    }
+    /** Whether the text has a token at @p index. */
+    bool Has(std::size_t index) const { return index < lexed || LexTo(index); }
 
-    std::size_t size() const { return count; }
-    bool empty() const { return count == 0; }
+    /** The token at @p index, which must exist. */
+    const Token& operator[](std::size_t index) const
+    {
+        const Token* chunk = chunks[index >> chunkShift].get();
+        if (Q_UNLIKELY(!chunk))
+            chunk = Relex(index >> chunkShift);
+        return chunk[index & (chunkSize - 1)];
+    }
     const Token& at(std::size_t index) const
     {
-        if (index >= count)
+        if (!Has(index))
             throw std::out_of_range("token index");
-        return tokens[index];
+        return (*this)[index];
     }
-    const Token& operator[](std::size_t index) const { return tokens[index]; }
-    const Token& back() const { return tokens[count - 1]; }
-    Token& back() { return tokens[count - 1]; }
+
+    /** How many tokens the text has: lexes it to its end. */
+    std::size_t size() const;
+
+    /** How many tokens are held: those of the chunks lexed and not let go. */
+    std::size_t Held() const { return held * chunkSize; }
+
+    /**
+     * Lets go of the chunks wholly before @p floor, but for those that hold one of @p pins, once
+     * more than heldChunks are held. A pin below 0 holds nothing.
+     */
+    void Release(qsizetype floor, const int* pins = nullptr, std::size_t pinCount = 0) const
+    {
+        if (held > heldChunks && floor >= qsizetype(chunkSize))
+            ReleaseBefore(std::size_t(floor), pins, pinCount);
+    }
 
 private:
-    void Resize(std::size_t size)
-    {
-        void* grown = std::realloc(tokens, size * sizeof(Token));
-        if (!grown)
-            throw std::bad_alloc();
-        tokens = static_cast<Token*>(grown);
-        capacity = size;
-    }
+    using Chunk = std::unique_ptr<Token[]>;
 
-    Token* tokens = nullptr;
-    std::size_t count = 0;
-    std::size_t capacity = 0;
+    bool LexTo(std::size_t index) const;
+    const Token* Relex(std::size_t chunk) const;
+    void ReleaseBefore(std::size_t floor, const int* pins, std::size_t pinCount) const;
+
+    QStringView text;
+    mutable std::vector<Chunk> chunks;
+    mutable std::size_t lexed = 0;
+    mutable std::size_t held = 0; // chunks
+    mutable std::size_t releasedBelow = 0; // no chunk below it is held, but for pinned ones
+    // The lexer where it stopped, null once the text has ended; and as it stood where each chunk
+    // began, for lexing that chunk again (null where its state was too deep to keep).
+    mutable std::unique_ptr<Lexer> lexer;
+    mutable std::vector<std::unique_ptr<Lexer>> starts;
+    mutable std::unique_ptr<Lexer> relexer; // the one that lexed a chunk again last
+    mutable std::size_t relexerChunk = 0; // the chunk it would lex next
 };
 
-/** What @p token spells, @p token being one of those that Tokenize() made of @p text. */
+/** What @p token spells, @p token being one of the Tokens of @p text. */
 inline QStringView Spelling(QStringView text, const Token& token)
 {
     // Not text.mid(), which clamps its arguments: a token lies within its text, and the scanners
@@ -132,16 +146,8 @@ inline QStringView Spelling(QStringView text, const Token& token)
     return QStringView(text.data() + token.start, token.end - token.start);
 }
 
-/** The most of a text that Tokenize() reads, in UTF-16 units: more than any bundle's cap. */
+/** The most of a text that Tokens reads, in UTF-16 units: more than any bundle's cap. */
 constexpr qsizetype maxTokenizedSize = qsizetype(0xffffffffu);
-
-/**
- * Splits JavaScript (or QML, whose lexical grammar is JavaScript's) into tokens, leaving out
- * blanks and comments. Whether a slash starts a regular expression is decided by the token before
- * it. Never fails: unterminated literals and comments end where the text or their line ends, and
- * a text past maxTokenizedSize where that ends.
- */
-Tokens Tokenize(QStringView text);
 
 /** Appends @p raw, the content of a string or template chunk, with its escapes decoded. */
 void AppendCooked(QStringView raw, QString& out);

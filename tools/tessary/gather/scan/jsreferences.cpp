@@ -263,7 +263,7 @@ ReferenceFinder::ReferenceFinder(
 void ReferenceFinder::Scan(int begin, int end, const Context& context)
 {
     regionBegin = begin;
-    regionEnd = qMin(end, int(tokens.size()));
+    regionEnd = end;
     substitutions = 0;
     clauseLimit = begin;
     levels.clear();
@@ -274,8 +274,12 @@ void ReferenceFinder::Scan(int begin, int end, const Context& context)
     base.listElement = context.listElement;
     levels.push_back(base);
     int index = begin;
-    while (index < regionEnd)
+    nextRelease = begin;
+    while (InRegion(index)) {
+        if (index >= nextRelease)
+            ReleaseBehind(index);
         index = Step(index);
+    }
     while (!levels.empty()) {
         EndChain(levels.back());
         levels.pop_back();
@@ -442,8 +446,7 @@ int ReferenceFinder::OnPunctuator(int index)
             QStringList candidates = FiniteCandidates(index, true);
             Push(LevelKind::Array, Purpose::Generic, index);
             levels.back().urlList = urlList && candidates.isEmpty();
-            levels.back().finite = !candidates.isEmpty();
-            levels.back().candidates = std::move(candidates);
+            SetCandidates(levels.back(), std::move(candidates));
         }
     } else if (Equals(p, QLatin1String("{"))) {
         if (OpensBlock(index)) {
@@ -667,8 +670,7 @@ void ReferenceFinder::OnOpenParenthesis(int index)
     if (!level.display && (level.url || IsPunctuator(previous, QLatin1String("+"))))
         candidates = FiniteCandidates(index, false);
     Push(LevelKind::Group, Purpose::Generic, index);
-    levels.back().finite = !candidates.isEmpty();
-    levels.back().candidates = std::move(candidates);
+    SetCandidates(levels.back(), std::move(candidates));
 }
 
 // The literals that the brackets opened at @p opener evaluate to, when they are a few: the elements
@@ -678,8 +680,8 @@ QStringList ReferenceFinder::FiniteCandidates(int opener, bool indexedArray) con
 {
     constexpr int maxTokens = 64;
     const auto literal = [&](int at) {
-        return at < regionEnd && tokens.at(size_t(at)).type == TokenType::String
-            && tokens.at(size_t(at)).terminated;
+        return InRegion(at) && tokens[size_t(at)].type == TokenType::String
+            && tokens[size_t(at)].terminated;
     };
     const auto cooked = [&](int at) {
         const Token& token = tokens.at(size_t(at));
@@ -708,7 +710,7 @@ QStringList ReferenceFinder::FiniteCandidates(int opener, bool indexedArray) con
     int depth = 0;
     int question = -1;
     int at = opener + 1;
-    for (; at < regionEnd && at - opener < maxTokens; ++at) {
+    for (; InRegion(at) && at - opener < maxTokens; ++at) {
         const Token& token = tokens.at(size_t(at));
         if (token.type != TokenType::Punctuator)
             continue;
@@ -773,8 +775,7 @@ void ReferenceFinder::OnClose()
         EndCreateComponent(level);
     const bool finite = level.finite;
     QStringList candidates = std::move(level.candidates);
-    const qsizetype setOffset
-        = level.opener >= 0 ? tokens.at(size_t(level.opener) + 1).ContentStart() : -1;
+    const qsizetype setOffset = level.candidatesOffset;
     levels.pop_back();
     levels.back().awaiting = false;
     if (finite && levels.back().operand == Operand::Star) {
@@ -782,6 +783,33 @@ void ReferenceFinder::OnClose()
         levels.back().set = std::move(candidates);
         levels.back().setOffset = setOffset;
     }
+}
+
+void ReferenceFinder::SetCandidates(Level& level, QStringList candidates)
+{
+    level.finite = !candidates.isEmpty();
+    if (level.finite)
+        level.candidatesOffset = tokens[size_t(level.opener) + 1].ContentStart();
+    level.candidates = std::move(candidates);
+}
+
+// Lets the tokens go that nothing will read again: those more than a few behind @p index, which
+// the look back from a token reaches, but for those that a level's chain still refers to.
+void ReferenceFinder::ReleaseBehind(int index)
+{
+    constexpr int lookBack = 8;
+    pins.clear();
+    for (const Level& level : levels) {
+        pins.push_back(level.chainPrevious);
+        pins.push_back(level.pendingLiteral);
+        if (level.operand == Operand::Literal) {
+            pins.push_back(level.literal - 1);
+            pins.push_back(level.literal);
+        }
+    }
+    tokens.Release(qsizetype(index) - lookBack, pins.data(), pins.size());
+    // As seldom as there are levels to read, so that a deep nesting costs no more than a shallow.
+    nextRelease = index + int(std::max(Tokens::chunkSize, levels.size()));
 }
 
 void ReferenceFinder::Push(LevelKind kind, Purpose purpose, int opener)
@@ -807,7 +835,7 @@ int ReferenceFinder::ParseDirective(int index)
 {
     if (!IsIdentifier(index + 1) || tokens.at(index + 1).start != tokens.at(index).end)
         return index;
-    const auto sameLine = [&](int at) { return at < regionEnd && !tokens.at(at).newlineBefore; };
+    const auto sameLine = [&](int at) { return InRegion(at) && !tokens[size_t(at)].newlineBefore; };
     int at = index + 2;
     if (Is(index + 1, QLatin1String("pragma"))) {
         while (sameLine(at))
@@ -856,7 +884,7 @@ int ReferenceFinder::ParseDirective(int index)
 int ReferenceFinder::ParseModuleClause(int index)
 {
     const auto isType
-        = [&](int at, TokenType type) { return at < regionEnd && tokens.at(at).type == type; };
+        = [&](int at, TokenType type) { return InRegion(at) && tokens[size_t(at)].type == type; };
     const bool import = Is(index, QLatin1String("import"));
     int at = index + 1;
     const auto fail = [&]() {

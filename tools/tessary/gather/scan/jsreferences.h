@@ -141,9 +141,11 @@ private:
         QStringList set;
         qsizetype setOffset = -1;
         std::vector<std::pair<qsizetype, QStringList>> sets;
-        // A group or array whose value is a set: its own literals are candidates, not references.
+        // A group or array whose value is a set: its own literals are candidates, not references;
+        // and where the first of them begins.
         QStringList candidates;
         bool finite = false;
+        qsizetype candidatesOffset = -1;
         // A call's first argument, held until the call shows which form it is.
         QString heldArgument;
         qsizetype heldOffset = -1;
@@ -156,9 +158,13 @@ private:
         const Token& token = tokens.at(size_t(index));
         return Spelling(text, token);
     }
+    bool InRegion(int index) const
+    {
+        return index >= regionBegin && index < regionEnd && tokens.Has(size_t(index));
+    }
     bool Is(int index, QLatin1String literal) const
     {
-        return index >= regionBegin && index < regionEnd && Equals(TextOf(index), literal);
+        return InRegion(index) && Equals(Spelling(text, tokens[size_t(index)]), literal);
     }
     bool IsPunctuator(int index, QLatin1String literal) const
     {
@@ -166,8 +172,7 @@ private:
     }
     bool IsIdentifier(int index) const
     {
-        return index >= regionBegin && index < regionEnd
-            && tokens[size_t(index)].type == TokenType::Identifier;
+        return InRegion(index) && tokens[size_t(index)].type == TokenType::Identifier;
     }
     int Previous(int index) const { return index > regionBegin ? index - 1 : -1; }
 
@@ -184,6 +189,8 @@ private:
     QStringList FiniteCandidates(int opener, bool indexedArray) const;
     void EmitSets(Level& level);
     void Push(LevelKind kind, Purpose purpose, int opener);
+    void SetCandidates(Level& level, QStringList candidates);
+    void ReleaseBehind(int index);
     bool OpensBlock(int index) const;
 
     int ParseDirective(int index);
@@ -209,6 +216,8 @@ private:
     int regionEnd = 0;
     int substitutions = 0;
     int clauseLimit = 0; // an import clause that failed to parse ended there
+    int nextRelease = 0; // where ReleaseBehind() is next called
+    std::vector<int> pins; // its scratch
 };
 
 } // namespace Orvanta::Tessary::Tool::Scan::Js

@@ -104,8 +104,7 @@ class QmlScanner {
 public:
     QmlScanner(QStringView text, References& references)
         : text(text)
-        , tokens(Js::Tokenize(text))
-        , count(int(tokens.size()))
+        , tokens(text)
         , references(references)
         , finder(text, tokens, MakeDialect(), references)
     {
@@ -116,8 +115,11 @@ public:
         CollectIds();
         CollectUrlProperties();
         int index = 0;
-        while (index < count)
+        int release = 0;
+        while (Has(index)) {
+            ReleaseBehind(index, release);
             index = Step(index);
+        }
     }
 
 private:
@@ -127,8 +129,7 @@ private:
         QStringView type; // an object's type, its last name
         QStringView group; // a grouped property's name: "icon" in "icon { name: ... }"
         int body = -1; // an object's first token after its brace
-        int typeBegin = -1; // an object's type name, as tokens [typeBegin, typeEnd)
-        int typeEnd = -1;
+        QString typeName; // an object's type as written, "D.Foo"; empty for any other frame
         Js::Context context; // a list's: its elements are values of one binding
     };
 
@@ -144,13 +145,26 @@ private:
 
     QStringView TextOf(int index) const
     {
-        const Token& token = tokens.at(index);
+        const Token& token = tokens.at(size_t(index));
         return Js::Spelling(text, token);
+    }
+
+    bool Has(int index) const { return index >= 0 && tokens.Has(size_t(index)); }
+    int Count() const { return int(tokens.size()); }
+
+    // Lets the tokens go that are well behind @p index, once per chunk: each pass reads forward,
+    // looking back a token or two, and what a frame needs of its object it holds itself.
+    void ReleaseBehind(int index, int& next) const
+    {
+        if (index < next)
+            return;
+        tokens.Release(qsizetype(index) - 8);
+        next = index + int(Js::Tokens::chunkSize);
     }
 
     bool Is(int index, QLatin1String literal) const
     {
-        return index < count && Equals(TextOf(index), literal);
+        return Has(index) && Equals(Js::Spelling(text, tokens[size_t(index)]), literal);
     }
 
     bool IsPunctuator(int index, QLatin1String literal) const
@@ -160,12 +174,12 @@ private:
 
     bool IsIdentifier(int index) const
     {
-        return index < count && tokens.at(index).type == TokenType::Identifier;
+        return Has(index) && tokens[size_t(index)].type == TokenType::Identifier;
     }
 
     bool IsUpper(int index) const { return IsIdentifier(index) && TextOf(index).at(0).isUpper(); }
 
-    bool SameLine(int index) const { return index < count && !tokens.at(index).newlineBefore; }
+    bool SameLine(int index) const { return Has(index) && !tokens[size_t(index)].newlineBefore; }
 
     QString Cooked(int index) const
     {
@@ -251,8 +265,7 @@ private:
         frame.type = TextOf(end - 1);
         frame.listElement = Equals(frame.type, QLatin1String("ListElement"));
         frame.body = end + 1;
-        frame.typeBegin = begin;
-        frame.typeEnd = end;
+        frame.typeName = JoinName(begin, end);
         frames.push_back(frame);
     }
 
@@ -265,7 +278,9 @@ private:
             int body;
         };
         std::vector<Open> open;
-        for (int index = 0; index < count; ++index) {
+        int release = 0;
+        for (int index = 0; Has(index); ++index) {
+            ReleaseBehind(index, release);
             const int body = ObjectStart(index);
             if (body >= 0) {
                 open.push_back({ TextOf(body - 2), body });
@@ -308,7 +323,9 @@ private:
 
     void CollectUrlProperties()
     {
-        for (int index = 0; index + 2 < count; ++index) {
+        int release = 0;
+        for (int index = 0; Has(index + 2); ++index) {
+            ReleaseBehind(index, release);
             if (!Is(index, QLatin1String("property")) || !IsIdentifier(index + 1))
                 continue;
             if (Is(index + 1, QLatin1String("url")) && IsIdentifier(index + 2)) {
@@ -365,7 +382,7 @@ private:
             return;
         const Frame* object = &frames.back();
         QString property;
-        if (object->typeBegin < 0 && !object->group.isEmpty() && frames.size() >= 2
+        if (object->typeName.isEmpty() && !object->group.isEmpty() && frames.size() >= 2
             && end == begin + 1) {
             property = object->group.toString() + QLatin1Char('.') + TextOf(begin).toString();
             object = &frames.at(frames.size() - 2);
@@ -377,15 +394,15 @@ private:
         } else {
             return;
         }
-        if (object->typeBegin < 0 || object->list
-            || Equals(TextOf(object->typeEnd - 1), QLatin1String("PropertyChanges")))
+        if (object->typeName.isEmpty() || object->list
+            || Equals(object->type, QLatin1String("PropertyChanges")))
             return;
         const QStringView name = TextOf(end - 1);
         if (frames.size() == 2 && end == begin + 1
             && (urlProperties.Contains(name) || textProperties.Contains(name)
                 || iconProperties.Contains(name)))
             return;
-        bindingType = JoinName(object->typeBegin, object->typeEnd);
+        bindingType = object->typeName;
         bindingProperty = property;
     }
 
@@ -418,7 +435,7 @@ private:
 
     int Step(int index)
     {
-        const Frame frame = frames.back();
+        const bool list = frames.back().list;
         if (IsPunctuator(index, QLatin1String("}"))) {
             while (frames.size() > 1 && frames.back().list)
                 frames.pop_back();
@@ -427,19 +444,20 @@ private:
             return index + 1;
         }
         if (IsPunctuator(index, QLatin1String("]"))) {
-            if (frame.list)
+            if (list)
                 frames.pop_back();
             return index + 1;
         }
         if (IsPunctuator(index, QLatin1String(";")) || IsPunctuator(index, QLatin1String(",")))
             return index + 1;
-        if (frame.list) {
+        if (list) {
             const int body = ObjectStart(index);
             if (body >= 0) {
                 OpenObject(index, body - 1);
                 return body;
             }
-            return ScanRegion(index, true, frame.context);
+            const Js::Context context = frames.back().context;
+            return ScanRegion(index, true, context);
         }
         return ParseMember(index);
     }
@@ -473,7 +491,7 @@ private:
         if (Is(index, QLatin1String("enum")) && IsIdentifier(index + 1)
             && IsPunctuator(index + 2, QLatin1String("{"))) {
             int end = index + 3;
-            while (end < count && !IsPunctuator(end, QLatin1String("}")))
+            while (Has(end) && !IsPunctuator(end, QLatin1String("}")))
                 ++end;
             return end + 1;
         }
@@ -605,7 +623,7 @@ private:
         if (!IsPunctuator(at, QLatin1String("(")))
             return at;
         ++at;
-        while (at < count && !IsPunctuator(at, QLatin1String(")"))
+        while (Has(at) && !IsPunctuator(at, QLatin1String(")"))
             && !IsPunctuator(at, QLatin1String("{")) && !IsPunctuator(at, QLatin1String("}"))) {
             if (IsIdentifier(at)) {
                 const int end = NameEnd(at);
@@ -624,7 +642,7 @@ private:
         if (!IsPunctuator(at, QLatin1String("(")))
             return ScanRegion(index, false, Js::Context());
         ++at;
-        while (at < count && !IsPunctuator(at, QLatin1String(")"))
+        while (Has(at) && !IsPunctuator(at, QLatin1String(")"))
             && !IsPunctuator(at, QLatin1String("{")) && !IsPunctuator(at, QLatin1String("}"))) {
             if (IsPunctuator(at, QLatin1String(":")))
                 at = ParseType(at + 1);
@@ -639,7 +657,7 @@ private:
             return at;
         int depth = 0;
         int end = at;
-        for (; end < count; ++end) {
+        for (; Has(end); ++end) {
             if (IsPunctuator(end, QLatin1String("{"))) {
                 ++depth;
             } else if (IsPunctuator(end, QLatin1String("}")) && --depth == 0) {
@@ -727,7 +745,7 @@ private:
     int RegionEnd(int begin, bool list) const
     {
         int depth = 0;
-        for (int at = begin; at < count; ++at) {
+        for (int at = begin; Has(at); ++at) {
             const Token& token = tokens.at(at);
             const QStringView spelling = TextOf(at);
             if (at > begin && depth == 0) {
@@ -745,7 +763,7 @@ private:
                 --depth;
             }
         }
-        return count;
+        return Count();
     }
 
     int ScanRegion(int begin, bool list, const Js::Context& context, bool binding = false)
@@ -806,14 +824,18 @@ public:
     {
         CollectIds();
         QmlDeclarations declared;
-        for (int index = 0; index < count; ++index) {
+        int release = 0;
+        for (int index = 0; Has(index); ++index) {
+            ReleaseBehind(index, release);
             const int body = ObjectStart(index);
             if (body >= 0) {
                 declared.rootType = JoinName(index, body - 1);
                 break;
             }
         }
-        for (int index = 0; index + 2 < count; ++index) {
+        release = 0;
+        for (int index = 0; Has(index + 2); ++index) {
+            ReleaseBehind(index, release);
             if (!Is(index, QLatin1String("property")) || !IsIdentifier(index + 1))
                 continue;
             if (Is(index + 1, QLatin1String("alias")) && IsIdentifier(index + 2)) {
@@ -848,7 +870,6 @@ public:
 private:
     QStringView text;
     const Js::Tokens tokens;
-    const int count;
     References& references;
     Js::NameSet moduleQualifiers;
     Js::NameSet scriptQualifiers;
