@@ -112,8 +112,7 @@ public:
 
     void Run()
     {
-        CollectIds();
-        CollectUrlProperties();
+        CollectDeclared();
         int index = 0;
         int release = 0;
         while (Has(index)) {
@@ -269,50 +268,57 @@ private:
         frames.push_back(frame);
     }
 
+    // An object or brace that is open where CollectIds() reads: an object's type and first body
+    // token, or none for a brace of another kind.
+    struct Open {
+        QStringView type;
+        int body;
+    };
+
     // The type of each object that has an id, and the target of each PropertyChanges, so that a
     // binding can be told an icon's wherever it stands in the document.
     void CollectIds()
     {
-        struct Open {
-            QStringView type;
-            int body;
-        };
         std::vector<Open> open;
         int release = 0;
-        for (int index = 0; Has(index); ++index) {
+        for (int index = 0; Has(index);) {
             ReleaseBehind(index, release);
-            const int body = ObjectStart(index);
-            if (body >= 0) {
-                open.push_back({ TextOf(body - 2), body });
-                index = body - 1;
-                continue;
-            }
-            // A dotted name that opens no object has no part that does, as each ends where it
-            // ends: it is passed whole, so that a long one costs its length once, not squared.
-            if (IsIdentifier(index) && !IsPunctuator(index + 1, QLatin1String(":"))) {
-                index = std::max(index, NameEnd(index) - 1);
-                continue;
-            }
-            if (IsPunctuator(index, QLatin1String("{"))
-                || tokens.at(index).type == TokenType::TemplateHead) {
-                open.push_back({ QStringView(), -1 });
-            } else if (IsPunctuator(index, QLatin1String("}"))
-                || tokens.at(index).type == TokenType::TemplateTail) {
-                if (!open.empty())
-                    open.pop_back();
-            } else if (!open.empty() && open.back().body >= 0 && IsIdentifier(index)
-                && IsPunctuator(index + 1, QLatin1String(":")) && IsIdentifier(index + 2)
-                && (index == open.back().body || tokens.at(index).newlineBefore
-                    || IsPunctuator(index - 1, QLatin1String(";")))) {
-                if (Is(index, QLatin1String("id"))) {
-                    idTypes.insert(TextOf(index + 2).toString(), open.back().type.toString());
-                    if (Equals(open.back().type, QLatin1String("StackView")))
-                        stackViews.Insert(TextOf(index + 2).toString());
-                } else if (Is(index, QLatin1String("target"))
-                    && Equals(open.back().type, QLatin1String("PropertyChanges")))
-                    targets.insert(open.back().body, TextOf(index + 2).toString());
-            }
+            index = StepIds(index, open);
         }
+    }
+
+    // CollectIds()'s reading of the token at @p index; answers where it goes on.
+    int StepIds(int index, std::vector<Open>& open)
+    {
+        const int body = ObjectStart(index);
+        if (body >= 0) {
+            open.push_back({ TextOf(body - 2), body });
+            return body;
+        }
+        // A dotted name that opens no object has no part that does, as each ends where it
+        // ends: it is passed whole, so that a long one costs its length once, not squared.
+        if (IsIdentifier(index) && !IsPunctuator(index + 1, QLatin1String(":")))
+            return std::max(index, NameEnd(index) - 1) + 1;
+        if (IsPunctuator(index, QLatin1String("{"))
+            || tokens.at(index).type == TokenType::TemplateHead) {
+            open.push_back({ QStringView(), -1 });
+        } else if (IsPunctuator(index, QLatin1String("}"))
+            || tokens.at(index).type == TokenType::TemplateTail) {
+            if (!open.empty())
+                open.pop_back();
+        } else if (!open.empty() && open.back().body >= 0 && IsIdentifier(index)
+            && IsPunctuator(index + 1, QLatin1String(":")) && IsIdentifier(index + 2)
+            && (index == open.back().body || tokens.at(index).newlineBefore
+                || IsPunctuator(index - 1, QLatin1String(";")))) {
+            if (Is(index, QLatin1String("id"))) {
+                idTypes.insert(TextOf(index + 2).toString(), open.back().type.toString());
+                if (Equals(open.back().type, QLatin1String("StackView")))
+                    stackViews.Insert(TextOf(index + 2).toString());
+            } else if (Is(index, QLatin1String("target"))
+                && Equals(open.back().type, QLatin1String("PropertyChanges")))
+                targets.insert(open.back().body, TextOf(index + 2).toString());
+        }
+        return index + 1;
     }
 
     bool IsIconId(QStringView id) const
@@ -321,30 +327,54 @@ private:
         return type != idTypes.constEnd() && IsIconType(*type);
     }
 
-    void CollectUrlProperties()
+    // "property alias name: id.part", which declares an icon's property if the id's object is an
+    // icon: known only once every id is.
+    struct Alias {
+        QStringView name;
+        QStringView id;
+        QStringView part;
+    };
+
+    // The properties that the document declares, and with them its ids, in one reading of its
+    // tokens: the ids' reading runs ahead of the properties', as a large document's tokens are let
+    // go behind the two.
+    void CollectDeclared()
     {
+        std::vector<Open> open;
+        std::vector<Alias> aliases;
+        int ids = 0;
         int release = 0;
         for (int index = 0; Has(index + 2); ++index) {
+            while (ids <= index && Has(ids))
+                ids = StepIds(ids, open);
             ReleaseBehind(index, release);
-            if (!Is(index, QLatin1String("property")) || !IsIdentifier(index + 1))
-                continue;
-            if (Is(index + 1, QLatin1String("url")) && IsIdentifier(index + 2)) {
-                urlProperties.Insert(TextOf(index + 2).toString());
-            } else if ((Is(index + 1, QLatin1String("string"))
-                           || Is(index + 1, QLatin1String("var")))
-                && IsIdentifier(index + 2)) {
-                textProperties.Insert(TextOf(index + 2).toString());
-            } else if (Is(index + 1, QLatin1String("alias")) && IsIdentifier(index + 2)
-                && IsPunctuator(index + 3, QLatin1String(":")) && IsIdentifier(index + 4)
-                && IsPunctuator(index + 5, QLatin1String(".")) && IsIdentifier(index + 6)
-                && IsIconPart(TextOf(index + 6)) && IsIconId(TextOf(index + 4))) {
-                iconProperties.Insert(TextOf(index + 2).toString());
-            } else if (Is(index + 1, QLatin1String("list"))
-                && IsPunctuator(index + 2, QLatin1String("<"))
-                && Is(index + 3, QLatin1String("url"))
-                && IsPunctuator(index + 4, QLatin1String(">")) && IsIdentifier(index + 5)) {
-                urlProperties.Insert(TextOf(index + 5).toString());
-            }
+            StepProperties(index, aliases);
+        }
+        while (Has(ids))
+            ids = StepIds(ids, open);
+        for (const Alias& alias : aliases) {
+            if (IsIconPart(alias.part) && IsIconId(alias.id))
+                iconProperties.Insert(alias.name.toString());
+        }
+    }
+
+    void StepProperties(int index, std::vector<Alias>& aliases)
+    {
+        if (!Is(index, QLatin1String("property")) || !IsIdentifier(index + 1))
+            return;
+        if (Is(index + 1, QLatin1String("url")) && IsIdentifier(index + 2)) {
+            urlProperties.Insert(TextOf(index + 2).toString());
+        } else if ((Is(index + 1, QLatin1String("string")) || Is(index + 1, QLatin1String("var")))
+            && IsIdentifier(index + 2)) {
+            textProperties.Insert(TextOf(index + 2).toString());
+        } else if (Is(index + 1, QLatin1String("alias")) && IsIdentifier(index + 2)
+            && IsPunctuator(index + 3, QLatin1String(":")) && IsIdentifier(index + 4)
+            && IsPunctuator(index + 5, QLatin1String(".")) && IsIdentifier(index + 6)) {
+            aliases.push_back({ TextOf(index + 2), TextOf(index + 4), TextOf(index + 6) });
+        } else if (Is(index + 1, QLatin1String("list"))
+            && IsPunctuator(index + 2, QLatin1String("<")) && Is(index + 3, QLatin1String("url"))
+            && IsPunctuator(index + 4, QLatin1String(">")) && IsIdentifier(index + 5)) {
+            urlProperties.Insert(TextOf(index + 5).toString());
         }
     }
 
