@@ -746,6 +746,7 @@ void QmlScannerTest::locatesReferences()
                                         "y.png\" }\n"
                                         "    /* Foo {\n"
                                         "    } */ Layout.row: 1\n"
+                                        "    Image { source: (dark ? \"a.png\" : \"b.png\") }\n"
                                         "}");
     References references = ScanQml(text);
     Locate(text, references);
@@ -760,7 +761,8 @@ void QmlScannerTest::locatesReferences()
     QCOMPARE(positions,
         Sorted({ QStringLiteral("QtQuick 1:8"), QStringLiteral("Item 2:1"),
             QStringLiteral("Image 5:5"), QStringLiteral("x/y.png 5:22"),
-            QStringLiteral("Layout 8:10") }));
+            QStringLiteral("Layout 8:10"), QStringLiteral("Image 9:5"),
+            QStringLiteral("a.png 9:30"), QStringLiteral("b.png 9:30") }));
 }
 
 void QmlScannerTest::finishesAdversarialInput_data()

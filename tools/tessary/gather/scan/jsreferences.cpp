@@ -443,10 +443,11 @@ int ReferenceFinder::OnPunctuator(int index)
             level.operand = Operand::Star;
             level.awaiting = false;
             const bool urlList = level.url && level.kind == LevelKind::Base && index == regionBegin;
-            QStringList candidates = FiniteCandidates(index, true);
+            int first = -1;
+            QStringList candidates = FiniteCandidates(index, true, first);
             Push(LevelKind::Array, Purpose::Generic, index);
             levels.back().urlList = urlList && candidates.isEmpty();
-            SetCandidates(levels.back(), std::move(candidates));
+            SetCandidates(levels.back(), std::move(candidates), first);
         }
     } else if (Equals(p, QLatin1String("{"))) {
         if (OpensBlock(index)) {
@@ -667,16 +668,18 @@ void ReferenceFinder::OnOpenParenthesis(int index)
     // Only a group that a URL or a concatenation takes can be a part of a path: most are
     // arithmetic, and need no look ahead.
     QStringList candidates;
+    int first = -1;
     if (!level.display && (level.url || IsPunctuator(previous, QLatin1String("+"))))
-        candidates = FiniteCandidates(index, false);
+        candidates = FiniteCandidates(index, false, first);
     Push(LevelKind::Group, Purpose::Generic, index);
-    SetCandidates(levels.back(), std::move(candidates));
+    SetCandidates(levels.back(), std::move(candidates), first);
 }
 
 // The literals that the brackets opened at @p opener evaluate to, when they are a few: the elements
-// of ['a', 'b'] followed by an index, or both arms of (cond ? 'a' : 'b'). Empty otherwise. Only a
-// short stretch is looked at, so that the reading stays linear.
-QStringList ReferenceFinder::FiniteCandidates(int opener, bool indexedArray) const
+// of ['a', 'b'] followed by an index, or both arms of (cond ? 'a' : 'b'), with @p first set to the
+// first of them. Empty otherwise. Only a short stretch is looked at, so that the reading stays
+// linear.
+QStringList ReferenceFinder::FiniteCandidates(int opener, bool indexedArray, int& first) const
 {
     constexpr int maxTokens = 64;
     const auto literal = [&](int at) {
@@ -703,6 +706,7 @@ QStringList ReferenceFinder::FiniteCandidates(int opener, bool indexedArray) con
         if (candidates.isEmpty() || !IsPunctuator(at, QLatin1String("]"))
             || !IsPunctuator(at + 1, QLatin1String("[")))
             return {};
+        first = opener + 1;
         return candidates;
     }
     // Up to the matching parenthesis, with one conditional at its own depth, whose arms are
@@ -732,6 +736,7 @@ QStringList ReferenceFinder::FiniteCandidates(int opener, bool indexedArray) con
         || !literal(question + 1) || !IsPunctuator(question + 2, QLatin1String(":"))
         || !literal(question + 3))
         return {};
+    first = question + 1;
     return { cooked(question + 1), cooked(question + 3) };
 }
 
@@ -785,11 +790,11 @@ void ReferenceFinder::OnClose()
     }
 }
 
-void ReferenceFinder::SetCandidates(Level& level, QStringList candidates)
+void ReferenceFinder::SetCandidates(Level& level, QStringList candidates, int first)
 {
     level.finite = !candidates.isEmpty();
     if (level.finite)
-        level.candidatesOffset = tokens[size_t(level.opener) + 1].ContentStart();
+        level.candidatesOffset = tokens[size_t(first)].ContentStart();
     level.candidates = std::move(candidates);
 }
 

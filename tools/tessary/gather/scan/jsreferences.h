@@ -142,7 +142,7 @@ private:
         qsizetype setOffset = -1;
         std::vector<std::pair<qsizetype, QStringList>> sets;
         // A group or array whose value is a set: its own literals are candidates, not references;
-        // and where the first of them begins.
+        // and where the first of them begins, which stands for the set.
         QStringList candidates;
         bool finite = false;
         qsizetype candidatesOffset = -1;
@@ -186,10 +186,10 @@ private:
     void OnOpenParenthesis(int index);
     void OnClose();
     void EndCreateComponent(Level& level);
-    QStringList FiniteCandidates(int opener, bool indexedArray) const;
+    QStringList FiniteCandidates(int opener, bool indexedArray, int& first) const;
     void EmitSets(Level& level);
     void Push(LevelKind kind, Purpose purpose, int opener);
-    void SetCandidates(Level& level, QStringList candidates);
+    void SetCandidates(Level& level, QStringList candidates, int first);
     void ReleaseBehind(int index);
     bool OpensBlock(int index) const;
 
