@@ -461,9 +461,13 @@ bool Tokens::LexTo(std::size_t index) const
     while (lexer && index >= lexed) {
         // A whole chunk at a time; its lexer is kept first, to lex it again once it is let go.
         starts.push_back(lexer->Shallow() ? std::make_unique<Lexer>(*lexer) : nullptr);
-        Chunk chunk(new Token[chunkSize]);
+        Chunk chunk = NewChunk();
         const std::size_t made = lexer->Lex(chunk.get(), chunkSize);
         lexed += made;
+        if (chunks.empty()) {
+            head = chunk.get();
+            headCount = made;
+        }
         chunks.push_back(std::move(chunk));
         ++held;
         if (made < chunkSize || lexer->Ended())
@@ -484,13 +488,18 @@ const Token* Tokens::Relex(std::size_t chunk) const
         relexer = std::make_unique<Lexer>(*starts[from]);
         relexerChunk = from;
     }
-    Chunk again(new Token[chunkSize]);
+    Chunk again = NewChunk();
     for (; relexerChunk < chunk; ++relexerChunk)
         relexer->Lex(again.get(), chunkSize);
     relexer->Lex(again.get(), chunkSize);
     ++relexerChunk;
     chunks[chunk] = std::move(again);
     ++held;
+    if (chunk == 0) {
+        // Only a full one is let go: a text of one chunk is held whole.
+        head = chunks[0].get();
+        headCount = chunkSize;
+    }
     releasedBelow = std::min(releasedBelow, chunk);
     return chunks[chunk].get();
 }
@@ -516,8 +525,17 @@ void Tokens::ReleaseBefore(std::size_t floor, const int* pins, std::size_t pinCo
         }
         chunks[chunk].reset();
         --held;
+        if (chunk == 0) {
+            head = nullptr;
+            headCount = 0;
+        }
     }
     releasedBelow = kept;
+}
+
+void Tokens::OutOfRange()
+{
+    throw std::out_of_range("token index");
 }
 
 std::size_t Tokens::size() const

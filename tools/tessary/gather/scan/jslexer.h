@@ -8,6 +8,7 @@
 #include <QStringView>
 
 #include <memory>
+#include <new>
 #include <stdexcept>
 #include <type_traits>
 #include <vector>
@@ -87,19 +88,28 @@ public:
     /** Whether the text has a token at @p index. */
     bool Has(std::size_t index) const { return index < lexed || LexTo(index); }
 
-    /** The token at @p index, which must exist. */
-    const Token& operator[](std::size_t index) const
+    /** The token at @p index, or null past the text's last: the scanners' one look-up per ask. */
+    const Token* Find(std::size_t index) const
     {
+        // Most texts fit in their first chunk, which is asked for as an array is.
+        if (Q_LIKELY(index < headCount))
+            return head + index;
+        if (Q_UNLIKELY(index >= lexed) && !LexTo(index))
+            return nullptr;
         const Token* chunk = chunks[index >> chunkShift].get();
         if (Q_UNLIKELY(!chunk))
             chunk = Relex(index >> chunkShift);
-        return chunk[index & (chunkSize - 1)];
+        return chunk + (index & (chunkSize - 1));
     }
+
+    /** The token at @p index, which must exist. */
+    const Token& operator[](std::size_t index) const { return *Find(index); }
     const Token& at(std::size_t index) const
     {
-        if (!Has(index))
-            throw std::out_of_range("token index");
-        return (*this)[index];
+        const Token* token = Find(index);
+        if (Q_UNLIKELY(!token))
+            OutOfRange();
+        return *token;
     }
 
     /** How many tokens the text has: lexes it to its end. */
@@ -119,14 +129,26 @@ public:
     }
 
 private:
-    using Chunk = std::unique_ptr<Token[]>;
+    // A chunk's storage, left unwritten until the lexer fills it: most texts have a few hundred
+    // tokens, and writing a whole chunk for each would cost more than lexing them.
+    struct Free {
+        void operator()(Token* tokens) const { ::operator delete(tokens); }
+    };
+    using Chunk = std::unique_ptr<Token[], Free>;
+    static Chunk NewChunk()
+    {
+        return Chunk(static_cast<Token*>(::operator new(chunkSize * sizeof(Token))));
+    }
 
     bool LexTo(std::size_t index) const;
+    [[noreturn]] static void OutOfRange();
     const Token* Relex(std::size_t chunk) const;
     void ReleaseBefore(std::size_t floor, const int* pins, std::size_t pinCount) const;
 
     QStringView text;
     mutable std::vector<Chunk> chunks;
+    mutable const Token* head = nullptr; // the first chunk, while it is held
+    mutable std::size_t headCount = 0; // its tokens then; else 0
     mutable std::size_t lexed = 0;
     mutable std::size_t held = 0; // chunks
     mutable std::size_t releasedBelow = 0; // no chunk below it is held, but for pinned ones

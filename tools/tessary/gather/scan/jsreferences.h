@@ -162,17 +162,25 @@ private:
     {
         return index >= regionBegin && index < regionEnd && tokens.Has(size_t(index));
     }
+    const Token* InRegionAt(int index) const
+    {
+        return index >= regionBegin && index < regionEnd ? tokens.Find(size_t(index)) : nullptr;
+    }
     bool Is(int index, QLatin1String literal) const
     {
-        return InRegion(index) && Equals(Spelling(text, tokens[size_t(index)]), literal);
+        const Token* token = InRegionAt(index);
+        return token && Equals(Spelling(text, *token), literal);
     }
     bool IsPunctuator(int index, QLatin1String literal) const
     {
-        return Is(index, literal) && tokens[size_t(index)].type == TokenType::Punctuator;
+        const Token* token = InRegionAt(index);
+        return token && token->type == TokenType::Punctuator
+            && Equals(Spelling(text, *token), literal);
     }
     bool IsIdentifier(int index) const
     {
-        return InRegion(index) && tokens[size_t(index)].type == TokenType::Identifier;
+        const Token* token = InRegionAt(index);
+        return token && token->type == TokenType::Identifier;
     }
     int Previous(int index) const { return index > regionBegin ? index - 1 : -1; }
 

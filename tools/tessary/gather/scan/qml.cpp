@@ -149,6 +149,10 @@ private:
     }
 
     bool Has(int index) const { return index >= 0 && tokens.Has(size_t(index)); }
+    const Token* TokenAt(int index) const
+    {
+        return index >= 0 ? tokens.Find(size_t(index)) : nullptr;
+    }
     int Count() const { return int(tokens.size()); }
 
     // Lets the tokens go that are well behind @p index, once per chunk: each pass reads forward,
@@ -163,22 +167,30 @@ private:
 
     bool Is(int index, QLatin1String literal) const
     {
-        return Has(index) && Equals(Js::Spelling(text, tokens[size_t(index)]), literal);
+        const Token* token = TokenAt(index);
+        return token && Equals(Js::Spelling(text, *token), literal);
     }
 
     bool IsPunctuator(int index, QLatin1String literal) const
     {
-        return Is(index, literal) && tokens.at(index).type == TokenType::Punctuator;
+        const Token* token = TokenAt(index);
+        return token && token->type == TokenType::Punctuator
+            && Equals(Js::Spelling(text, *token), literal);
     }
 
     bool IsIdentifier(int index) const
     {
-        return Has(index) && tokens[size_t(index)].type == TokenType::Identifier;
+        const Token* token = TokenAt(index);
+        return token && token->type == TokenType::Identifier;
     }
 
     bool IsUpper(int index) const { return IsIdentifier(index) && TextOf(index).at(0).isUpper(); }
 
-    bool SameLine(int index) const { return Has(index) && !tokens[size_t(index)].newlineBefore; }
+    bool SameLine(int index) const
+    {
+        const Token* token = TokenAt(index);
+        return token && !token->newlineBefore;
+    }
 
     QString Cooked(int index) const
     {
