@@ -330,6 +330,15 @@ void QmlScannerTest::marksIconProperties_data()
         << QStringLiteral("Action { icon { name: \"edit\"; source: \"x.svg\" } }")
         << QStringList { QStringLiteral("Url Certain edit icon"),
                QStringLiteral("Url Certain x.svg icon") };
+    QTest::newRow("icon groups named as icons")
+        << QStringLiteral(
+               "Kirigami.GlobalDrawer { handleClosedIcon.source: modal ? null : "
+               "\"sidebar-expand-left\"\nhandleOpenIcon { name: \"sidebar-collapse\" } }")
+        << QStringList { QStringLiteral("Url Certain sidebar-collapse icon"),
+               QStringLiteral("Url Certain sidebar-expand-left icon") };
+    QTest::newRow("an image whose id is named as an icon")
+        << QStringLiteral("Item { Image { id: statusIcon }\nstatusIcon.source: \"busy\" }")
+        << QStringList { QStringLiteral("Url Certain busy") };
     QTest::newRow("icon names by property name")
         << QStringLiteral(
                "ToolButton { iconSource: \"pin\"; iconName: \"a\"; idleIconSource: \"b\" }")

@@ -74,6 +74,13 @@ bool IsIconType(QStringView type)
         || Equals(type, QLatin1String("IconImage"));
 }
 
+// A grouped property that holds an icon: Controls' and Kirigami's "icon", and Kirigami's icon
+// groups named for what they show ("handleOpenIcon", "handleClosedIcon").
+bool IsIconGroup(QStringView name)
+{
+    return Equals(name, QLatin1String("icon")) || EndsCamelCase(name, QLatin1String("Icon"));
+}
+
 // What an icon type or an icon group takes a name in.
 bool IsIconPart(QStringView name)
 {
@@ -397,15 +404,17 @@ private:
         const QStringView name = TextOf(end - 1);
         if (end - begin >= 3) {
             const QStringView first = TextOf(begin);
-            return end - begin == 3 && IsIconPart(name)
-                && (Equals(first, QLatin1String("icon")) || IsIconId(first));
+            if (end - begin != 3 || !IsIconPart(name))
+                return false;
+            // An id is judged by its object's type; any other name, as an icon group's is.
+            return idTypes.contains(first.toString()) ? IsIconId(first) : IsIconGroup(first);
         }
         // The document's own declarations are its root object's properties.
         if (IsIconName(name) || (frames.size() == 2 && iconProperties.Contains(name)))
             return true;
         if (!IsIconPart(name))
             return false;
-        if (Equals(frame.group, QLatin1String("icon")) || IsIconType(frame.type))
+        if (IsIconGroup(frame.group) || IsIconType(frame.type))
             return true;
         if (!Equals(frame.type, QLatin1String("PropertyChanges")))
             return false;
