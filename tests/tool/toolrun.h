@@ -24,6 +24,22 @@ inline bool WriteFile(const QString& path, const QByteArray& bytes)
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
+// The non-empty lines of the tool's output.
+inline QStringList OutputLines(const QString& text)
+{
+    return text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+// The first column of --format list: the resources reached, sorted.
+inline QStringList ReachedResources(const QString& list)
+{
+    QStringList paths;
+    for (const QString& line : OutputLines(list))
+        paths.append(line.section(QLatin1Char('\t'), 0, 0));
+    paths.sort();
+    return paths;
+}
+
 // The tool built beside the tests, run to its end from @p folder (the test's own when empty).
 inline Result RunTessary(const QStringList& arguments, const QString& folder = QString(),
     const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())

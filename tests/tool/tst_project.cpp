@@ -17,25 +17,10 @@ Result Run(const QStringList& arguments, const QString& folder = QStringLiteral(
     return RunTessary(arguments, folder);
 }
 
-QStringList Lines(const QString& text)
-{
-    return text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-}
-
-// The first column of --format list: the resources reached.
-QStringList Reached(const QString& list)
-{
-    QStringList paths;
-    for (const QString& line : Lines(list))
-        paths.append(line.section(QLatin1Char('\t'), 0, 0));
-    paths.sort();
-    return paths;
-}
-
 QStringList Unused(const QString& err)
 {
     QStringList unused;
-    for (const QString& line : Lines(err)) {
+    for (const QString& line : OutputLines(err)) {
         if (line.startsWith(QLatin1String("tessary: unused resource '")))
             unused.append(line.section(QLatin1Char('\''), 1, 1));
     }
@@ -44,10 +29,7 @@ QStringList Unused(const QString& err)
 
 void Write(const QString& path, const QByteArray& bytes)
 {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), qint64(bytes.size()));
+    QVERIFY(WriteFile(path, bytes));
 }
 
 const QString projects = QStringLiteral(PROJECTS_DIR);
@@ -207,13 +189,13 @@ void ProjectToolTest::projectGivesBundleRootsAndWhatCodeUses()
         QStringLiteral("--orphans"), QStringLiteral("--format"), QStringLiteral("list") });
     // Code names a resource that is not bundled, so the check fails.
     QCOMPARE(result.status, 1);
-    QCOMPARE(Reached(result.out), reached);
+    QCOMPARE(ReachedResources(result.out), reached);
     QCOMPARE(Unused(result.err), unused);
     for (const QString& diagnostic : diagnostics)
-        QVERIFY2(Lines(result.err).contains(diagnostic), qPrintable(result.err));
+        QVERIFY2(OutputLines(result.err).contains(diagnostic), qPrintable(result.err));
     // And no other missing: a folder that code names, or an image named without its suffix,
     // is there.
-    QCOMPARE(Lines(result.err).filter(QLatin1String(": error: missing")).size(),
+    QCOMPARE(OutputLines(result.err).filter(QLatin1String(": error: missing")).size(),
         diagnostics.filter(QLatin1String(": error: missing")).size());
     // A literal in a comment is no use.
     QVERIFY(!result.err.contains(QLatin1String("commented.png")));
@@ -232,7 +214,7 @@ void ProjectToolTest::projectGivesBundleRootsAndWhatCodeUses()
         QStringLiteral("list"), QStringLiteral("qrc:/nowhere.qml") });
     QCOMPARE(more.status, 1);
     QVERIFY(more.err.contains(QLatin1String("cannot load root 'qrc:/nowhere.qml'")));
-    QCOMPARE(Reached(more.out), reached);
+    QCOMPARE(ReachedResources(more.out), reached);
 }
 
 // The tool's own example bundle, served when no input is given, is not there for a project.
@@ -288,7 +270,7 @@ void ProjectToolTest::buildFolderGivesTheExactBundle()
         QStringLiteral("--build-dir"), build, QStringLiteral("--check"),
         QStringLiteral("--orphans"), QStringLiteral("--format"), QStringLiteral("list") });
     QCOMPARE(result.status, 1);
-    QCOMPARE(Reached(result.out),
+    QCOMPARE(ReachedResources(result.out),
         (QStringList { QStringLiteral("qrc:/Example/Shapes/Main.qml"),
             QStringLiteral("qrc:/Example/Shapes/Square.qml"),
             QStringLiteral("qrc:/Example/Shapes/images/logo.png"),
@@ -302,7 +284,7 @@ void ProjectToolTest::buildFolderGivesTheExactBundle()
     QVERIFY(!result.err.contains(QLatin1String("no configured CMake build")));
     // The .qmltypes that the qmldir names is the build's, not the bundle's.
     QVERIFY(!result.err.contains(QLatin1String("qmltypes")));
-    QCOMPARE(Lines(result.err).filter(QLatin1String(": error: missing")),
+    QCOMPARE(OutputLines(result.err).filter(QLatin1String(": error: missing")),
         QStringList {
             QStringLiteral("cmakeqml/main.cpp:11:32: error: missing "
                            "'qrc:/extras/data/gone.txt' (code \":/extras/data/gone.txt\")") });
@@ -325,7 +307,7 @@ void ProjectToolTest::configuredQtBuildGivesTheExactBundle()
         QStringLiteral("qrc:/Example/Shapes/Main.qml"),
         QStringLiteral("qrc:/extras/data/notes.txt") });
     QVERIFY2(result.status == 0, qPrintable(result.err));
-    QCOMPARE(Reached(result.out),
+    QCOMPARE(ReachedResources(result.out),
         (QStringList { QStringLiteral("qrc:/Example/Shapes/Main.qml"),
             QStringLiteral("qrc:/Example/Shapes/Square.qml"),
             QStringLiteral("qrc:/Example/Shapes/images/logo.png"),
@@ -397,8 +379,9 @@ void ProjectToolTest::qrcThatTheBuildWritesIsReadFromTheBuild()
         QStringLiteral("--orphans"), QStringLiteral("--format"), QStringLiteral("list") };
     const Result alone = Run(arguments);
     QCOMPARE(alone.status, 0);
-    QCOMPARE(Reached(alone.out), QStringList { QStringLiteral("qrc:/details/images/logo.png") });
-    QVERIFY2(Lines(alone.err).contains(QStringLiteral(
+    QCOMPARE(ReachedResources(alone.out),
+        QStringList { QStringLiteral("qrc:/details/images/logo.png") });
+    QVERIFY2(OutputLines(alone.err).contains(QStringLiteral(
                  "details/CMakeLists.txt:5:29: note: 'about.qrc' is written into the build "
                  "folder, and no configured build was found; left out (--build-dir reads it)")),
         qPrintable(alone.err));
@@ -414,7 +397,7 @@ void ProjectToolTest::qrcThatTheBuildWritesIsReadFromTheBuild()
             + QDir(projects).absoluteFilePath(QStringLiteral("details/about.txt")).toUtf8()
             + "</file></qresource></RCC>\n");
     const Result built = Run(arguments + QStringList { QStringLiteral("--build-dir"), build });
-    QCOMPARE(Reached(built.out), QStringList { QStringLiteral("qrc:/about/about.txt") });
+    QCOMPARE(ReachedResources(built.out), QStringList { QStringLiteral("qrc:/about/about.txt") });
     QVERIFY(!built.err.contains(QLatin1String("written into the build folder")));
 }
 

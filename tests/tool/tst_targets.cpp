@@ -15,27 +15,12 @@ Result Run(const QStringList& arguments)
     return RunTessary(arguments, projects);
 }
 
-QStringList Lines(const QString& text)
-{
-    return text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-}
-
 QStringList Strings(const QJsonValue& value)
 {
     QStringList strings;
     for (const QJsonValue& item : value.toArray())
         strings.append(item.toString());
     return strings;
-}
-
-// The first column of --format list: the resources reached.
-QStringList Reached(const QString& list)
-{
-    QStringList paths;
-    for (const QString& line : Lines(list))
-        paths.append(line.section(QLatin1Char('\t'), 0, 0));
-    paths.sort();
-    return paths;
 }
 
 } // namespace
@@ -103,12 +88,13 @@ void TargetsToolTest::eachExecutableIsCheckedAsItsOwnBundle()
     // Unused only when no target uses it; each application's own main.qml and logo.png is no
     // duplicate of the other's.
     QCOMPARE(Strings(report.value(QStringLiteral("orphans"))), orphans);
-    QCOMPARE(Lines(result.err).filter(QLatin1String(": error:")), errors);
+    QCOMPARE(OutputLines(result.err).filter(QLatin1String(": error:")), errors);
     QVERIFY2(!result.err.contains(QLatin1String("given 2 times")), qPrintable(result.err));
     QCOMPARE(report.value(QStringLiteral("summary")).toObject().value(QStringLiteral("errors")),
         QJsonValue(errors.size()));
     // stderr sums each bundle up before the union.
-    QCOMPARE(Lines(result.err).filter(QLatin1String("tessary: target ")).size(), targets.size());
+    QCOMPARE(
+        OutputLines(result.err).filter(QLatin1String("tessary: target ")).size(), targets.size());
 }
 
 void TargetsToolTest::targetPicksOneBundle_data()
@@ -139,7 +125,7 @@ void TargetsToolTest::targetPicksOneBundle()
     const Result result = Run({ QStringLiteral("--project"), project, QStringLiteral("--target"),
         target, QStringLiteral("--check"), QStringLiteral("--format"), QStringLiteral("list") });
     QCOMPARE(result.status, status);
-    QCOMPARE(Reached(result.out), reached);
+    QCOMPARE(ReachedResources(result.out), reached);
     // One bundle reads as a project of one executable does.
     QVERIFY2(!result.err.contains(QLatin1String("tessary: target ")), qPrintable(result.err));
     const Result json = Run({ QStringLiteral("--project"), project, QStringLiteral("--target"),
@@ -181,7 +167,7 @@ void TargetsToolTest::unknownTargetIsRefusedWithTheKnownOnes()
     QFETCH(QString, error);
     const Result result = Run(arguments);
     QCOMPARE(result.status, 2);
-    QVERIFY2(Lines(result.err).contains(error), qPrintable(result.err));
+    QVERIFY2(OutputLines(result.err).contains(error), qPrintable(result.err));
     QCOMPARE(result.out, QString());
 }
 
@@ -204,10 +190,10 @@ void TargetsToolTest::pathGivenTwiceIsSaidOfItsOwnBundleOnly()
     const Result result = RunTessary({ QStringLiteral("--project"), dir.path() }, dir.path());
     QCOMPARE(result.status, 0);
     // alpha gives :/x.png twice; that beta gives it too is no duplicate.
-    QStringList twice = Lines(result.err).filter(QLatin1String("given 2 times"));
+    QStringList twice = OutputLines(result.err).filter(QLatin1String("given 2 times"));
     QCOMPARE(twice.size(), 1);
     QVERIFY2(twice.constFirst().startsWith(QLatin1String("a.qrc:")), qPrintable(result.err));
-    QVERIFY2(Lines(result.err)
+    QVERIFY2(OutputLines(result.err)
                  .contains(QLatin1String("more.qrc:1:48: note: qrc:/x.png is given "
                                          "here too")),
         qPrintable(result.err));
