@@ -582,6 +582,10 @@ void JavaScriptScannerTest::readsLargeTextsAsShortOnes()
     const QStringList expected = large.Expected(scan);
     QVERIFY(expected.size() >= 5);
     QCOMPARE(large.Found(scan), expected);
+    // Read a small window at a time, as the tool reads a large text.
+    const auto windowed
+        = [](QStringView text) { return ScanJavaScript(TextWindows(text.toUtf8(), 61), false); };
+    QCOMPARE(large.Found(windowed), expected);
 }
 
 QTEST_GUILESS_MAIN(JavaScriptScannerTest)

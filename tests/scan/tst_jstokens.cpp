@@ -2,9 +2,11 @@
 
 #include <QtTest>
 
+#include <memory>
 #include <vector>
 
 using namespace Orvanta::Tessary::Tool::Scan::Js;
+using Orvanta::Tessary::Tool::Scan::TextWindows;
 
 class JsTokensTest : public QObject {
     Q_OBJECT
@@ -17,6 +19,7 @@ private slots:
 void JsTokensTest::lexesLetGoChunksAgain_data()
 {
     QTest::addColumn<QString>("text");
+    QTest::addColumn<qsizetype>("cutBytes"); // read through TextWindows cut so; 0 decoded whole
 
     // Lines whose slashes are divisions or regular expressions, and whose braces are blocks,
     // objects or substitutions, as the tokens before them decide: a chunk lexed again must start
@@ -24,30 +27,63 @@ void JsTokensTest::lexesLetGoChunksAgain_data()
     const QString mixed = QStringLiteral(
         "x = a / b / c; if (y) /re/.test(s); o = { k: `t${ {v: 1}.v }u` }; f(g) / 2;\n");
     const int lines = int(Tokens::chunkSize * (Tokens::heldChunks + 8) / 30);
-    QTest::newRow("shallow") << mixed.repeated(lines);
+    QTest::newRow("shallow") << mixed.repeated(lines) << qsizetype(0);
     // Nested deeper than each chunk's start is kept at.
-    QTest::newRow("deep") << QStringLiteral("{").repeated(300) + mixed.repeated(lines)
-            + QStringLiteral("}").repeated(300);
+    const QString deep = QStringLiteral("{").repeated(300) + mixed.repeated(lines)
+        + QStringLiteral("}").repeated(300);
+    QTest::newRow("deep") << deep << qsizetype(0);
+    QTest::newRow("deep, in windows") << deep << qsizetype(4096);
+    // Tokens, comments and a first "#!" line far longer than a window, which must be lexed as the
+    // whole text lexes them wherever its windows end; and characters of two units.
+    const QString longer
+        = QStringLiteral("s = '%1'; /* %1 */ t = `%1${ {k: '\u00e9'}.k }%1`; // %1\n"
+                         "r = /%1/g.exec(u) / 2; v = \u00e9 + '\U0001f600';\n")
+              .arg(QStringLiteral("ab\\/c*d \\' e ").repeated(300));
+    QTest::newRow("long tokens, in windows")
+        << QStringLiteral("#!%1\n").arg(QStringLiteral("z").repeated(500))
+            + (mixed.repeated(20) + longer).repeated(lines / 20 + 1)
+        << qsizetype(7);
 }
 
 void JsTokensTest::lexesLetGoChunksAgain()
 {
     QFETCH(QString, text);
-    const Tokens tokens(text);
+    QFETCH(qsizetype, cutBytes);
+    const TextWindows windows(text.toUtf8(), cutBytes);
+    const std::unique_ptr<const Tokens> made = cutBytes > 0
+        ? std::make_unique<const Tokens>(windows)
+        : std::make_unique<const Tokens>(text);
+    const Tokens& tokens = *made;
+    // Each token spells what the whole text holds where it stands.
+    const auto spelled = [&](std::size_t index) {
+        const Token& token = tokens[index];
+        return tokens.Spelling(token) == Spelling(text, token)
+            && tokens.Content(token)
+            == text.mid(token.ContentStart(), token.ContentEnd() - token.ContentStart());
+    };
+    const auto same = [](const Token& a, const Token& b) {
+        return a.start == b.start && a.end == b.end && a.type == b.type
+            && a.newlineBefore == b.newlineBefore && a.terminated == b.terminated;
+    };
+    // Read in windows, they are the tokens of the text lexed whole.
+    const Tokens whole(text);
     std::vector<Token> first;
     for (std::size_t index = 0; tokens.Has(index); ++index) {
         first.push_back(tokens[index]);
+        if (!whole.Has(index) || !same(first.back(), whole[index]) || !spelled(index))
+            QFAIL(qPrintable(QStringLiteral("token %1 differs from the whole text's").arg(index)));
         if (index % Tokens::chunkSize == 0)
             tokens.Release(qsizetype(index));
     }
     QVERIFY(first.size() > Tokens::chunkSize * (Tokens::heldChunks + 4));
     QCOMPARE(tokens.size(), first.size());
+    QCOMPARE(whole.size(), first.size());
     const std::size_t window = Tokens::chunkSize * (Tokens::heldChunks + 2);
     QVERIFY(tokens.Held() <= window);
     // A second pass, as the QML scanner makes, lexes them again and lets them go as the first did.
     std::size_t most = 0;
     for (std::size_t index = 0; index < first.size(); ++index) {
-        if (tokens[index].start != first[index].start)
+        if (tokens[index].start != first[index].start || !spelled(index))
             QFAIL(qPrintable(QStringLiteral("token %1 differs in the second pass").arg(index)));
         if (index % Tokens::chunkSize == 0)
             tokens.Release(qsizetype(index));
@@ -56,10 +92,7 @@ void JsTokensTest::lexesLetGoChunksAgain()
     QVERIFY2(most <= window, qPrintable(QString::number(most)));
     // Backwards, so that every chunk let go is lexed again out of order.
     for (std::size_t index = first.size(); index-- > 0;) {
-        const Token& again = tokens.at(index);
-        if (again.start != first[index].start || again.end != first[index].end
-            || again.type != first[index].type || again.newlineBefore != first[index].newlineBefore
-            || again.terminated != first[index].terminated)
+        if (!same(tokens.at(index), first[index]) || !spelled(index))
             QFAIL(qPrintable(QStringLiteral("token %1 differs when lexed again").arg(index)));
     }
     bool past = false;

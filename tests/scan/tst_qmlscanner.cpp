@@ -933,11 +933,17 @@ void QmlScannerTest::readsLargeDocumentsAsShortOnes()
     const QStringList expected = large.Expected(scan);
     QVERIFY(expected.size() >= 5);
     QCOMPARE(large.Found(scan), expected);
+    // Read a small window at a time, as the tool reads a large document.
+    const TextWindows windows(large.Text().toUtf8(), 61);
+    QCOMPARE(large.Found([](QStringView text) { return ScanQml(TextWindows(text.toUtf8(), 61)); }),
+        expected);
 
-    const QmlDeclarations whole = ScanQmlDeclarations(large.Text());
     const QmlDeclarations alone = ScanQmlDeclarations(large.Short());
-    QCOMPARE(whole.rootType, alone.rootType);
-    QCOMPARE(whole.properties, alone.properties);
+    for (const QmlDeclarations& whole :
+        { ScanQmlDeclarations(large.Text()), ScanQmlDeclarations(windows) }) {
+        QCOMPARE(whole.rootType, alone.rootType);
+        QCOMPARE(whole.properties, alone.properties);
+    }
 }
 
 QTEST_GUILESS_MAIN(QmlScannerTest)

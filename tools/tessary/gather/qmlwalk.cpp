@@ -149,15 +149,35 @@ struct Text {
     QVector<TextPosition> quotedAt; // where each of them first stands, for its diagnostic
 };
 
+// Whether a text is read a window at a time rather than decoded whole, which would take twice its
+// bytes again: one larger than a window of the quoted-URL search.
+bool ReadInWindows(const QByteArray& bytes)
+{
+    return bytes.size() > quotedWindowBytes;
+}
+
 Text ReadText(TextKind kind, const QByteArray& bytes, const IFinder& finder)
 {
     Text read;
     read.kind = kind;
     // The walk's finder is the default one, whose matches the windows are cut around.
-    if (kind == TextKind::Other) {
+    const auto findQuoted = [&] {
         read.quoted = FindQuotedInWindows(bytes, finder);
         read.quoted.sort();
         read.quotedAt = LocateInWindows(bytes, read.quoted);
+    };
+    if (kind == TextKind::Other) {
+        findQuoted();
+        return read;
+    }
+    if (ReadInWindows(bytes)
+        && (kind == TextKind::Qml || kind == TextKind::Script || kind == TextKind::Module)) {
+        const Scan::TextWindows text(bytes);
+        read.references = kind == TextKind::Qml
+            ? Scan::ScanQml(text)
+            : Scan::ScanJavaScript(text, kind == TextKind::Module);
+        Scan::Locate(text, read.references);
+        findQuoted();
         return read;
     }
     const QString text = DecodeResource(bytes);
@@ -347,11 +367,17 @@ const Walk::TypeFile& Walk::TypeFileOf(const QString& url)
         return *cached;
     TypeFile file;
     if (loader.Load(url, storage)) {
-        const QString text = DecodeResource(storage.Value(url));
-        file.declarations = Scan::ScanQmlDeclarations(text);
-        const Scan::References references = Scan::ScanQml(text);
-        file.scope = ScopeOf(url, references);
-        file.modules = ModuleImportsOf(references);
+        const QByteArray bytes = storage.Value(url);
+        const auto read = [&](const auto& text) {
+            file.declarations = Scan::ScanQmlDeclarations(text);
+            const Scan::References references = Scan::ScanQml(text);
+            file.scope = ScopeOf(url, references);
+            file.modules = ModuleImportsOf(references);
+        };
+        if (ReadInWindows(bytes))
+            read(Scan::TextWindows(bytes));
+        else
+            read(DecodeResource(bytes));
     }
     return *typeFiles.insert(url, file);
 }

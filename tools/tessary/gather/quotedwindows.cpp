@@ -1,5 +1,6 @@
 #include "gather/quotedwindows.h"
 
+#include "gather/scan/textwindows.h"
 #include "model/resourceurl.h"
 
 #include <QSet>
@@ -13,25 +14,10 @@ namespace Orvanta::Tessary::Tool {
 
 namespace {
 
+using Scan::DecodableCut;
+using Scan::TextLength;
+
 constexpr qsizetype schemeLength = 5; // "qrc:/"
-
-// DecodeResource() reads no further than this.
-qsizetype TextLength(const QByteArray& bytes)
-{
-    const char* data = bytes.constData();
-    const void* zero = std::memchr(data, 0, size_t(bytes.size()));
-    return zero ? static_cast<const char*>(zero) - data : bytes.size();
-}
-
-// The first place at or after @p at where the text can be cut so that both sides decode alone to
-// what they decode to in the whole: right after an ASCII byte, which ends any sequence before it,
-// and not before a byte order mark, which a decoder may drop at the start of its input.
-qsizetype DecodableCut(const char* data, qsizetype size, qsizetype at)
-{
-    while (at < size && (uchar(data[at - 1]) >= 0x80 || uchar(data[at]) == 0xef))
-        ++at;
-    return std::min(at, size);
-}
 
 // The matches of one default pattern, found in the order in which the finder finds them in the
 // whole text: each opens at the first quote before "qrc:/" past the last one, and closes at the

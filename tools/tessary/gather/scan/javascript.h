@@ -5,6 +5,7 @@
 // gather/scan/jsreferences.h's.
 
 #include "gather/scan/reference.h"
+#include "gather/scan/textwindows.h"
 
 namespace Orvanta::Tessary::Tool::Scan {
 
@@ -14,6 +15,9 @@ namespace Orvanta::Tessary::Tool::Scan {
  * @p text; Locate() is not called.
  */
 References ScanJavaScript(QStringView text, bool module);
+
+/** The same of a text read a window at a time, for one too large to decode whole. */
+References ScanJavaScript(const TextWindows& text, bool module);
 
 } // namespace Orvanta::Tessary::Tool::Scan
 

@@ -3,6 +3,7 @@
 #include "gather/scan/reference.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 namespace Orvanta::Tessary::Tool::Scan::Js {
 
@@ -72,31 +73,77 @@ const QLatin1String ExpressionKeywords[] = {
 
 class Lexer {
 public:
-    explicit Lexer(QStringView text)
+    // Lexes @p text whole; or, where @p windowed, a window of a larger text, whose first unit
+    // stands at @p base in the whole: unless the window is the @p last, it then stops short of the
+    // window's end (Short()), wherever what follows could change a token, until Rebase() gives it
+    // the next window.
+    explicit Lexer(QStringView text, qsizetype base = 0, bool last = true, bool windowed = false)
         : text(text)
+        , base(base)
+        , last(last)
+        , windowed(windowed)
     {
         if (text.size() >= 2 && text.at(0) == QLatin1Char('#') && text.at(1) == QLatin1Char('!'))
             SkipLine();
     }
 
-    /** Lexes up to @p room tokens into @p out: fewer only where the text ends. */
+    /** Lexes up to @p room tokens into @p out: fewer only where the text or its window ends. */
     std::size_t Lex(Token* out, std::size_t room)
     {
+        if (!last)
+            return LexWindow(out, room);
         std::size_t made = 0;
         while (made < room) {
             SkipBlanksAndComments();
             if (at >= text.size())
                 break;
             LexToken();
-            out[made++] = last;
+            out[made++] = Placed(previous);
         }
         return made;
     }
 
+    /** Whether the text ends where the lexer stands; lexing the whole text only. */
     bool Ended()
     {
         SkipBlanksAndComments();
         return at >= text.size();
+    }
+
+    /** Whether the lexer stopped for the want of the text past its window. */
+    bool Short() const { return stopped; }
+
+    /** Where the next window must begin: at the token before, which decides what a slash is. */
+    qsizetype Needed() const { return base + (any ? qsizetype(previous.start) : at); }
+    /** Where the window ends, in the whole text. */
+    qsizetype WindowEnd() const { return base + text.size(); }
+
+    /** Goes on in @p window, which starts at or before Needed(). */
+    void Rebase(QStringView window, qsizetype windowBase, bool windowLast)
+    {
+        windowed = true;
+        const qsizetype shift = base - windowBase;
+        at += shift;
+        previous.start = quint32(previous.start + shift);
+        previous.end = quint32(previous.end + shift);
+        text = window;
+        base = windowBase;
+        last = windowLast;
+        stopped = false;
+    }
+
+    /** Lets go of the window: a copy kept to lex again from here is given its own. */
+    void Detach()
+    {
+        if (!windowed)
+            return;
+        const qsizetype from = Needed();
+        at -= from - base;
+        previous.start = quint32(previous.start - (from - base));
+        previous.end = quint32(previous.end - (from - base));
+        base = from;
+        text = QStringView();
+        stopped = true;
     }
 
     // Whether a copy of this lexer is worth keeping to lex a chunk again: a brace nesting deeper
@@ -151,13 +198,16 @@ private:
         }
     }
 
-    bool PreviousIs(QLatin1String literal) const { return Equals(Spelling(text, last), literal); }
+    bool PreviousIs(QLatin1String literal) const
+    {
+        return Equals(Spelling(text, previous), literal);
+    }
 
     bool PreviousIsExpressionKeyword() const
     {
         // Every one of them begins with a lower-case letter, and most braces follow the name of a
         // type, which does not: that one comparison spares the whole list.
-        const QChar first = text.at(last.start);
+        const QChar first = text.at(previous.start);
         if (first < QLatin1Char('a') || first > QLatin1Char('z'))
             return false;
         for (const QLatin1String& keyword : ExpressionKeywords) {
@@ -173,7 +223,7 @@ private:
     {
         if (!any)
             return true;
-        switch (last.type) {
+        switch (previous.type) {
         case TokenType::Identifier:
             return PreviousIsExpressionKeyword() || PreviousIs(QLatin1String("do"))
                 || PreviousIs(QLatin1String("else"));
@@ -204,7 +254,6 @@ private:
     {
         if (!any)
             return Brace::Block;
-        const Token& previous = last;
         if (previous.type == TokenType::Identifier)
             return PreviousIsExpressionKeyword() ? Brace::Expression : Brace::Block;
         if (previous.type != TokenType::Punctuator)
@@ -225,9 +274,9 @@ private:
         token.start = quint32(start);
         token.end = quint32(at);
         newline = false;
-        last = token;
+        previous = token;
         any = true;
-        return last;
+        return previous;
     }
 
     void LexToken()
@@ -439,11 +488,81 @@ private:
         Add(TokenType::Punctuator, start);
     }
 
+    // What the lexer needs to lex the next token again, once the window it began in turned out
+    // too short: all that one token changes, the brace it opened or closed included.
+    struct Undo {
+        qsizetype at;
+        bool newline;
+        bool closedExpression;
+        bool any;
+        Token previous;
+        qsizetype braces;
+        Brace innermost;
+    };
+
+    Undo Mark() const
+    {
+        return { at, newline, closedExpression, any, previous, braces.size(),
+            braces.isEmpty() ? Brace::Block : braces.last() };
+    }
+
+    void Restore(const Undo& undo)
+    {
+        // A token closes one brace, opens one, or closes one and opens another.
+        if (braces.size() > undo.braces)
+            braces.removeLast();
+        if (braces.size() < undo.braces)
+            braces.append(undo.innermost);
+        else if (!braces.isEmpty())
+            braces.last() = undo.innermost;
+        at = undo.at;
+        newline = undo.newline;
+        closedExpression = undo.closedExpression;
+        any = undo.any;
+        previous = undo.previous;
+        stopped = true;
+    }
+
+    // Lex() in a window: a token, and the blanks and comments before it, are kept only if they end
+    // far enough from the window's end that what follows cannot change them; the longest look
+    // past a token's end is three units.
+    std::size_t LexWindow(Token* out, std::size_t room)
+    {
+        constexpr qsizetype margin = 8;
+        std::size_t made = 0;
+        while (made < room) {
+            const Undo undo = Mark();
+            SkipBlanksAndComments();
+            if (text.size() - at < margin) {
+                Restore(undo);
+                break;
+            }
+            LexToken();
+            if (text.size() - at < margin) {
+                Restore(undo);
+                break;
+            }
+            out[made++] = Placed(previous);
+        }
+        return made;
+    }
+
+    Token Placed(Token token) const
+    {
+        token.start = quint32(token.start + base);
+        token.end = quint32(token.end + base);
+        return token;
+    }
+
     QStringView text;
+    qsizetype base = 0; // where the text stands in the whole
+    bool last = true; // the text reaches the whole's end
+    bool windowed = false; // the text is a window, which the lexer may be given again
+    bool stopped = false;
     qsizetype at = 0;
     bool newline = false;
     bool closedExpression = false;
-    Token last; // the token made last, which decides what a slash or a brace opens
+    Token previous; // the token made last, which decides what a slash or a brace opens
     bool any = false; // whether there is one
     QVector<Brace> braces;
 };
@@ -454,24 +573,92 @@ Tokens::Tokens(QStringView text)
 {
 }
 
+namespace {
+
+// What a lexer is given of TextWindows at a time, at the least, in units per byte of a piece.
+constexpr qsizetype windowPieces = 4;
+
+} // namespace
+
+Tokens::Tokens(const TextWindows& windows)
+    : windows(&windows)
+    , recentEnd(-1)
+{
+    // The first window holds the first line whole, which the lexer passes over if it is "#!".
+    qsizetype least = windowPieces * windows.CutBytes();
+    TextWindows::Window first = windows.Decode(0, least);
+    while (!first.last && first.text.startsWith(QLatin1String("#!"))) {
+        const auto end = std::find_if(first.text.cbegin(), first.text.cend(), IsLineTerminator);
+        if (first.text.cend() - end > 8)
+            break;
+        least *= 2;
+        first = windows.Decode(0, least);
+    }
+    lexerWindow = std::make_shared<const TextWindows::Window>(std::move(first));
+    lexer = std::make_unique<Lexer>(lexerWindow->text, 0, lexerWindow->last, true);
+}
+
 Tokens::~Tokens() = default;
+
+std::size_t Tokens::LexChunk(
+    Lexer& lexer, Window& window, Token* out, std::vector<Window>* used) const
+{
+    if (!windows)
+        return lexer.Lex(out, chunkSize);
+    std::size_t made = 0;
+    for (;;) {
+        if (lexer.Short()) {
+            // Twice what was left of the last window at the least, so that a token longer than
+            // a window is lexed again only a few times.
+            const qsizetype from = lexer.Needed();
+            const qsizetype left = std::max<qsizetype>(lexer.WindowEnd() - from, 0);
+            window = std::make_shared<const TextWindows::Window>(
+                windows->Decode(from, std::max(windowPieces * windows->CutBytes(), 2 * left)));
+            lexer.Rebase(window->text, window->base, window->last);
+        }
+        if (used && (used->empty() || used->back() != window))
+            used->push_back(window);
+        made += lexer.Lex(out + made, chunkSize - made);
+        if (made == chunkSize || !lexer.Short())
+            return made;
+    }
+}
 
 bool Tokens::LexTo(std::size_t index) const
 {
     while (lexer && index >= lexed) {
         // A whole chunk at a time; its lexer is kept first, to lex it again once it is let go.
-        starts.push_back(lexer->Shallow() ? std::make_unique<Lexer>(*lexer) : nullptr);
+        std::unique_ptr<Lexer> start;
+        if (lexer->Shallow()) {
+            start = std::make_unique<Lexer>(*lexer);
+            start->Detach();
+        }
         Chunk chunk = NewChunk();
-        const std::size_t made = lexer->Lex(chunk.get(), chunkSize);
+        std::vector<Window> used;
+        const std::size_t made
+            = LexChunk(*lexer, lexerWindow, chunk.get(), windows ? &used : nullptr);
+        if (made == 0 && !chunks.empty()) {
+            lexer.reset();
+            lexerWindow.reset();
+            break;
+        }
+        starts.push_back(std::move(start));
         lexed += made;
         if (chunks.empty()) {
             head = chunk.get();
             headCount = made;
         }
         chunks.push_back(std::move(chunk));
+        if (windows) {
+            chunkWindows.push_back(std::move(used));
+            chunkFirsts.push_back(made > 0 ? chunks.back()[0].start : quint32(-1));
+        }
         ++held;
-        if (made < chunkSize || lexer->Ended())
+        // Windows tell the text's end only once a lexer has met it.
+        if (made < chunkSize || (!windows && lexer->Ended())) {
             lexer.reset();
+            lexerWindow.reset();
+        }
     }
     return index < lexed;
 }
@@ -490,10 +677,13 @@ const Token* Tokens::Relex(std::size_t chunk) const
     }
     Chunk again = NewChunk();
     for (; relexerChunk < chunk; ++relexerChunk)
-        relexer->Lex(again.get(), chunkSize);
-    relexer->Lex(again.get(), chunkSize);
+        LexChunk(*relexer, relexerWindow, again.get(), nullptr);
+    std::vector<Window> used;
+    LexChunk(*relexer, relexerWindow, again.get(), windows ? &used : nullptr);
     ++relexerChunk;
     chunks[chunk] = std::move(again);
+    if (windows)
+        chunkWindows[chunk] = std::move(used);
     ++held;
     if (chunk == 0) {
         // Only a full one is let go: a text of one chunk is held whole.
@@ -502,6 +692,26 @@ const Token* Tokens::Relex(std::size_t chunk) const
     }
     releasedBelow = std::min(releasedBelow, chunk);
     return chunks[chunk].get();
+}
+
+void Tokens::Windowed(qsizetype start, qsizetype end) const
+{
+    // The chunk that holds the token, whose windows hold its text: a token lies within the window
+    // that it was lexed in.
+    const auto after = std::upper_bound(chunkFirsts.cbegin(), chunkFirsts.cend(), quint32(start));
+    const std::size_t chunk
+        = std::size_t(std::max<std::ptrdiff_t>(after - chunkFirsts.cbegin() - 1, 0));
+    if (windows && chunk < chunkWindows.size()) {
+        for (const Window& window : chunkWindows[chunk]) {
+            if (start >= window->base && end <= window->End()) {
+                recentData = window->text.constData();
+                recentBase = window->base;
+                recentEnd = window->End();
+                return;
+            }
+        }
+    }
+    throw std::logic_error("a token asked of a chunk that is not held");
 }
 
 void Tokens::ReleaseBefore(std::size_t floor, const int* pins, std::size_t pinCount) const
@@ -524,6 +734,10 @@ void Tokens::ReleaseBefore(std::size_t floor, const int* pins, std::size_t pinCo
             continue;
         }
         chunks[chunk].reset();
+        if (windows) {
+            chunkWindows[chunk] = {};
+            recentEnd = -1;
+        }
         --held;
         if (chunk == 0) {
             head = nullptr;

@@ -4,6 +4,8 @@
 // JavaScript split into tokens, for the JavaScript and QML scanners. What the tokens refer to is
 // gather/scan/jsreferences.h's.
 
+#include "gather/scan/textwindows.h"
+
 #include <QString>
 #include <QStringView>
 
@@ -72,6 +74,8 @@ class Lexer;
 // lets go of those behind where the scanner reads, and a chunk asked for again is lexed again from
 // where it began. Small texts are lexed once and held whole. Asking is logically const: the tokens
 // are the text's, whenever they are made.
+//   A text too large to decode whole is lexed from TextWindows: each chunk then holds the windows
+// that it was lexed in, and what a token spells is read from one of them.
 class Tokens {
 public:
     // A chunk's tokens, and the most held before Release() lets any go: 3 MiB of tokens.
@@ -81,6 +85,8 @@ public:
 
     /** The tokens of @p text, whose first maxTokenizedSize units are read. */
     explicit Tokens(QStringView text);
+    /** The tokens of the text that @p windows decode, which must outlive them. */
+    explicit Tokens(const TextWindows& windows);
     Tokens(const Tokens&) = delete;
     Tokens& operator=(const Tokens&) = delete;
     ~Tokens();
@@ -112,6 +118,22 @@ public:
         return *token;
     }
 
+    /**
+     * What @p token spells, @p token being one of these tokens: valid while the token's chunk is
+     * held, until Release() is called.
+     */
+    QStringView Spelling(const Token& token) const { return Text(token.start, token.end); }
+
+    /** The text between the delimiters of a string or template chunk, as Spelling() holds it. */
+    QStringView Content(const Token& token) const
+    {
+        const qsizetype start = token.ContentStart();
+        const qsizetype end = token.ContentEnd();
+        if (Q_LIKELY(!windows))
+            return text.mid(start, end - start);
+        return end > start ? Text(start, end) : QStringView(u"");
+    }
+
     /** How many tokens the text has: lexes it to its end. */
     std::size_t size() const;
 
@@ -140,12 +162,29 @@ private:
         return Chunk(static_cast<Token*>(::operator new(chunkSize * sizeof(Token))));
     }
 
+    // The window that a lexer reads, kept while a chunk lexed in it is.
+    using Window = std::shared_ptr<const TextWindows::Window>;
+
     bool LexTo(std::size_t index) const;
+    std::size_t LexChunk(Lexer& lexer, Window& window, Token* out, std::vector<Window>* used) const;
+
+    // Not text.mid(), which clamps its arguments: a token lies within its text, and the scanners
+    // ask this several times of every token.
+    QStringView Text(qsizetype start, qsizetype end) const
+    {
+        if (Q_LIKELY(!windows))
+            return QStringView(text.data() + start, end - start);
+        if (Q_UNLIKELY(start < recentBase || end > recentEnd))
+            Windowed(start, end);
+        return QStringView(recentData + (start - recentBase), end - start);
+    }
+    void Windowed(qsizetype start, qsizetype end) const;
     [[noreturn]] static void OutOfRange();
     const Token* Relex(std::size_t chunk) const;
     void ReleaseBefore(std::size_t floor, const int* pins, std::size_t pinCount) const;
 
-    QStringView text;
+    QStringView text; // when it is decoded whole
+    const TextWindows* windows = nullptr; // else
     mutable std::vector<Chunk> chunks;
     mutable const Token* head = nullptr; // the first chunk, while it is held
     mutable std::size_t headCount = 0; // its tokens then; else 0
@@ -158,9 +197,19 @@ private:
     mutable std::vector<std::unique_ptr<Lexer>> starts;
     mutable std::unique_ptr<Lexer> relexer; // the one that lexed a chunk again last
     mutable std::size_t relexerChunk = 0; // the chunk it would lex next
+    // From windows: the windows that the lexers read, those that each chunk was lexed in, and
+    // where each chunk's first token starts, which tells a token's chunk; and the text of the
+    // window that answered Text() last, until a chunk is let go.
+    mutable Window lexerWindow;
+    mutable Window relexerWindow;
+    mutable std::vector<std::vector<Window>> chunkWindows;
+    mutable std::vector<quint32> chunkFirsts;
+    mutable const QChar* recentData = nullptr;
+    mutable qsizetype recentBase = 0;
+    mutable qsizetype recentEnd = 0;
 };
 
-/** What @p token spells, @p token being one of the Tokens of @p text. */
+/** What @p token spells, @p token lexed from @p text whole. */
 inline QStringView Spelling(QStringView text, const Token& token)
 {
     // Not text.mid(), which clamps its arguments: a token lies within its text, and the scanners
@@ -212,8 +261,11 @@ inline bool IsIdentifierPart(QChar c)
     return c.isLetterOrNumber() || c.isSurrogate();
 }
 
-/** Compares @p view with an ASCII literal; inline, since the scanners ask it for every token. */
-inline bool Equals(QStringView view, QLatin1String literal)
+/**
+ * Compares @p view with an ASCII literal; always inline, since the scanners ask it for every token
+ * and most literals are a character or two.
+ */
+Q_ALWAYS_INLINE bool Equals(QStringView view, QLatin1String literal)
 {
     if (view.size() != literal.size())
         return false;

@@ -252,9 +252,8 @@ bool IsEngineGlobal(QStringView name)
 }
 
 ReferenceFinder::ReferenceFinder(
-    QStringView text, const Tokens& tokens, const Dialect& dialect, References& references)
-    : text(text)
-    , tokens(tokens)
+    const Tokens& tokens, const Dialect& dialect, References& references)
+    : tokens(tokens)
     , dialect(dialect)
     , references(references)
 {
@@ -417,9 +416,7 @@ int ReferenceFinder::OnPunctuator(int index)
             if (!level.display) {
                 QString scratch;
                 const Token& literal = tokens.at(level.literal);
-                const QStringView value = Cooked(
-                    text.mid(literal.ContentStart(), literal.ContentEnd() - literal.ContentStart()),
-                    scratch);
+                const QStringView value = Cooked(tokens.Content(literal), scratch);
                 EmitLiteral(level, value, literal.ContentStart(),
                     level.operands == 0 ? level.chainPrevious : level.literal - 1);
             }
@@ -539,8 +536,7 @@ void ReferenceFinder::OnTemplateHead(int index)
     Level& substitution = levels.back();
     substitution.fresh = fresh;
     const Token& token = tokens.at(index);
-    AppendCooked(text.mid(token.ContentStart(), token.ContentEnd() - token.ContentStart()),
-        substitution.templateValue);
+    AppendCooked(tokens.Content(token), substitution.templateValue);
     substitution.templateFirstOffset = token.ContentStart();
     if (token.ContentEnd() > token.ContentStart())
         substitution.templateOffset = token.ContentStart();
@@ -560,8 +556,7 @@ void ReferenceFinder::OnTemplateContinuation(int index)
     }
     Level& substitution = levels.back();
     EndChain(substitution);
-    AppendCooked(text.mid(token.ContentStart(), token.ContentEnd() - token.ContentStart()),
-        substitution.templateValue);
+    AppendCooked(tokens.Content(token), substitution.templateValue);
     if (substitution.templateOffset < 0 && token.ContentEnd() > token.ContentStart())
         substitution.templateOffset = token.ContentStart();
     if (token.type == TokenType::TemplateMiddle) {
@@ -638,9 +633,7 @@ void ReferenceFinder::OnOpenParenthesis(int index)
             // "%1.png".arg(n): the literal is a pattern with a run-time part for each marker.
             const Token& literal = tokens.at(level.literal);
             QString cooked;
-            AppendCooked(
-                text.mid(literal.ContentStart(), literal.ContentEnd() - literal.ContentStart()),
-                cooked);
+            AppendCooked(tokens.Content(literal), cooked);
             level.pattern.clear();
             AppendArgPattern(cooked, level.pattern);
             level.patternFirstOffset = literal.ContentStart();
@@ -689,8 +682,7 @@ QStringList ReferenceFinder::FiniteCandidates(int opener, bool indexedArray, int
     const auto cooked = [&](int at) {
         const Token& token = tokens.at(size_t(at));
         QString value;
-        AppendCooked(
-            text.mid(token.ContentStart(), token.ContentEnd() - token.ContentStart()), value);
+        AppendCooked(tokens.Content(token), value);
         return value;
     };
     QStringList candidates;
@@ -858,8 +850,7 @@ int ReferenceFinder::ParseDirective(int index)
         const Token& token = tokens.at(at);
         if (!token.terminated)
             return at + 1;
-        AppendCooked(
-            text.mid(token.ContentStart(), token.ContentEnd() - token.ContentStart()), value);
+        AppendCooked(tokens.Content(token), value);
         offset = token.ContentStart();
         ++at;
     } else if (sameLine(at) && IsIdentifier(at)) {
@@ -900,8 +891,7 @@ int ReferenceFinder::ParseModuleClause(int index)
         const Token& token = tokens.at(string);
         if (token.terminated) {
             QString value;
-            AppendCooked(
-                text.mid(token.ContentStart(), token.ContentEnd() - token.ContentStart()), value);
+            AppendCooked(tokens.Content(token), value);
             Add(Kind::ModuleImport, Certainty::Certain, value, token.ContentStart());
         }
         return string + 1;
@@ -969,8 +959,7 @@ void ReferenceFinder::CommitOperand(Level& level)
             level.pendingLiteral = level.literal;
         } else if (build) {
             Realize(level);
-            AppendCooked(text.mid(token.ContentStart(), token.ContentEnd() - token.ContentStart()),
-                level.value);
+            AppendCooked(tokens.Content(token), level.value);
         }
         break;
     }
@@ -1022,8 +1011,7 @@ void ReferenceFinder::Realize(Level& level)
 {
     if (level.pendingLiteral >= 0) {
         const Token& token = tokens.at(level.pendingLiteral);
-        AppendCooked(
-            text.mid(token.ContentStart(), token.ContentEnd() - token.ContentStart()), level.value);
+        AppendCooked(tokens.Content(token), level.value);
         level.pendingLiteral = -1;
     }
     if (level.pendingStar) {
@@ -1050,10 +1038,8 @@ void ReferenceFinder::EndChain(Level& level)
         } else if (level.pendingLiteral >= 0) {
             const Token& token = tokens.at(level.pendingLiteral);
             QString scratch;
-            EmitLiteral(level,
-                Cooked(text.mid(token.ContentStart(), token.ContentEnd() - token.ContentStart()),
-                    scratch),
-                level.firstOffset, level.chainPrevious);
+            EmitLiteral(level, Cooked(tokens.Content(token), scratch), level.firstOffset,
+                level.chainPrevious);
         } else {
             EmitLiteral(level, level.value, level.firstOffset, level.chainPrevious);
         }

@@ -75,8 +75,7 @@ bool IsEngineGlobal(QStringView name);
  */
 class ReferenceFinder {
 public:
-    ReferenceFinder(
-        QStringView text, const Tokens& tokens, const Dialect& dialect, References& references);
+    ReferenceFinder(const Tokens& tokens, const Dialect& dialect, References& references);
 
     /** The tokens [@p begin, @p end), as one program, expression or block. */
     void Scan(int begin, int end, const Context& context);
@@ -156,7 +155,7 @@ private:
     QStringView TextOf(int index) const
     {
         const Token& token = tokens.at(size_t(index));
-        return Spelling(text, token);
+        return tokens.Spelling(token);
     }
     bool InRegion(int index) const
     {
@@ -169,13 +168,13 @@ private:
     bool Is(int index, QLatin1String literal) const
     {
         const Token* token = InRegionAt(index);
-        return token && Equals(Spelling(text, *token), literal);
+        return token && Equals(tokens.Spelling(*token), literal);
     }
     bool IsPunctuator(int index, QLatin1String literal) const
     {
         const Token* token = InRegionAt(index);
         return token && token->type == TokenType::Punctuator
-            && Equals(Spelling(text, *token), literal);
+            && Equals(tokens.Spelling(*token), literal);
     }
     bool IsIdentifier(int index) const
     {
@@ -215,7 +214,6 @@ private:
     void Add(Kind kind, Certainty certainty, const QString& value, qsizetype offset,
         const QString& name = QString(), const QString& version = QString());
 
-    QStringView text;
     const Tokens& tokens;
     Dialect dialect;
     References& references;

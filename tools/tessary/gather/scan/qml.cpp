@@ -109,11 +109,12 @@ bool IsModifier(QStringView name)
 
 class QmlScanner {
 public:
-    QmlScanner(QStringView text, References& references)
-        : text(text)
-        , tokens(text)
+    // The text is a QStringView, or TextWindows for one too large to decode whole.
+    template <typename Text>
+    QmlScanner(const Text& text, References& references)
+        : tokens(text)
         , references(references)
-        , finder(text, tokens, MakeDialect(), references)
+        , finder(tokens, MakeDialect(), references)
     {
     }
 
@@ -132,11 +133,14 @@ private:
     struct Frame {
         bool list = false;
         bool listElement = false;
-        QStringView type; // an object's type, its last name
-        QStringView group; // a grouped property's name: "icon" in "icon { name: ... }"
+        QString group; // a grouped property's name: "icon" in "icon { name: ... }"
         int body = -1; // an object's first token after its brace
         QString typeName; // an object's type as written, "D.Foo"; empty for any other frame
+        qsizetype typeAt = 0; // where its last name begins
         Js::Context context; // a list's: its elements are values of one binding
+
+        /** An object's type, its last name; empty for any other frame. */
+        QStringView Type() const { return QStringView(typeName).mid(typeAt); }
     };
 
     Js::Dialect MakeDialect() const
@@ -152,7 +156,7 @@ private:
     QStringView TextOf(int index) const
     {
         const Token& token = tokens.at(size_t(index));
-        return Js::Spelling(text, token);
+        return tokens.Spelling(token);
     }
 
     bool Has(int index) const { return index >= 0 && tokens.Has(size_t(index)); }
@@ -175,14 +179,14 @@ private:
     bool Is(int index, QLatin1String literal) const
     {
         const Token* token = TokenAt(index);
-        return token && Equals(Js::Spelling(text, *token), literal);
+        return token && Equals(tokens.Spelling(*token), literal);
     }
 
     bool IsPunctuator(int index, QLatin1String literal) const
     {
         const Token* token = TokenAt(index);
         return token && token->type == TokenType::Punctuator
-            && Equals(Js::Spelling(text, *token), literal);
+            && Equals(tokens.Spelling(*token), literal);
     }
 
     bool IsIdentifier(int index) const
@@ -203,8 +207,7 @@ private:
     {
         const Token& token = tokens.at(index);
         QString value;
-        Js::AppendCooked(
-            text.mid(token.ContentStart(), token.ContentEnd() - token.ContentStart()), value);
+        Js::AppendCooked(tokens.Content(token), value);
         return value;
     }
 
@@ -280,17 +283,17 @@ private:
     {
         AddTypeName(begin, end);
         Frame frame;
-        frame.type = TextOf(end - 1);
-        frame.listElement = Equals(frame.type, QLatin1String("ListElement"));
-        frame.body = end + 1;
         frame.typeName = JoinName(begin, end);
+        frame.typeAt = frame.typeName.size() - TextOf(end - 1).size();
+        frame.listElement = Equals(frame.Type(), QLatin1String("ListElement"));
+        frame.body = end + 1;
         frames.push_back(frame);
     }
 
     // An object or brace that is open where CollectIds() reads: an object's type and first body
     // token, or none for a brace of another kind.
     struct Open {
-        QStringView type;
+        QString type;
         int body;
     };
 
@@ -311,7 +314,7 @@ private:
     {
         const int body = ObjectStart(index);
         if (body >= 0) {
-            open.push_back({ TextOf(body - 2), body });
+            open.push_back({ TextOf(body - 2).toString(), body });
             return body;
         }
         // A dotted name that opens no object has no part that does, as each ends where it
@@ -320,7 +323,7 @@ private:
             return std::max(index, NameEnd(index) - 1) + 1;
         if (IsPunctuator(index, QLatin1String("{"))
             || tokens.at(index).type == TokenType::TemplateHead) {
-            open.push_back({ QStringView(), -1 });
+            open.push_back({ QString(), -1 });
         } else if (IsPunctuator(index, QLatin1String("}"))
             || tokens.at(index).type == TokenType::TemplateTail) {
             if (!open.empty())
@@ -330,7 +333,7 @@ private:
             && (index == open.back().body || tokens.at(index).newlineBefore
                 || IsPunctuator(index - 1, QLatin1String(";")))) {
             if (Is(index, QLatin1String("id"))) {
-                idTypes.insert(TextOf(index + 2).toString(), open.back().type.toString());
+                idTypes.insert(TextOf(index + 2).toString(), open.back().type);
                 if (Equals(open.back().type, QLatin1String("StackView")))
                     stackViews.Insert(TextOf(index + 2).toString());
             } else if (Is(index, QLatin1String("target"))
@@ -349,9 +352,9 @@ private:
     // "property alias name: id.part", which declares an icon's property if the id's object is an
     // icon: known only once every id is.
     struct Alias {
-        QStringView name;
-        QStringView id;
-        QStringView part;
+        QString name;
+        QString id;
+        QString part;
     };
 
     // The properties that the document declares, and with them its ids, in one reading of its
@@ -373,7 +376,7 @@ private:
             ids = StepIds(ids, open);
         for (const Alias& alias : aliases) {
             if (IsIconPart(alias.part) && IsIconId(alias.id))
-                iconProperties.Insert(alias.name.toString());
+                iconProperties.Insert(alias.name);
         }
     }
 
@@ -389,7 +392,8 @@ private:
         } else if (Is(index + 1, QLatin1String("alias")) && IsIdentifier(index + 2)
             && IsPunctuator(index + 3, QLatin1String(":")) && IsIdentifier(index + 4)
             && IsPunctuator(index + 5, QLatin1String(".")) && IsIdentifier(index + 6)) {
-            aliases.push_back({ TextOf(index + 2), TextOf(index + 4), TextOf(index + 6) });
+            aliases.push_back({ TextOf(index + 2).toString(), TextOf(index + 4).toString(),
+                TextOf(index + 6).toString() });
         } else if (Is(index + 1, QLatin1String("list"))
             && IsPunctuator(index + 2, QLatin1String("<")) && Is(index + 3, QLatin1String("url"))
             && IsPunctuator(index + 4, QLatin1String(">")) && IsIdentifier(index + 5)) {
@@ -414,9 +418,9 @@ private:
             return true;
         if (!IsIconPart(name))
             return false;
-        if (IsIconGroup(frame.group) || IsIconType(frame.type))
+        if (IsIconGroup(frame.group) || IsIconType(frame.Type()))
             return true;
-        if (!Equals(frame.type, QLatin1String("PropertyChanges")))
+        if (!Equals(frame.Type(), QLatin1String("PropertyChanges")))
             return false;
         const auto target = targets.constFind(frame.body);
         return target != targets.constEnd() && IsIconId(*target);
@@ -435,7 +439,7 @@ private:
         QString property;
         if (object->typeName.isEmpty() && !object->group.isEmpty() && frames.size() >= 2
             && end == begin + 1) {
-            property = object->group.toString() + QLatin1Char('.') + TextOf(begin).toString();
+            property = object->group + QLatin1Char('.') + TextOf(begin).toString();
             object = &frames.at(frames.size() - 2);
         } else if (end == begin + 1) {
             property = TextOf(begin).toString();
@@ -446,7 +450,7 @@ private:
             return;
         }
         if (object->typeName.isEmpty() || object->list
-            || Equals(object->type, QLatin1String("PropertyChanges")))
+            || Equals(object->Type(), QLatin1String("PropertyChanges")))
             return;
         const QStringView name = TextOf(end - 1);
         if (frames.size() == 2 && end == begin + 1
@@ -564,7 +568,7 @@ private:
             } else {
                 AddQualifierType(index, end);
                 Frame group;
-                group.group = TextOf(end - 1);
+                group.group = TextOf(end - 1).toString();
                 frames.push_back(group);
             }
             return end + 1;
@@ -842,8 +846,7 @@ private:
             return;
         const Token& token = tokens.at(index);
         QString scratch;
-        const QStringView value = Js::Cooked(
-            text.mid(token.ContentStart(), token.ContentEnd() - token.ContentStart()), scratch);
+        const QStringView value = Js::Cooked(tokens.Content(token), scratch);
         const qsizetype offset = token.ContentStart();
         const qsizetype before = references.size();
         if (context.url && !context.listElement) {
@@ -919,7 +922,6 @@ public:
     }
 
 private:
-    QStringView text;
     const Js::Tokens tokens;
     References& references;
     Js::NameSet moduleQualifiers;
@@ -945,7 +947,20 @@ References ScanQml(QStringView text)
     return references;
 }
 
+References ScanQml(const TextWindows& text)
+{
+    References references;
+    QmlScanner(text, references).Run();
+    return references;
+}
+
 QmlDeclarations ScanQmlDeclarations(QStringView text)
+{
+    References unused;
+    return QmlScanner(text, unused).Declarations();
+}
+
+QmlDeclarations ScanQmlDeclarations(const TextWindows& text)
 {
     References unused;
     return QmlScanner(text, unused).Declarations();

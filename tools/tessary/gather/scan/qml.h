@@ -5,6 +5,7 @@
 // its own scanner.
 
 #include "gather/scan/reference.h"
+#include "gather/scan/textwindows.h"
 
 #include <QHash>
 
@@ -17,6 +18,9 @@ namespace Orvanta::Tessary::Tool::Scan {
  */
 References ScanQml(QStringView text);
 
+/** The same of a text read a window at a time, for one too large to decode whole. */
+References ScanQml(const TextWindows& text);
+
 /** What a QML document, used as a type, says of itself to the documents that use it. */
 struct QmlDeclarations {
     QString rootType; // its root object's type as written: "Kirigami.Page"; empty when none
@@ -27,6 +31,7 @@ struct QmlDeclarations {
 };
 
 QmlDeclarations ScanQmlDeclarations(QStringView text);
+QmlDeclarations ScanQmlDeclarations(const TextWindows& text);
 
 } // namespace Orvanta::Tessary::Tool::Scan
 

@@ -5,30 +5,67 @@
 
 namespace Orvanta::Tessary::Tool::Scan {
 
-void Locate(QStringView text, References& references)
+namespace {
+
+// The references' indices in the order of their offsets, so that the text is walked once however
+// the scanner ordered them.
+QVector<int> ByOffset(const References& references)
 {
-    // Visit the references in the order of their offsets, so that the text is walked once
-    // however the scanner ordered them.
     QVector<int> order(references.size());
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(),
         [&](int a, int b) { return references.at(a).offset < references.at(b).offset; });
+    return order;
+}
+
+// Counts the lines of @p stretch, which starts at @p at, into @p line and @p lineStart.
+void Pass(QStringView stretch, qsizetype at, int& line, qsizetype& lineStart)
+{
+    // Counted over the whole stretch, which compilers vectorize, rather than character by
+    // character; the search back for the last line break stops at it.
+    line += int(std::count(stretch.utf16(), stretch.utf16() + stretch.size(), u'\n'));
+    const qsizetype lastBreak = stretch.lastIndexOf(QLatin1Char('\n'));
+    if (lastBreak >= 0)
+        lineStart = at + lastBreak + 1;
+}
+
+} // namespace
+
+void Locate(QStringView text, References& references)
+{
     qsizetype at = 0;
     int line = 1;
     qsizetype lineStart = 0;
-    for (const int index : order) {
+    for (const int index : ByOffset(references)) {
         Reference& reference = references[index];
         const qsizetype offset = qBound(qsizetype(0), reference.offset, text.size());
-        // Counted over the whole stretch, which compilers vectorize, rather than character by
-        // character; the search back for the last line break stops at it.
-        const QStringView stretch = text.mid(at, offset - at);
-        line += int(std::count(stretch.utf16(), stretch.utf16() + stretch.size(), u'\n'));
-        const qsizetype lastBreak = stretch.lastIndexOf(QLatin1Char('\n'));
-        if (lastBreak >= 0)
-            lineStart = at + lastBreak + 1;
+        Pass(text.mid(at, offset - at), at, line, lineStart);
         at = offset;
         reference.line = line;
         reference.column = int(offset - lineStart) + 1;
+    }
+}
+
+void Locate(const TextWindows& text, References& references)
+{
+    const qsizetype least = 4 * text.CutBytes();
+    TextWindows::Window window = text.Decode(0, least);
+    qsizetype at = 0;
+    int line = 1;
+    qsizetype lineStart = 0;
+    for (const int index : ByOffset(references)) {
+        Reference& reference = references[index];
+        const qsizetype offset = std::max(qsizetype(0), reference.offset);
+        for (;;) {
+            const qsizetype to = std::min(offset, window.End());
+            Pass(QStringView(window.text).mid(at - window.base, to - at), at, line, lineStart);
+            at = to;
+            if (offset < window.End() || window.last)
+                break;
+            window = text.Decode(window.End(), least);
+        }
+        reference.line = line;
+        reference.column = int(at - lineStart) + 1;
     }
 }
 

@@ -4,6 +4,8 @@
 // What every scanner gives: references, each with its kind and offset, and the lines and columns
 // worked out from those. The scanners themselves are their own files beside it.
 
+#include "gather/scan/textwindows.h"
+
 #include <QString>
 #include <QStringView>
 #include <QVector>
@@ -80,6 +82,9 @@ using References = QVector<Reference>;
 
 /** Sets the line and column of every reference from its offset into @p text, in one pass. */
 void Locate(QStringView text, References& references);
+
+/** The same of a text read a window at a time. */
+void Locate(const TextWindows& text, References& references);
 
 /** The value of a hexadecimal digit, or -1, for the scanners' escapes. */
 int HexValue(QChar c);
