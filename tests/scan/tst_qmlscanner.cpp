@@ -900,27 +900,38 @@ void QmlScannerTest::readsLargeDocumentsAsShortOnes_data()
     QTest::addColumn<QString>("head");
     QTest::addColumn<QString>("part");
     QTest::addColumn<QString>("tail");
+    QTest::addColumn<QString>("filler");
+    QTest::addColumn<int>("fillerTokens");
 
     const QString head = QStringLiteral("import QtQuick\nimport QtQuick.Controls as C\nImage {\n");
     const QString end = QStringLiteral("}\n");
+    const QString binding = QStringLiteral("x: 1\n"); // of three tokens
     QTest::newRow("objects and functions")
         << head
         << QStringLiteral("source: \"a.png\"\nImage { source: \"b/\" + x + \".png\" }\n"
                           "function f() { return \"c/\" + y + \".qml\" }\nC.Button { }\n")
-        << end;
+        << end << binding << 3;
     // What the document declares after the copies decides how each copy is read.
     QTest::newRow("declared at the end")
         << head
         << QStringLiteral("later: \"d.png\"\nC.Button { onClicked: pages.push(\"P.qml\") }\n")
-        << QStringLiteral("property url later\nC.StackView { id: pages }\n") + end;
+        << QStringLiteral("property url later\nC.StackView { id: pages }\n") + end << binding << 3;
     // Deeper than the lexer's state is kept at each chunk, which then is lexed again from further.
     QTest::newRow("deep in objects") << head + QStringLiteral("Item {\n").repeated(300)
                                      << QStringLiteral("source: \"g.png\"\nC.Button { }\n")
-                                     << QStringLiteral("}\n").repeated(300) + end;
+                                     << QStringLiteral("}\n").repeated(300) + end << binding << 3;
     QTest::newRow("long binding") << head
                                   << QStringLiteral("source: \"e/\" + ")
             + QStringLiteral("x + ").repeated(6000) + QStringLiteral("\"f.png\"\n")
-                                  << end;
+                                  << end << binding << 3;
+    // One binding, and one function, each longer than the window: the filler stands inside them.
+    QTest::newRow("in one binding") << head + QStringLiteral("property var pages: [\n")
+                                    << QStringLiteral("\"h.png\", \"k/\" + n + \".qml\", ")
+                                    << QStringLiteral("0]\n") + end << QStringLiteral("1, ") << 2;
+    QTest::newRow("in one function")
+        << head + QStringLiteral("function f() {\n")
+        << QStringLiteral("g(\"m.png\"); { h(\"p/\" + q + \".qml\") }\n")
+        << QStringLiteral("}\n") + end << QStringLiteral("a=1\n") << 3;
 }
 
 void QmlScannerTest::readsLargeDocumentsAsShortOnes()
@@ -928,7 +939,9 @@ void QmlScannerTest::readsLargeDocumentsAsShortOnes()
     QFETCH(QString, head);
     QFETCH(QString, part);
     QFETCH(QString, tail);
-    const LargeText large(head, part, tail, QStringLiteral("x: 1\n"), 3);
+    QFETCH(QString, filler);
+    QFETCH(int, fillerTokens);
+    const LargeText large(head, part, tail, filler, fillerTokens);
     const auto scan = [](QStringView text) { return ScanQml(text); };
     const QStringList expected = large.Expected(scan);
     QVERIFY(expected.size() >= 5);

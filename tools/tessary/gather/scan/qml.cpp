@@ -710,9 +710,13 @@ private:
             at = ParseType(at + 1);
         if (!IsPunctuator(at, QLatin1String("{")))
             return at;
+        // Its tokens are let go behind the search for its end, as a large body would hold them
+        // all; the finder lexes them again.
         int depth = 0;
         int end = at;
+        int release = at;
         for (; Has(end); ++end) {
+            ReleaseBehind(end, release);
             if (IsPunctuator(end, QLatin1String("{"))) {
                 ++depth;
             } else if (IsPunctuator(end, QLatin1String("}")) && --depth == 0) {
@@ -797,10 +801,14 @@ private:
 
     // Past the JavaScript statement or expression that starts at @p begin: at a semicolon, at a
     // closing bracket of the structure around it, or at a line break where it cannot go on.
+    //   The tokens are let go behind the search, so that one binding of a large text does not hold
+    // them all: what is read next lexes them again.
     int RegionEnd(int begin, bool list) const
     {
         int depth = 0;
+        int release = begin;
         for (int at = begin; Has(at); ++at) {
+            ReleaseBehind(at, release);
             const Token& token = tokens.at(at);
             const QStringView spelling = TextOf(at);
             if (at > begin && depth == 0) {
