@@ -1,5 +1,6 @@
 #include "gather/scan/css.h"
 #include "referencestrings.h"
+#include "windowed.h"
 
 #include <QtTest>
 
@@ -96,6 +97,8 @@ void CssScannerTest::findsUrls()
     QFETCH(QStringList, expected);
 
     QCOMPARE(Described(ScanCss(text)), Sorted(expected));
+    const QString windowed = DiffersInWindows(text, [](const auto& text) { return ScanCss(text); });
+    QVERIFY2(windowed.isEmpty(), qPrintable(windowed));
 }
 
 void CssScannerTest::decodesEscapes_data()
@@ -180,6 +183,8 @@ void CssScannerTest::findsImports()
     QFETCH(QStringList, expected);
 
     QCOMPARE(Described(ScanCss(text)), Sorted(expected));
+    const QString windowed = DiffersInWindows(text, [](const auto& text) { return ScanCss(text); });
+    QVERIFY2(windowed.isEmpty(), qPrintable(windowed));
 }
 
 void CssScannerTest::skipsWhatNamesNoFile_data()
@@ -207,6 +212,8 @@ void CssScannerTest::skipsWhatNamesNoFile()
     QFETCH(QString, text);
 
     QCOMPARE(Described(ScanCss(text)), QStringList());
+    const QString windowed = DiffersInWindows(text, [](const auto& text) { return ScanCss(text); });
+    QVERIFY2(windowed.isEmpty(), qPrintable(windowed));
 }
 
 void CssScannerTest::recoversFromBrokenTokens_data()
@@ -253,6 +260,8 @@ void CssScannerTest::recoversFromBrokenTokens()
     QFETCH(QStringList, expected);
 
     QCOMPARE(Described(ScanCss(text)), expected);
+    const QString windowed = DiffersInWindows(text, [](const auto& text) { return ScanCss(text); });
+    QVERIFY2(windowed.isEmpty(), qPrintable(windowed));
 }
 
 void CssScannerTest::pointsAtEachValue_data()
@@ -276,6 +285,8 @@ void CssScannerTest::pointsAtEachValue()
     QFETCH(QStringList, expected);
 
     QCOMPARE(Positions(text, ScanCss(text)), expected);
+    const QString windowed = DiffersInWindows(text, [](const auto& text) { return ScanCss(text); });
+    QVERIFY2(windowed.isEmpty(), qPrintable(windowed));
 }
 
 void CssScannerTest::finishesOnAdversarialInput_data()
@@ -355,6 +366,8 @@ void CssScannerTest::readsQtStyleSheets()
         QCOMPARE(qss.at(i).value, css.at(i).value);
         QCOMPARE(qss.at(i).offset, css.at(i).offset);
     }
+    const QString windowed = DiffersInWindows(text, [](const auto& text) { return ScanQss(text); });
+    QVERIFY2(windowed.isEmpty(), qPrintable(windowed));
 }
 
 QTEST_GUILESS_MAIN(CssScannerTest)

@@ -1,5 +1,6 @@
 #include "gather/scan/html.h"
 #include "referencestrings.h"
+#include "windowed.h"
 
 #include <QtTest>
 
@@ -126,6 +127,9 @@ void HtmlScannerTest::findsUrlAttributes()
     QFETCH(QStringList, expected);
 
     QCOMPARE(Described(ScanHtml(text)), expected);
+    const QString windowed
+        = DiffersInWindows(text, [](const auto& text) { return ScanHtml(text); });
+    QVERIFY2(windowed.isEmpty(), qPrintable(windowed));
 }
 
 void HtmlScannerTest::skipsWhatNamesNoFile_data()
@@ -150,6 +154,9 @@ void HtmlScannerTest::skipsWhatNamesNoFile()
     QFETCH(QString, text);
 
     QCOMPARE(Described(ScanHtml(text)), QStringList());
+    const QString windowed
+        = DiffersInWindows(text, [](const auto& text) { return ScanHtml(text); });
+    QVERIFY2(windowed.isEmpty(), qPrintable(windowed));
 }
 
 void HtmlScannerTest::decodesCharacterReferences_data()
@@ -247,6 +254,9 @@ void HtmlScannerTest::splitsSrcset()
     QFETCH(QStringList, expected);
 
     QCOMPARE(Described(ScanHtml(text)), expected);
+    const QString windowed
+        = DiffersInWindows(text, [](const auto& text) { return ScanHtml(text); });
+    QVERIFY2(windowed.isEmpty(), qPrintable(windowed));
 }
 
 void HtmlScannerTest::skipsTextThatIsNotMarkup_data()
@@ -297,6 +307,9 @@ void HtmlScannerTest::skipsTextThatIsNotMarkup()
     QFETCH(QStringList, expected);
 
     QCOMPARE(Described(ScanHtml(text)), expected);
+    const QString windowed
+        = DiffersInWindows(text, [](const auto& text) { return ScanHtml(text); });
+    QVERIFY2(windowed.isEmpty(), qPrintable(windowed));
 }
 
 void HtmlScannerTest::endsScriptsAsBrowsersDo_data()
@@ -339,6 +352,9 @@ void HtmlScannerTest::endsScriptsAsBrowsersDo()
     QFETCH(QStringList, expected);
 
     QCOMPARE(Described(ScanHtml(text)), expected);
+    const QString windowed
+        = DiffersInWindows(text, [](const auto& text) { return ScanHtml(text); });
+    QVERIFY2(windowed.isEmpty(), qPrintable(windowed));
 }
 
 void HtmlScannerTest::scansStyleAsCss_data()
@@ -374,6 +390,9 @@ void HtmlScannerTest::scansStyleAsCss()
     QFETCH(QStringList, expected);
 
     QCOMPARE(Described(ScanHtml(text)), expected);
+    const QString windowed
+        = DiffersInWindows(text, [](const auto& text) { return ScanHtml(text); });
+    QVERIFY2(windowed.isEmpty(), qPrintable(windowed));
 }
 
 void HtmlScannerTest::dropsTagsCutOffByTheEnd_data()
@@ -402,6 +421,9 @@ void HtmlScannerTest::dropsTagsCutOffByTheEnd()
     QFETCH(QString, text);
 
     QCOMPARE(Described(ScanHtml(text)), Attributes({ QStringLiteral("before.png") }));
+    const QString windowed
+        = DiffersInWindows(text, [](const auto& text) { return ScanHtml(text); });
+    QVERIFY2(windowed.isEmpty(), qPrintable(windowed));
 }
 
 void HtmlScannerTest::pointsAtEachValue_data()
@@ -432,6 +454,9 @@ void HtmlScannerTest::pointsAtEachValue()
     QFETCH(QStringList, expected);
 
     QCOMPARE(Positions(text, ScanHtml(text)), expected);
+    const QString windowed
+        = DiffersInWindows(text, [](const auto& text) { return ScanHtml(text); });
+    QVERIFY2(windowed.isEmpty(), qPrintable(windowed));
 }
 
 void HtmlScannerTest::finishesOnAdversarialInput_data()

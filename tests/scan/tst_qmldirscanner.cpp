@@ -1,5 +1,6 @@
 #include "gather/scan/qmldir.h"
 #include "referencestrings.h"
+#include "windowed.h"
 
 #include <QtTest>
 
@@ -136,6 +137,9 @@ void QmldirScannerTest::findsEntries()
     QFETCH(QStringList, expected);
 
     QCOMPARE(Described(ScanQmldir(text)), expected);
+    const QString windowed
+        = DiffersInWindows(text, [](const auto& text) { return ScanQmldir(text); });
+    QVERIFY2(windowed.isEmpty(), qPrintable(windowed));
 }
 
 void QmldirScannerTest::ignoresMalformedLines_data()
@@ -177,6 +181,9 @@ void QmldirScannerTest::ignoresMalformedLines()
     QCOMPARE(Described(ScanQmldir(around)),
         QStringList(
             { QStringLiteral("QmldirPlugin after"), QStringLiteral("QmldirPlugin before") }));
+    const QString windowed
+        = DiffersInWindows(around, [](const auto& text) { return ScanQmldir(text); });
+    QVERIFY2(windowed.isEmpty(), qPrintable(windowed));
 }
 
 void QmldirScannerTest::pointsAtEachValue_data()
@@ -200,6 +207,9 @@ void QmldirScannerTest::pointsAtEachValue()
     QFETCH(QStringList, expected);
 
     QCOMPARE(Positions(text, ScanQmldir(text)), expected);
+    const QString windowed
+        = DiffersInWindows(text, [](const auto& text) { return ScanQmldir(text); });
+    QVERIFY2(windowed.isEmpty(), qPrintable(windowed));
 }
 
 void QmldirScannerTest::finishesOnAdversarialInput_data()

@@ -65,7 +65,8 @@ TextKind KindOfText(const QString& url)
     return KindOfLowerCaseName(lowerAscii ? url.mid(from) : url.mid(from).toLower());
 }
 
-Scan::References ScanText(TextKind kind, QStringView text)
+// The text is a QStringView, or Scan::TextWindows for one too large to decode whole.
+template <typename Text> Scan::References ScanText(TextKind kind, const Text& text)
 {
     switch (kind) {
     case TextKind::Qml:
@@ -170,12 +171,9 @@ Text ReadText(TextKind kind, const QByteArray& bytes, const IFinder& finder)
         findQuoted();
         return read;
     }
-    if (ReadInWindows(bytes)
-        && (kind == TextKind::Qml || kind == TextKind::Script || kind == TextKind::Module)) {
+    if (ReadInWindows(bytes)) {
         const Scan::TextWindows text(bytes);
-        read.references = kind == TextKind::Qml
-            ? Scan::ScanQml(text)
-            : Scan::ScanJavaScript(text, kind == TextKind::Module);
+        read.references = ScanText(kind, text);
         Scan::Locate(text, read.references);
         findQuoted();
         return read;

@@ -1,5 +1,7 @@
 #include "gather/scan/css.h"
 
+#include <type_traits>
+
 namespace Orvanta::Tessary::Tool::Scan {
 
 namespace {
@@ -83,14 +85,42 @@ struct String {
 
 class Scanner {
 public:
-    Scanner(QStringView text, bool qss)
-        : text(text)
-        , size(text.size())
-        , qss(qss)
+    explicit Scanner(bool qss)
+        : qss(qss)
     {
     }
 
-    References Run();
+    // As ScanInWindows() reads a scanner.
+    void SetWindow(QStringView window, qsizetype windowBase, qsizetype from)
+    {
+        text = window;
+        size = window.size();
+        base = windowBase;
+        at = from;
+    }
+    qsizetype At() const { return at; }
+    bool Step();
+    struct State {
+        qsizetype at;
+        qsizetype references;
+        bool importPending;
+        bool inNamespace;
+        int imageSetNesting;
+    };
+    State Mark() const
+    {
+        return { at, references.size(), importPending, inNamespace, imageSetNesting };
+    }
+    void Restore(const State& mark)
+    {
+        at = mark.at;
+        references.resize(mark.references);
+        importPending = mark.importPending;
+        inNamespace = mark.inNamespace;
+        imageSetNesting = mark.imageSetNesting;
+    }
+
+    References references;
 
 private:
     bool StartsEscape(qsizetype from) const
@@ -109,10 +139,10 @@ private:
     void Add(const QString& value, qsizetype offset, bool import);
 
     QStringView text;
-    qsizetype size;
+    qsizetype size = 0;
+    qsizetype base = 0; // where the text stands in the whole
     bool qss;
     qsizetype at = 0;
-    References references;
 
     bool importPending = false; // after @import, until its first token
     bool inNamespace = false; // @namespace's url() is a name, not a file
@@ -307,77 +337,95 @@ void Scanner::Add(const QString& value, qsizetype offset, bool import)
     reference.kind = qss ? Kind::QssUrl : import ? Kind::CssImport : Kind::CssUrl;
     reference.certainty = Certainty::Certain;
     reference.value = value;
-    reference.offset = offset;
+    reference.offset = base + offset;
     references.append(reference);
 }
 
-References Scanner::Run()
+bool Scanner::Step()
 {
-    while (at < size) {
-        const QChar c = text.at(at);
-        if (c == QLatin1Char('/') && at + 1 < size && text.at(at + 1) == QLatin1Char('*')) {
-            SkipComment();
-        } else if (IsWhitespace(c)) {
+    const QChar c = text.at(at);
+    if (c == QLatin1Char('/') && at + 1 < size && text.at(at + 1) == QLatin1Char('*')) {
+        SkipComment();
+    } else if (IsWhitespace(c)) {
+        ++at;
+    } else if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
+        const bool url = importPending || imageSetNesting == 1;
+        const String string = ConsumeString(url);
+        if (url && string.terminated)
+            Add(string.value, string.offset, importPending);
+        importPending = false;
+    } else if (c == QLatin1Char('@')) {
+        const qsizetype start = ++at;
+        at = NameEnd(start);
+        importPending = NameIs(start, at, QLatin1String("import"));
+        if (NameIs(start, at, QLatin1String("namespace")))
+            inNamespace = true;
+    } else if (c == QLatin1Char('#')) {
+        // A hash, "#url(x)" as much as "#fff", so that its name cannot pass for a function.
+        at = NameEnd(at + 1);
+        importPending = false;
+    } else if (IsNameChar(c) || StartsEscape(at)) {
+        const qsizetype start = at;
+        at = NameEnd(start);
+        if (at < size && text.at(at) == QLatin1Char('(')) {
             ++at;
-        } else if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
-            const bool url = importPending || imageSetNesting == 1;
-            const String string = ConsumeString(url);
-            if (url && string.terminated)
-                Add(string.value, string.offset, importPending);
-            importPending = false;
-        } else if (c == QLatin1Char('@')) {
-            const qsizetype start = ++at;
-            at = NameEnd(start);
-            importPending = NameIs(start, at, QLatin1String("import"));
-            if (NameIs(start, at, QLatin1String("namespace")))
-                inNamespace = true;
-        } else if (c == QLatin1Char('#')) {
-            // A hash, "#url(x)" as much as "#fff", so that its name cannot pass for a function.
-            at = NameEnd(at + 1);
-            importPending = false;
-        } else if (IsNameChar(c) || StartsEscape(at)) {
-            const qsizetype start = at;
-            at = NameEnd(start);
-            if (at < size && text.at(at) == QLatin1Char('(')) {
-                ++at;
-                if (NameIs(start, at - 1, QLatin1String("url"))) {
-                    ConsumeUrl();
-                    continue;
-                }
-                if (imageSetNesting > 0)
-                    ++imageSetNesting;
-                else if (NameIs(start, at - 1, QLatin1String("image-set"))
-                    || NameIs(start, at - 1, QLatin1String("-webkit-image-set")))
-                    imageSetNesting = 1;
+            if (NameIs(start, at - 1, QLatin1String("url"))) {
+                ConsumeUrl();
+                return false;
             }
-            importPending = false;
-        } else {
-            if (c == QLatin1Char('(') && imageSetNesting > 0)
+            if (imageSetNesting > 0)
                 ++imageSetNesting;
-            else if (c == QLatin1Char(')') && imageSetNesting > 0)
-                --imageSetNesting;
-            else if (c == QLatin1Char(';') || c == QLatin1Char('{') || c == QLatin1Char('}')) {
-                // An unclosed image-set() or at-rule prelude must not reach into the next rule.
-                imageSetNesting = 0;
-                inNamespace = false;
-            }
-            importPending = false;
-            ++at;
+            else if (NameIs(start, at - 1, QLatin1String("image-set"))
+                || NameIs(start, at - 1, QLatin1String("-webkit-image-set")))
+                imageSetNesting = 1;
         }
+        importPending = false;
+    } else {
+        if (c == QLatin1Char('(') && imageSetNesting > 0)
+            ++imageSetNesting;
+        else if (c == QLatin1Char(')') && imageSetNesting > 0)
+            --imageSetNesting;
+        else if (c == QLatin1Char(';') || c == QLatin1Char('{') || c == QLatin1Char('}')) {
+            // An unclosed image-set() or at-rule prelude must not reach into the next rule.
+            imageSetNesting = 0;
+            inNamespace = false;
+        }
+        importPending = false;
+        ++at;
     }
-    return references;
+    return false;
+}
+
+template <typename Text> References Scan(const Text& text, bool qss)
+{
+    Scanner scanner(qss);
+    if constexpr (std::is_same_v<Text, TextWindows>)
+        ScanInWindows(text, scanner);
+    else
+        ScanWhole(text, scanner);
+    return std::move(scanner.references);
 }
 
 } // namespace
 
 References ScanCss(QStringView text)
 {
-    return Scanner(text, false).Run();
+    return Scan(text, false);
+}
+
+References ScanCss(const TextWindows& text)
+{
+    return Scan(text, false);
 }
 
 References ScanQss(QStringView text)
 {
-    return Scanner(text, true).Run();
+    return Scan(text, true);
+}
+
+References ScanQss(const TextWindows& text)
+{
+    return Scan(text, true);
 }
 
 } // namespace Orvanta::Tessary::Tool::Scan

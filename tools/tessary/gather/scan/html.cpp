@@ -411,15 +411,26 @@ qsizetype FindScriptEnd(QStringView text, qsizetype from)
     return size;
 }
 
+// As ScanInWindows() reads a scanner.
 class Scanner {
 public:
-    explicit Scanner(QStringView text)
-        : text(text)
-        , size(text.size())
+    void SetWindow(QStringView window, qsizetype windowBase, qsizetype from)
     {
+        text = window;
+        size = window.size();
+        base = windowBase;
+        at = from;
+    }
+    qsizetype At() const { return at; }
+    bool Step();
+    qsizetype Mark() const { return at; }
+    void Restore(qsizetype mark)
+    {
+        at = mark;
+        references.resize(added);
     }
 
-    References Run();
+    References references;
 
 private:
     void Markup();
@@ -434,21 +445,26 @@ private:
     void AddCss(const References& found, const Value* value, qsizetype base);
 
     QStringView text;
-    qsizetype size;
+    qsizetype size = 0;
+    qsizetype base = 0; // where the text stands in the whole
     qsizetype at = 0;
-    References references;
+    qsizetype added = 0; // the references before the last markup read
     References pending; // a tag's, kept only once its '>' shows that it is a tag
 };
 
-References Scanner::Run()
+// The next markup; the text before it is passed over, which no later text changes.
+bool Scanner::Step()
 {
-    while (at < size) {
-        at = text.indexOf(QLatin1Char('<'), at);
-        if (at == -1)
-            break;
-        Markup();
+    at = text.indexOf(QLatin1Char('<'), at);
+    if (at == -1) {
+        at = size;
+        return true;
     }
-    return references;
+    added = references.size();
+    Markup();
+    for (qsizetype i = added; i < references.size(); ++i)
+        references[i].offset += base;
+    return false;
 }
 
 void Scanner::Markup()
@@ -729,7 +745,16 @@ void Scanner::AddCss(const References& found, const Value* value, qsizetype base
 
 References ScanHtml(QStringView text)
 {
-    return Scanner(text).Run();
+    Scanner scanner;
+    ScanWhole(text, scanner);
+    return std::move(scanner.references);
+}
+
+References ScanHtml(const TextWindows& text)
+{
+    Scanner scanner;
+    ScanInWindows(text, scanner);
+    return std::move(scanner.references);
 }
 
 } // namespace Orvanta::Tessary::Tool::Scan

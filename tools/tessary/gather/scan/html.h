@@ -4,6 +4,7 @@
 // The HTML scanner, which hands its scripts and styles to the JavaScript and CSS scanners.
 
 #include "gather/scan/reference.h"
+#include "gather/scan/textwindows.h"
 
 namespace Orvanta::Tessary::Tool::Scan {
 
@@ -12,6 +13,9 @@ namespace Orvanta::Tessary::Tool::Scan {
  * style elements and attributes. Offsets are relative to @p text; Locate() is not called.
  */
 References ScanHtml(QStringView text);
+
+/** The same of a text read a window at a time, for one too large to decode whole. */
+References ScanHtml(const TextWindows& text);
 
 } // namespace Orvanta::Tessary::Tool::Scan
 

@@ -1,5 +1,7 @@
 #include "gather/scan/qmldir.h"
 
+#include <type_traits>
+
 namespace Orvanta::Tessary::Tool::Scan {
 
 namespace {
@@ -184,21 +186,65 @@ void AddLine(const Line& line, References& references)
     }
 }
 
+// Reads a line at a time, as ScanInWindows() reads a scanner.
+class Scanner {
+public:
+    void SetWindow(QStringView window, qsizetype windowBase, qsizetype from)
+    {
+        text = window;
+        base = windowBase;
+        at = from;
+    }
+    qsizetype At() const { return at; }
+    qsizetype Mark() const { return at; }
+    void Restore(qsizetype mark)
+    {
+        at = mark;
+        references.resize(added);
+    }
+
+    bool Step()
+    {
+        qsizetype end = text.indexOf(QLatin1Char('\n'), at);
+        if (end == -1)
+            end = text.size();
+        added = references.size();
+        AddLine(Tokenize(text, at, end), references);
+        for (qsizetype i = added; i < references.size(); ++i)
+            references[i].offset += base;
+        at = end + 1;
+        return false;
+    }
+
+    References references;
+
+private:
+    QStringView text;
+    qsizetype base = 0; // where the text stands in the whole
+    qsizetype at = 0;
+    qsizetype added = 0; // the references before the last line read
+};
+
+template <typename Text> References Scan(const Text& text)
+{
+    Scanner scanner;
+    if constexpr (std::is_same_v<Text, TextWindows>)
+        ScanInWindows(text, scanner);
+    else
+        ScanWhole(text, scanner);
+    return std::move(scanner.references);
+}
+
 } // namespace
 
 References ScanQmldir(QStringView text)
 {
-    References references;
-    qsizetype begin = 0;
-    const qsizetype size = text.size();
-    while (begin <= size) {
-        qsizetype end = text.indexOf(QLatin1Char('\n'), begin);
-        if (end == -1)
-            end = size;
-        AddLine(Tokenize(text, begin, end), references);
-        begin = end + 1;
-    }
-    return references;
+    return Scan(text);
+}
+
+References ScanQmldir(const TextWindows& text)
+{
+    return Scan(text);
 }
 
 } // namespace Orvanta::Tessary::Tool::Scan

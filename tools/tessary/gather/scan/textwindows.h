@@ -6,7 +6,9 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringView>
 
+#include <algorithm>
 #include <vector>
 
 namespace Orvanta::Tessary::Tool::Scan {
@@ -70,6 +72,49 @@ private:
     // unit or more, so the units' offsets rise as the bytes' do.
     mutable std::vector<Cut> cuts;
 };
+
+/**
+ * Runs @p scanner over the text of @p windows, a window at a time. The scanner reads its window
+ * with SetWindow(text, base, at), where at is where it goes on within the text, and Step() reads
+ * one construct on from At(); Mark() and Restore() keep and put back its state. A construct that
+ * ends less than @p margin units from a window's end, but for the last, could end otherwise in the
+ * whole text: it is put back and read again in the next window, which begins where it began and is
+ * twice as long as what was left of the last one at the least. Unless Step() answers that it is
+ * settled: what it passed over is the same however the text goes on, as a run without markup.
+ */
+template <typename Scanner>
+void ScanInWindows(const TextWindows& windows, Scanner& scanner, qsizetype margin = 8)
+{
+    const qsizetype least = 4 * windows.CutBytes();
+    TextWindows::Window window = windows.Decode(0, least);
+    qsizetype from = 0; // where the scanner goes on, in the whole text
+    for (;;) {
+        scanner.SetWindow(window.text, window.base, from - window.base);
+        const qsizetype size = window.text.size();
+        while (scanner.At() < size) {
+            if (!window.last && size - scanner.At() < margin)
+                break;
+            const auto mark = scanner.Mark();
+            const bool settled = scanner.Step();
+            if (!window.last && !settled && size - scanner.At() < margin) {
+                scanner.Restore(mark);
+                break;
+            }
+        }
+        if (window.last)
+            return;
+        from = window.base + scanner.At();
+        window = windows.Decode(from, std::max(least, 2 * (window.End() - from)));
+    }
+}
+
+/** Runs @p scanner, as ScanInWindows() does, over @p text whole. */
+template <typename Scanner> void ScanWhole(QStringView text, Scanner& scanner)
+{
+    scanner.SetWindow(text, 0, 0);
+    while (scanner.At() < text.size())
+        scanner.Step();
+}
 
 } // namespace Orvanta::Tessary::Tool::Scan
 
