@@ -1,8 +1,12 @@
 // Feeds the CSS scanner arbitrary text and checks what every reference must satisfy: it lies
 // inside the text, names something, and Locate() gives it a position. A Qt style sheet is read
 // alike, so its scanner must find the same values at the same places.
+//   The same text read through windows of a few bytes must give the same references in the same
+// places; the first byte sets the windows' size, and the text ends at its first NUL, as the tool
+// reads it.
 
 #include "gather/scan/css.h"
+#include "scanwindows.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -11,8 +15,11 @@ using namespace Orvanta::Tessary::Tool::Scan;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data), int(size));
+    const FuzzText input(data, size);
+    const QString& text = input.text;
     References references = ScanCss(text);
+    const TextWindows windows(input.bytes, input.CutBytes());
+    CheckSame(text, references, windows, ScanCss(windows));
     Locate(text, references);
     if (references.size() > text.size() + 1)
         __builtin_trap();

@@ -1,7 +1,11 @@
 // Feeds the qmldir scanner arbitrary text and checks what every reference must satisfy: it lies
 // inside the text, where its value stands verbatim, and Locate() gives it a position.
+//   The same text read through windows of a few bytes must give the same references in the same
+// places; the first byte sets the windows' size, and the text ends at its first NUL, as the tool
+// reads it.
 
 #include "gather/scan/qmldir.h"
+#include "scanwindows.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -29,8 +33,11 @@ bool IsQmldirKind(Kind kind)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data), int(size));
+    const FuzzText input(data, size);
+    const QString& text = input.text;
     References references = ScanQmldir(text);
+    const TextWindows windows(input.bytes, input.CutBytes());
+    CheckSame(text, references, windows, ScanQmldir(windows));
     Locate(text, references);
     if (references.size() > text.size() + 1)
         __builtin_trap();
