@@ -1,4 +1,5 @@
 #include "gather/scan/qmltypes.h"
+#include "windowed.h"
 
 #include <QtTest>
 
@@ -344,6 +345,10 @@ void QmltypesScannerTest::readsComponents()
     QFETCH(QString, text);
     QFETCH(QStringList, expected);
     QCOMPARE(Describe(ScanQmltypes(text)), expected);
+    const QString windowed = DiffersInWindows(
+        text, [](const auto& text) { return ScanQmltypes(text); },
+        [](const QmlComponents& components) { return Describe(components); });
+    QVERIFY2(windowed.isEmpty(), qPrintable(windowed));
 }
 
 void QmltypesScannerTest::survivesMalformedInput_data()
@@ -384,6 +389,10 @@ void QmltypesScannerTest::survivesMalformedInput()
     QFETCH(QString, text);
     QFETCH(QStringList, expected);
     QCOMPARE(Describe(ScanQmltypes(text)), expected);
+    const QString windowed = DiffersInWindows(
+        text, [](const auto& text) { return ScanQmltypes(text); },
+        [](const QmlComponents& components) { return Describe(components); });
+    QVERIFY2(windowed.isEmpty(), qPrintable(windowed));
 }
 
 void QmltypesScannerTest::finishesOnAdversarialInput_data()
@@ -412,6 +421,10 @@ void QmltypesScannerTest::finishesOnAdversarialInput()
     QFETCH(QString, text);
     QFETCH(int, components);
     QCOMPARE(ScanQmltypes(text).size(), components);
+    const QString windowed = DiffersInWindows(
+        text, [](const auto& text) { return ScanQmltypes(text); },
+        [](const QmlComponents& components) { return Describe(components); });
+    QVERIFY2(windowed.isEmpty(), qPrintable(windowed));
 }
 
 void QmltypesScannerTest::categorizesTypes_data()

@@ -27,16 +27,17 @@ inline QStringList Placed(const References& references)
 
 /**
  * What @p scan, a scanner's two forms, finds in @p text read through windows of a few bytes,
- * where it differs from what it finds in the whole text; empty where it never does. The windows
- * are cut at every size up to a dozen bytes, so that each construct of a small text meets a
- * window's end somewhere.
+ * where it differs from what it finds in the whole text, as @p describe tells it; empty where it
+ * never does. The windows are cut at every size up to a dozen bytes, so that each construct of a
+ * small text meets a window's end somewhere.
  */
-template <typename Scan> QString DiffersInWindows(const QString& text, const Scan& scan)
+template <typename Scan, typename Describe>
+QString DiffersInWindows(const QString& text, const Scan& scan, const Describe& describe)
 {
-    const QStringList whole = Placed(scan(QStringView(text)));
+    const QStringList whole = describe(scan(QStringView(text)));
     const QByteArray bytes = text.toUtf8();
     for (qsizetype cut = 1; cut <= 12; ++cut) {
-        const QStringList windowed = Placed(scan(TextWindows(bytes, cut)));
+        const QStringList windowed = describe(scan(TextWindows(bytes, cut)));
         if (windowed != whole) {
             return QStringLiteral("in windows of %1 bytes: %2\nwhole: %3")
                 .arg(cut)
@@ -44,6 +45,12 @@ template <typename Scan> QString DiffersInWindows(const QString& text, const Sca
         }
     }
     return QString();
+}
+
+/** The same of references, each placed. */
+template <typename Scan> QString DiffersInWindows(const QString& text, const Scan& scan)
+{
+    return DiffersInWindows(text, scan, Placed);
 }
 
 } // namespace Orvanta::Tessary::Tool::Scan

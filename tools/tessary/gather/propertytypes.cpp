@@ -20,13 +20,13 @@ namespace {
 // A description larger than this is no type description: Qt's largest are a few MiB.
 constexpr qint64 maxDescriptionBytes = qint64(32) << 20;
 
-QString ReadText(const QString& file)
+QByteArray ReadBytes(const QString& file)
 {
     if (QFileInfo(file).size() > maxDescriptionBytes)
-        return QString();
+        return QByteArray();
     QByteArray bytes;
     QString reason;
-    return ReadRegularFile(file, bytes, reason) ? DecodeResource(bytes) : QString();
+    return ReadRegularFile(file, bytes, reason) ? bytes : QByteArray();
 }
 
 // The table by "module/type/property", for this Qt.
@@ -80,7 +80,7 @@ QString PropertyTypes::QtImportFolder()
 
 // The first folder of the import paths that holds the module, as the engine picks it: "A/B",
 // else a versioned "A/B.2".
-QStringList PropertyTypes::DiskTexts(const QString& module, QStringList& imports) const
+QList<QByteArray> PropertyTypes::DiskTexts(const QString& module, QStringList& imports) const
 {
     const QString relative = QString(module).replace(QLatin1Char('.'), QLatin1Char('/'));
     for (const QString& folder : folders) {
@@ -95,7 +95,8 @@ QStringList PropertyTypes::DiskTexts(const QString& module, QStringList& imports
             if (!dir.exists())
                 continue;
             QStringList files;
-            const QString qmldir = ReadText(dir.filePath(QStringLiteral("qmldir")));
+            const QString qmldir
+                = DecodeResource(ReadBytes(dir.filePath(QStringLiteral("qmldir"))));
             for (const Scan::Reference& entry : Scan::ScanQmldir(qmldir)) {
                 if (entry.kind == Scan::Kind::QmldirTypeInfo
                     && !entry.value.contains(QLatin1String("..")))
@@ -109,11 +110,11 @@ QStringList PropertyTypes::DiskTexts(const QString& module, QStringList& imports
                     files.append(dir.filePath(name));
             if (files.isEmpty() && qmldir.isEmpty())
                 continue;
-            QStringList texts;
+            QList<QByteArray> texts;
             for (const QString& file : std::as_const(files)) {
-                const QString text = ReadText(file);
-                if (!text.isEmpty())
-                    texts.append(text);
+                const QByteArray bytes = ReadBytes(file);
+                if (!bytes.isEmpty())
+                    texts.append(bytes);
             }
             return texts;
         }
@@ -127,11 +128,12 @@ void PropertyTypes::Read(const QString& module)
         return;
     read.insert(module);
     QStringList imports;
-    QStringList texts = bundled ? bundled(module) : QStringList();
+    QList<QByteArray> texts = bundled ? bundled(module) : QList<QByteArray>();
     texts += DiskTexts(module, imports);
     bool any = false;
-    for (const QString& text : std::as_const(texts)) {
-        const Scan::QmlComponents components = Scan::ScanQmltypes(text);
+    const auto scan = [](const auto& text) { return Scan::ScanQmltypes(text); };
+    for (const QByteArray& text : std::as_const(texts)) {
+        const Scan::QmlComponents components = Scan::ScanBytes(text, scan);
         any = any || !components.isEmpty();
         types.Add(components);
     }

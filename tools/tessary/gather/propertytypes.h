@@ -8,6 +8,7 @@
 
 #include "gather/scan/qmltypes.h"
 
+#include <QByteArray>
 #include <QHash>
 #include <QSet>
 #include <QString>
@@ -19,8 +20,8 @@ namespace Orvanta::Tessary::Tool {
 
 class PropertyTypes {
 public:
-    // The texts of the type descriptions that the bundles hold for a module.
-    using BundledTexts = std::function<QStringList(const QString& module)>;
+    // The bytes of the type descriptions that the bundles hold for a module.
+    using BundledTexts = std::function<QList<QByteArray>(const QString& module)>;
 
     /**
      * @p folders are disk folders laid out as import paths, where module "A.B" lies in "A/B" (or
@@ -42,7 +43,7 @@ public:
     void Read(const QString& module);
 
 private:
-    QStringList DiskTexts(const QString& module, QStringList& imports) const;
+    QList<QByteArray> DiskTexts(const QString& module, QStringList& imports) const;
 
     QStringList folders;
     BundledTexts bundled;

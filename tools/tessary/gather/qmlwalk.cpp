@@ -151,10 +151,10 @@ struct Text {
 };
 
 // Whether a text is read a window at a time rather than decoded whole, which would take twice its
-// bytes again: one larger than a window of the quoted-URL search.
+// bytes again.
 bool ReadInWindows(const QByteArray& bytes)
 {
-    return bytes.size() > quotedWindowBytes;
+    return bytes.size() > Scan::maxWholeTextBytes;
 }
 
 Text ReadText(TextKind kind, const QByteArray& bytes, const IFinder& finder)
@@ -294,7 +294,7 @@ private:
     };
 
     void Enqueue(const QString& path);
-    QStringList BundledDescriptions(const QString& module);
+    QList<QByteArray> BundledDescriptions(const QString& module);
     const TypeFile& TypeFileOf(const QString& url);
     Scan::PropertyType TypeOfProperty(const TypeScope& scope, const ModuleImports& modules,
         const QString& type, const QString& property, int depth);
@@ -341,7 +341,7 @@ private:
 
 // The type descriptions of a bundled module: what its qmldir's typeinfo names, or the
 // plugins.qmltypes beside it.
-QStringList Walk::BundledDescriptions(const QString& module)
+QList<QByteArray> Walk::BundledDescriptions(const QString& module)
 {
     const Resolution qmldir = resolver.ResolveModule(module);
     if (qmldir.outcome != Outcome::Found)
@@ -350,10 +350,10 @@ QStringList Walk::BundledDescriptions(const QString& module)
     const QStringList files = read.typeInfo.isEmpty()
         ? QStringList { FolderOf(qmldir.target) + QStringLiteral("plugins.qmltypes") }
         : read.typeInfo;
-    QStringList texts;
+    QList<QByteArray> texts;
     for (const QString& file : files) {
         if (catalog.Contains(file) && loader.Load(file, storage))
-            texts.append(DecodeResource(storage.Value(file)));
+            texts.append(storage.Value(file));
     }
     return texts;
 }
@@ -814,8 +814,8 @@ const QSet<QString>& Walk::PluginTypes(const QString& qmldir)
     for (const QString& file : files) {
         if (!catalog.Contains(file) || !loader.Load(file, storage))
             continue;
-        for (const Scan::QmlComponent& component :
-            Scan::ScanQmltypes(DecodeResource(storage.Value(file)))) {
+        const auto scan = [](const auto& text) { return Scan::ScanQmltypes(text); };
+        for (const Scan::QmlComponent& component : Scan::ScanBytes(storage.Value(file), scan)) {
             for (const Scan::QmlExport& exported : component.exports)
                 read.pluginTypes.insert(exported.name);
         }

@@ -1,8 +1,11 @@
 #include "gather/scan/qmltypes.h"
 
 #include "gather/scan/reference.h"
+#include "gather/scan/textwindows.h"
 
+#include <algorithm>
 #include <initializer_list>
+#include <iterator>
 #include <utility>
 
 namespace Orvanta::Tessary::Tool::Scan {
@@ -63,9 +66,57 @@ public:
         Advance();
     }
 
+    // A text too large to decode whole, read a window at a time.
+    explicit Lexer(const TextWindows& text)
+        : windows(&text)
+        , least(4 * text.CutBytes())
+    {
+        Load(0, least);
+        Advance();
+    }
+
     const Token& Current() const { return current; }
 
     void Advance()
+    {
+        // Each token, and the blanks up to the next one, which NextIs() looks at, must lie in the
+        // window: short of that, the token is lexed again in a window twice as long at the least.
+        constexpr qsizetype margin = 8;
+        bool kept = false;
+        for (;;) {
+            const char16_t* const from = at;
+            Lex();
+            if (!windows || last || end - SkipBlanksAndComments(at) >= margin)
+                return;
+            const qsizetype offset = base + (from - begin);
+            Load(offset, std::max(least, 2 * qsizetype(end - from)), !kept);
+            kept = true;
+        }
+    }
+
+    bool Is(char punctuation) const
+    {
+        return current.type == TokenType::Punctuation
+            && current.text.at(0) == QLatin1Char(punctuation);
+    }
+
+    // Whether the token after the current one is @p punctuation, without moving.
+    bool NextIs(char punctuation) const
+    {
+        const char16_t* next = SkipBlanksAndComments(at);
+        return next < end && *next == char16_t(punctuation);
+    }
+
+    bool Accept(char punctuation)
+    {
+        if (!Is(punctuation))
+            return false;
+        Advance();
+        return true;
+    }
+
+private:
+    void Lex()
     {
         at = SkipBlanksAndComments(at);
         current = Token();
@@ -105,28 +156,23 @@ public:
         current = { TokenType::Punctuation, View(start, at), false };
     }
 
-    bool Is(char punctuation) const
+    // Goes on at @p offset of the whole text, in a window of @p units from there at the least. The
+    // parser compares a name two tokens after it was read, so the windows of the last few
+    // Advance() calls are @p kept: one a call, as those that a call passes over hold no token.
+    void Load(qsizetype offset, qsizetype units, bool keep = true)
     {
-        return current.type == TokenType::Punctuation
-            && current.text.at(0) == QLatin1Char(punctuation);
+        if (keep) {
+            passed[nextPassed] = std::move(window.text);
+            nextPassed = (nextPassed + 1) % std::size(passed);
+        }
+        window = windows->Decode(offset, units);
+        begin = reinterpret_cast<const char16_t*>(window.text.utf16());
+        end = begin + window.text.size();
+        at = begin + (offset - window.base);
+        base = window.base;
+        last = window.last;
     }
 
-    // Whether the token after the current one is @p punctuation, without moving.
-    bool NextIs(char punctuation) const
-    {
-        const char16_t* next = SkipBlanksAndComments(at);
-        return next < end && *next == char16_t(punctuation);
-    }
-
-    bool Accept(char punctuation)
-    {
-        if (!Is(punctuation))
-            return false;
-        Advance();
-        return true;
-    }
-
-private:
     static QStringView View(const char16_t* from, const char16_t* to)
     {
         return QStringView(from, to - from);
@@ -153,10 +199,19 @@ private:
         return from;
     }
 
-    const char16_t* begin;
-    const char16_t* end;
-    const char16_t* at;
+    const char16_t* begin = nullptr;
+    const char16_t* end = nullptr;
+    const char16_t* at = nullptr;
     Token current;
+    // From windows: the window read, its offset in the whole, whether it is the last, and the
+    // windows that the last calls of Advance() moved on from.
+    const TextWindows* windows = nullptr;
+    qsizetype least = 0;
+    TextWindows::Window window;
+    qsizetype base = 0;
+    bool last = true;
+    QString passed[3];
+    std::size_t nextPassed = 0;
 };
 
 QString Decode(const Token& token)
@@ -207,7 +262,9 @@ constexpr int maxDepth = 8;
 
 class Parser {
 public:
-    explicit Parser(QStringView text)
+    // The text is a QStringView, or TextWindows for one too large to decode whole.
+    template <typename Text>
+    explicit Parser(const Text& text)
         : lexer(text)
     {
     }
@@ -480,6 +537,11 @@ constexpr int maxChain = 64;
 } // namespace
 
 QmlComponents ScanQmltypes(QStringView text)
+{
+    return Parser(text).Run();
+}
+
+QmlComponents ScanQmltypes(const TextWindows& text)
 {
     return Parser(text).Run();
 }

@@ -5,6 +5,8 @@
 // files a document's imports bring in is the walk's to decide; a document's own declarations are
 // read by the QML scanner.
 
+#include "gather/scan/textwindows.h"
+
 #include <QHash>
 #include <QString>
 #include <QStringView>
@@ -46,6 +48,9 @@ using QmlComponents = QVector<QmlComponent>;
  * linear in the text's size, and nesting beyond what the format uses is skipped, not followed.
  */
 QmlComponents ScanQmltypes(QStringView text);
+
+/** The same of a text read a window at a time, for one too large to decode whole. */
+QmlComponents ScanQmltypes(const TextWindows& text);
 
 /** What a property's type says about the strings it takes. */
 enum class PropertyCategory {

@@ -73,6 +73,17 @@ private:
     mutable std::vector<Cut> cuts;
 };
 
+/** The most bytes of a text that the tool decodes whole: a larger one it reads in TextWindows. */
+constexpr qsizetype maxWholeTextBytes = qsizetype(1) << 20;
+
+/** What @p scan finds in the text of @p bytes: decoded whole if it is small, else in windows. */
+template <typename Scan> auto ScanBytes(const QByteArray& bytes, const Scan& scan)
+{
+    if (bytes.size() > maxWholeTextBytes)
+        return scan(TextWindows(bytes));
+    return scan(QStringView(QString::fromUtf8(bytes.constData(), int(TextLength(bytes)))));
+}
+
 /**
  * Runs @p scanner over the text of @p windows, a window at a time. The scanner reads its window
  * with SetWindow(text, base, at), where at is where it goes on within the text, and Step() reads
