@@ -142,17 +142,29 @@ void ProjectTest::namesMadeAtRunTimeBecomeWildcards()
         "QIcon a(QLatin1String(\":/icons/\") + name);\n"
         "QImage b(QString(\":/img/side%1.png\").arg(i));\n"
         "QFile c(\":/\" + name);\n"
-        "engine.loadFromModule(\"Example.Shapes\", \"Main\");\n");
+        "engine.loadFromModule(\"Example.Shapes\", \"Main\");\n"
+        "constexpr auto uri = \"Example.Gallery\";\n"
+        "static const QString page = QStringLiteral(\"Page\");\n"
+        "engine.loadFromModule(uri, page);\n"
+        "engine.loadFromModule(uri, u\"Start\"_s);\n"
+        "engine.addImportPath(QStringLiteral(\"qrc:/imports\"));\n");
     Write(root + QStringLiteral("/app.py"), "icon = QIcon(':/py/' + name)\n");
     ProjectFindings findings;
     QString error;
     QVERIFY(DiscoverProject(root, findings, error));
+    // An import path names a folder that need not be there: it is searched, never missing.
     QVERIFY(findings.references.isEmpty());
-    // ":/" alone would take every resource for used, so it gives nothing.
+    QCOMPARE(findings.importPaths, QStringList { QStringLiteral("qrc:/imports") });
+    // ":/" alone would take every resource for used, so it gives nothing. A module or type may
+    // be a name that a literal was given.
     QCOMPARE(findings.usedGlobs,
         (QStringList { QStringLiteral("qrc:/py/*"), QStringLiteral("qrc:/icons/*"),
             QStringLiteral("qrc:/img/side*.png"), QStringLiteral("qrc:*/Example/Shapes/Main.qml"),
-            QStringLiteral("qrc:*/Example/Shapes/*/Main.qml") }));
+            QStringLiteral("qrc:*/Example/Shapes/*/Main.qml"),
+            QStringLiteral("qrc:*/Example/Gallery/Page.qml"),
+            QStringLiteral("qrc:*/Example/Gallery/*/Page.qml"),
+            QStringLiteral("qrc:*/Example/Gallery/Start.qml"),
+            QStringLiteral("qrc:*/Example/Gallery/*/Start.qml") }));
 }
 
 void ProjectTest::qmakeProjectGivesItsQrcFilesThroughIncludes()

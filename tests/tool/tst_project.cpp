@@ -91,6 +91,12 @@ void ProjectToolTest::projectGivesBundleRootsAndWhatCodeUses_data()
                QStringLiteral("cmakeqml/main.cpp:11:32: error: missing 'qrc:/extras/data/gone.txt' "
                               "(code \":/extras/data/gone.txt\")"),
            };
+    // Modules bundled under a folder that code adds to the import path are imported from it.
+    QTest::newRow("qmake, with modules under an import path of its own")
+        << QStringLiteral("importpath")
+        << QStringList { QStringLiteral("qrc:/imports/Foo/Bar.qml"),
+               QStringLiteral("qrc:/imports/Foo/qmldir"), QStringLiteral("qrc:/main.qml") }
+        << QStringList() << QStringList();
     // rcc stores a file under the alias that CMake gives it, so its own path names nothing.
     QTest::newRow("CMake, with resource aliases set in a loop")
         << QStringLiteral("aliasapp")
@@ -115,7 +121,8 @@ void ProjectToolTest::projectGivesBundleRootsAndWhatCodeUses_data()
                               "'qrc:/img/windows.png' (code \":/img/windows.png\")"),
            };
     // Qt reads these by itself: the Quick Controls configuration, qt.conf, an icon theme, and the
-    // translations that QTranslator picks from a folder.
+    // translations that QTranslator picks from a folder. An import path that holds nothing is
+    // searched in vain, and names nothing missing.
     QTest::newRow("qmake, with the files that Qt reads by itself")
         << QStringLiteral("implicit")
         << QStringList { QStringLiteral("qrc:/i18n/implicit_de.qm"),
@@ -124,12 +131,8 @@ void ProjectToolTest::projectGivesBundleRootsAndWhatCodeUses_data()
                QStringLiteral("qrc:/icons/breeze/index.theme"), QStringLiteral("qrc:/main.qml"),
                QStringLiteral("qrc:/qt/etc/qt.conf"), QStringLiteral("qrc:/qtquickcontrols2.conf") }
         << QStringList { QStringLiteral("qrc:/icons/loose.svg") }
-        << QStringList {
-               QStringLiteral("implicit/main.cpp:14:42: error: missing "
-                              "'qrc:/imports/gone' (code \":/imports/gone\")"),
-               QStringLiteral("implicit/old/old.qrc: note: not built by this project: no .pro, "
-                              ".pri or CMakeLists.txt names it; left out"),
-           };
+        << QStringList { QStringLiteral("implicit/old/old.qrc: note: not built by this project: "
+                                        "no .pro, .pri or CMakeLists.txt names it; left out") };
     // A checkout with no build file is its .qrc files, and may share what its work tree holds.
     QTest::newRow("no build file, with a folder shared beside it")
         << QStringLiteral("qrconly")
@@ -187,8 +190,8 @@ void ProjectToolTest::projectGivesBundleRootsAndWhatCodeUses()
     QFETCH(QStringList, diagnostics);
     const Result result = Run({ QStringLiteral("--project"), project, QStringLiteral("--check"),
         QStringLiteral("--orphans"), QStringLiteral("--format"), QStringLiteral("list") });
-    // Code names a resource that is not bundled, so the check fails.
-    QCOMPARE(result.status, 1);
+    // Where code names a resource that is not bundled, the check fails.
+    QCOMPARE(result.status, diagnostics.filter(QLatin1String(": error: ")).isEmpty() ? 0 : 1);
     QCOMPARE(ReachedResources(result.out), reached);
     QCOMPARE(Unused(result.err), unused);
     for (const QString& diagnostic : diagnostics)

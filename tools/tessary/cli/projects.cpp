@@ -137,6 +137,7 @@ ProjectSettings SettingsOf(const ProjectFindings& findings)
         }
     }
     settings.usedGlobs += findings.usedGlobs;
+    settings.importPaths = findings.importPaths;
     settings.externals = findings.externals;
     return settings;
 }

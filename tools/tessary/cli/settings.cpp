@@ -53,6 +53,10 @@ void AddProject(RunSettings& settings, const ProjectSettings& project)
     settings.inputs.qrcFiles += project.qrcFiles;
     settings.inputs.qrcFiles.removeDuplicates();
     settings.usedGlobs += project.usedGlobs;
+    for (const QString& path : project.importPaths) {
+        if (!settings.importPaths.contains(path))
+            settings.importPaths.append(path);
+    }
     settings.externals += project.externals;
 }
 

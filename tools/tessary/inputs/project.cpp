@@ -1237,6 +1237,10 @@ void Discovery::ReadSource(const QString& file, bool python)
     findings.globsByFile[file] += uses.usedGlobs;
     findings.typeNames += uses.typeNames;
     typeNamesByFile[file] += uses.typeNames;
+    for (const QString& path : std::as_const(uses.importPaths)) {
+        if (!findings.importPaths.contains(path))
+            findings.importPaths.append(path);
+    }
 }
 
 void Discovery::ReadForm(const QString& file)

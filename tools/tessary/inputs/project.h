@@ -59,6 +59,7 @@ struct ProjectFindings {
     QStringList usedGlobs;
     QVector<QmlModule> modules;
     QVector<TypeName> typeNames; ///< pairs of literals that may name a module's type, from code
+    QStringList importPaths; ///< resource folders that code adds to a QML engine's import path
     QStringList externals; ///< resources that the bundle names but the build keeps beside it
     QVector<QrcNote> notes; ///< what is worth saying, located in the file it is about
     QVector<ProjectTarget> targets; ///< in the order of the build files

@@ -4,6 +4,7 @@
 #include "util/glob.h"
 #include "util/text.h"
 
+#include <QHash>
 #include <QRegularExpression>
 #include <QXmlStreamReader>
 
@@ -150,6 +151,7 @@ public:
         , python(python)
         , usedGlobs(uses.usedGlobs)
         , typeNames(uses.typeNames)
+        , importPaths(uses.importPaths)
         , qtMajor(qtMajor)
         , translates(text.contains(QLatin1String("QTranslator")))
     {
@@ -176,9 +178,12 @@ private:
     bool literalVerbatim = false; // its content is its text, with no escape decoded
     QString statement;
     QStringList literals; // of the statement, for loadFromModule()
+    QHash<QString, QString> constants; // names that a statement gives one literal
+    void ModuleAndType(QString& module, QString& name) const;
     QVector<CodeReference> references;
     QStringList& usedGlobs; // what the text names only in part
     QVector<TypeName>& typeNames;
+    QStringList& importPaths;
     const int qtMajor;
     const bool translates; // the text loads translations, so a folder it loads from holds them
 
@@ -534,6 +539,17 @@ void SourceScanner::Literal(const QString& content, int literalLine, int literal
         StyleSheet(content, literalLine, literalColumn, compiled == Live::Unknown);
         return;
     }
+    // A folder of modules or plugins that the engine searches, which need not exist: what is
+    // imported from it is looked for where it is imported.
+    static const QRegularExpression searched(QStringLiteral(
+        "\\b(addImportPath|setImportPathList|addPluginPath|setPluginPathList)\\s*\\("));
+    const QRegularExpressionMatch search = searched.match(statement);
+    if (search.hasMatch()) {
+        if (search.captured(1).contains(QLatin1String("Import")) && !importPaths.contains(url)
+            && importPaths.size() < 64)
+            importPaths.append(url);
+        return;
+    }
     static const QRegularExpression loads(QStringLiteral(
         "\\b(load|setSource|loadUrl)\\s*\\(|\\b(QQmlComponent|QQuickView|QQuickWidget)\\b"));
     const bool loaded = url.endsWith(QLatin1String(".qml")) && loads.match(statement).hasMatch();
@@ -571,6 +587,39 @@ void SourceScanner::StyleSheet(
     }
 }
 
+// The two arguments of the statement's loadFromModule(): literals, or names that constants
+// give. Without a call that shows them, its last two literals.
+void SourceScanner::ModuleAndType(QString& module, QString& name) const
+{
+    static const QRegularExpression call(
+        QStringLiteral("\\bloadFromModule\\s*\\(([^,()]*(?:\\([^()]*\\))?[^,()]*),([^,()]*(?:\\([^("
+                       ")]*\\))?[^,()]*)\\)"));
+    static const QRegularExpression identifier(
+        QStringLiteral("^\\s*([A-Za-z_][A-Za-z0-9_]*)\\s*$"));
+    const QRegularExpressionMatch match = call.match(statement);
+    if (!match.hasMatch()) {
+        if (literals.size() >= 2) {
+            module = literals.at(literals.size() - 2);
+            name = literals.last();
+        }
+        return;
+    }
+    const auto argument = [&](int index) {
+        const QString text = match.captured(index);
+        if (text.contains(QLatin1String("\"\""))) {
+            // The literal that stands there, counted from the statement's start.
+            const qsizetype before = QStringView(statement)
+                                         .left(match.capturedStart(index))
+                                         .count(QLatin1String("\"\""));
+            return literals.value(before);
+        }
+        const QRegularExpressionMatch named = identifier.match(text);
+        return named.hasMatch() ? constants.value(named.captured(1)) : QString();
+    };
+    module = argument(1);
+    name = argument(2);
+}
+
 void SourceScanner::EndStatement()
 {
     static const QRegularExpression uri(
@@ -598,10 +647,25 @@ void SourceScanner::EndStatement()
                     QStringLiteral("qrc") + EscapedWildcard(folder) + QStringLiteral("*.qm"));
         }
     }
-    // loadFromModule("Example.Shapes", "Main") loads the module's type Main from its folder.
-    if (literals.size() >= 2 && loadFromModule) {
-        const QString& module = literals.at(literals.size() - 2);
-        const QString& name = literals.last();
+    // A name that a statement of its own gives one literal, as "constexpr auto uri = \"A.B\"",
+    // which loadFromModule() may be handed later.
+    static const QRegularExpression constant(QStringLiteral(
+        "^\\s*(?:(?:static|inline|constexpr|const)\\s+)*(?:constexpr|const)\\b[^=]*?\\b"
+        "([A-Za-z_][A-Za-z0-9_]*)\\s*(?:\\[\\s*\\])?\\s*=\\s*(?:[A-Za-z_][A-Za-z0-9_:]*\\s*\\(\\s*)"
+        "?"
+        "[uUL8]*\"\"(?:_[A-Za-z]+)?\\s*\\)?\\s*$"));
+    if (literals.size() == 1 && constants.size() < 256) {
+        const QRegularExpressionMatch match = constant.match(statement);
+        if (match.hasMatch())
+            constants.insert(match.captured(1), literals.constFirst());
+    }
+    // loadFromModule("Example.Shapes", "Main") loads the module's type Main from its folder; a
+    // part may be such a name.
+    QString module;
+    QString name;
+    if (loadFromModule)
+        ModuleAndType(module, name);
+    if (!module.isEmpty() && !name.isEmpty()) {
         if (uri.match(module).hasMatch() && type.match(name).hasMatch()) {
             const QString folder = QString(module).replace(QLatin1Char('.'), slash);
             usedGlobs.append(

@@ -38,6 +38,8 @@ struct SourceUses {
     /** ("Org.Example", "Main") pairs, such as an application's own helper around
      * loadFromModule() takes; only the project's modules can tell which name a type. */
     QVector<TypeName> typeNames;
+    /** The resource folders that code adds to a QML engine's import path, as "qrc:/" URLs. */
+    QStringList importPaths;
 };
 
 /** Scans C++ or Python source text, from @p file, for the resources that it names. */
