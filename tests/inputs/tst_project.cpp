@@ -285,6 +285,13 @@ void ProjectTest::cmakeListingsBecomeResources_data()
         << QStringList { QStringLiteral("qrc:/p/x.png"), QStringLiteral("qrc:/p/k/b"),
                QStringLiteral("qrc:/p/d.png"), QStringLiteral("qrc:/M/Main.qml"),
                QStringLiteral("qrc:/M/k/c"), QStringLiteral("qrc:/M/qmldir") };
+    // A file selector's variant of a module's QML file is placed so, beside the file it varies.
+    QTest::newRow("a QML file placed by an alias")
+        << QByteArray("set_source_files_properties(android/P.qml PROPERTIES QT_RESOURCE_ALIAS "
+                      "qml/+android/P.qml)\n"
+                      "qt_add_qml_module(app URI M VERSION 1.0 QML_FILES qml/P.qml android/P.qml)")
+        << QStringList { QStringLiteral("qrc:/M/qml/P.qml"),
+               QStringLiteral("qrc:/M/qml/+android/P.qml"), QStringLiteral("qrc:/M/qmldir") };
     QTest::newRow("project() sets its own variables")
         << QByteArray("project(p VERSION 1.2.3 DESCRIPTION \"d\")\n"
                       "qt_add_resources(${PROJECT_NAME} r PREFIX /${CMAKE_PROJECT_NAME}/"

@@ -992,10 +992,12 @@ void Discovery::ReadCMake(const QString& file, const QVector<CMakeCommand>& comm
                         const QString path = pathOf(word.text);
                         const QString alias = AliasOf(path, folder);
                         const bool listed = List(file, word, path, alias, prefix);
+                        // Qt's own functions place QML files where an alias says, as they place
+                        // other resources.
+                        if (listed)
+                            aliasable.append({ findings.listed.size() - 1, prefix });
                         if (section == QLatin1String("QML_FILES"))
                             AddType(words.at(0).text, path, alias, QString(), false);
-                        else if (listed)
-                            aliasable.append({ findings.listed.size() - 1, prefix });
                     }
                 }
                 // The module's qmldir is made when the build is configured.
