@@ -70,6 +70,7 @@ private slots:
     void cmakeListingsBecomeResources();
     void cmakeListingOutsideTheProjectIsRefused();
     void kdeModuleWritesItsQmldir();
+    void qtModuleWritesItsQmldirWithoutABuild();
     void configuredBuildGivesItsGeneratedQrcFiles();
 };
 
@@ -292,6 +293,19 @@ void ProjectTest::cmakeListingsBecomeResources_data()
                       "qt_add_qml_module(app URI M VERSION 1.0 QML_FILES qml/P.qml android/P.qml)")
         << QStringList { QStringLiteral("qrc:/M/qml/P.qml"),
                QStringLiteral("qrc:/M/qml/+android/P.qml"), QStringLiteral("qrc:/M/qmldir") };
+    // Both branches are read: a variant aliased onto the path of the file it stands in for in
+    // the other branch keeps its own.
+    QTest::newRow("a QML file aliased onto another one's path")
+        << QByteArray("qt_add_qml_module(app URI M VERSION 1.0)\n"
+                      "if(ANDROID)\n"
+                      "  qt_target_qml_sources(app QML_FILES ui/android/S.qml)\n"
+                      "  set_source_files_properties(ui/android/S.qml PROPERTIES "
+                      "QT_RESOURCE_ALIAS ui/S.qml)\n"
+                      "else()\n"
+                      "  qt_target_qml_sources(app QML_FILES ui/S.qml)\n"
+                      "endif()\n")
+        << QStringList { QStringLiteral("qrc:/M/qmldir"), QStringLiteral("qrc:/M/ui/android/S.qml"),
+               QStringLiteral("qrc:/M/ui/S.qml") };
     QTest::newRow("project() sets its own variables")
         << QByteArray("project(p VERSION 1.2.3 DESCRIPTION \"d\")\n"
                       "qt_add_resources(${PROJECT_NAME} r PREFIX /${CMAKE_PROJECT_NAME}/"
@@ -330,6 +344,39 @@ void ProjectTest::cmakeListingsBecomeResources()
     }
 }
 
+// Qt writes a module's qmldir when the build is configured; without a build it is written here
+// as Qt would: a type for each QML file with a capital, at the path that an alias gives it.
+void ProjectTest::qtModuleWritesItsQmldirWithoutABuild()
+{
+    QTemporaryDir dir;
+    const QString root = Canonical(dir.path());
+    Write(root + QStringLiteral("/CMakeLists.txt"),
+        "set_source_files_properties(android/P.qml PROPERTIES QT_RESOURCE_ALIAS "
+        "qml/+android/P.qml)\n"
+        "set_source_files_properties(src/Moved.qml PROPERTIES QT_RESOURCE_ALIAS qml/Moved.qml)\n"
+        "qt_add_qml_module(app URI Org.Example VERSION 2.3 QML_FILES qml/Main.qml qml/P.qml "
+        "android/P.qml qml/helper.js RESOURCES i/a.png)\n"
+        "qt_target_qml_sources(app QML_FILES src/Moved.qml qml/Tools.js)\n"
+        "qt_add_qml_module(plain URI Org.Plain QML_FILES A.qml)\n"
+        "qt_add_qml_module(none URI Org.None NO_GENERATE_QMLDIR QML_FILES B.qml)\n");
+    ProjectFindings findings;
+    QString error;
+    QVERIFY(DiscoverProject(root, findings, error));
+    QHash<QString, QByteArray> qmldirs;
+    for (const ListedResource& listed : std::as_const(findings.listed)) {
+        if (listed.entry.url.endsWith(QLatin1String("/qmldir")))
+            qmldirs.insert(listed.entry.url, listed.generated);
+    }
+    QCOMPARE(qmldirs.value(QStringLiteral("qrc:/Org/Example/qmldir")),
+        QByteArray("module Org.Example\nMain 2.0 qml/Main.qml\nP 2.0 qml/P.qml\n"
+                   "Moved 2.0 qml/Moved.qml\nTools 2.0 qml/Tools.js\n"));
+    QCOMPARE(qmldirs.value(QStringLiteral("qrc:/Org/Plain/qmldir")),
+        QByteArray("module Org.Plain\nA 254.0 A.qml\n"));
+    // One that the module says is none of Qt's making is not written.
+    QVERIFY(qmldirs.contains(QStringLiteral("qrc:/Org/None/qmldir")));
+    QVERIFY(qmldirs.value(QStringLiteral("qrc:/Org/None/qmldir")).isNull());
+}
+
 void ProjectTest::kdeModuleWritesItsQmldir()
 {
     QTemporaryDir dir;
@@ -339,7 +386,8 @@ void ProjectTest::kdeModuleWritesItsQmldir()
         "ecm_target_qml_sources(app SOURCES qml/Main.qml qml/util.js)\n"
         "ecm_target_qml_sources(app SOURCES b/B.qml PATH parts VERSION 2.1)\n"
         "ecm_target_qml_sources(app SOURCES qml/Inner.qml PRIVATE)\n"
-        "qt_target_qml_sources(app QML_FILES qml/Q.qml)\n");
+        "qt_target_qml_sources(app QML_FILES qml/Q.qml qml/Android/S.qml)\n"
+        "set_source_files_properties(qml/Android/S.qml PROPERTIES QT_RESOURCE_ALIAS qml/S.qml)\n");
     Write(root + QStringLiteral("/main.cpp"),
         "Load(\"org.kde.x\", \"Main\");\nLoad(\"org.kde.x\", \"Inner\");\n"
         "Load(\"org.kde.y\", \"Main\");\nLoad(\"org.kde.x\", \"Absent\");\n");
@@ -349,10 +397,11 @@ void ProjectTest::kdeModuleWritesItsQmldir()
     QCOMPARE(findings.listed.last().entry.url, QStringLiteral("qrc:/qt/qml/org/kde/x/qmldir"));
     QCOMPARE(findings.listed.last().generated,
         QByteArray("module org.kde.x\nMain 2.0 Main.qml\nB 2.1 parts/B.qml\n"
-                   "internal Inner Inner.qml\nQ 2.0 qml/Q.qml\n"));
+                   "internal Inner Inner.qml\nQ 2.0 qml/Q.qml\nS 2.0 qml/S.qml\n"));
     QCOMPARE(findings.modules.size(), 1);
     QCOMPARE(findings.modules.constFirst().types,
-        (QStringList { QStringLiteral("Main"), QStringLiteral("B"), QStringLiteral("Q") }));
+        (QStringList { QStringLiteral("Main"), QStringLiteral("B"), QStringLiteral("Q"),
+            QStringLiteral("S") }));
     // Only a public type of a module of the project is a root.
     QCOMPARE(findings.usedGlobs,
         (QStringList { QStringLiteral("qrc:/qt/qml/org/kde/x/Main.qml"),

@@ -77,11 +77,13 @@ void ProjectToolTest::projectGivesBundleRootsAndWhatCodeUses_data()
         << QStringList { QStringLiteral(
                "plainqmake/main.cpp:5:17: error: missing 'qrc:/x/gone.txt' "
                "(code \":/x/gone.txt\")") };
+    // Without a build, the module's qmldir is written as Qt's functions would write it.
     QTest::newRow("CMake, with a QML module and a file listing")
         << QStringLiteral("cmakeqml")
         << QStringList { QStringLiteral("qrc:/Example/Shapes/Main.qml"),
                QStringLiteral("qrc:/Example/Shapes/Square.qml"),
                QStringLiteral("qrc:/Example/Shapes/images/logo.png"),
+               QStringLiteral("qrc:/Example/Shapes/qmldir"),
                QStringLiteral("qrc:/extras/data/notes.txt") }
         << QStringList()
         << QStringList {

@@ -105,8 +105,18 @@ private:
     bool IsBuildOfRoot(const QString& folder) const;
     void AddModule(const QString& target, const QString& uri, const QString& prefix);
     void AddType(const QString& target, const QString& path, const QString& alias,
-        const QString& version, bool internal);
+        const QString& version, bool internal, qsizetype listed = -1);
     void ListKdeQmldirs();
+    void WriteQtQmldirs();
+    // A module that Qt's qt_add_qml_module makes, whose qmldir the build writes from the
+    // listings: without a build, it is written here as Qt would write it.
+    struct QtModule {
+        QString uri;
+        QString version; // of its types: the module's major version, ".0"
+        qsizetype qmldir = -1; // in findings.listed
+        QVector<qsizetype> files; // its QML files, in findings.listed
+    };
+    QHash<QString, QtModule> qtModules; // by target
     // A module that KDE's ecm_add_qml_module makes: ECM writes its qmldir from the listings.
     struct KdeModule {
         QString uri;
@@ -114,7 +124,14 @@ private:
         QString script;
         int line = 0;
         int column = 0;
-        QStringList qmldir;
+        // Its qmldir's types: each line up to its file's path, the path, and the file's listing
+        // in findings.listed, whose alias the path follows, if known.
+        struct Type {
+            QString head;
+            QString path;
+            qsizetype listed = -1;
+        };
+        QVector<Type> qmldir;
     };
 
     void MakeTarget(const QString& name, const QVector<ScriptWord>& words, const QString& file);
@@ -152,6 +169,7 @@ private:
     struct Aliasable {
         qsizetype listed; // in findings.listed
         QString prefix;
+        bool qml = false; // a module's QML file
     };
     QVector<Aliasable> aliasable; // what rcc renames when its file has an alias
     void ApplyAliases();
@@ -743,16 +761,61 @@ void Discovery::ReadCMakeFiles()
         ReadCMake(read.at(i), parsed.at(i));
     ApplyAliases();
     ListKdeQmldirs();
+    WriteQtQmldirs();
+}
+
+// As Qt's functions write it: the module, then a type for each QML file whose name begins with a
+// capital, under the path that the file has in the module. A file selector's variant is no type
+// of its own: the engine picks it for the file that it varies.
+void Discovery::WriteQtQmldirs()
+{
+    for (const QtModule& module : std::as_const(qtModules)) {
+        if (module.qmldir < 0 || module.uri.isEmpty())
+            continue;
+        ListedResource& qmldir = findings.listed[module.qmldir];
+        const QString folder = qmldir.entry.url.left(qmldir.entry.url.size() - 6);
+        QString text = QStringLiteral("module ") + module.uri + QLatin1Char('\n');
+        for (const qsizetype index : module.files) {
+            const QrcEntry& entry = findings.listed.at(index).entry;
+            const QString type = QFileInfo(entry.file).baseName();
+            const QString path = entry.url.mid(folder.size());
+            if (!entry.url.startsWith(folder) || type.isEmpty() || !type.at(0).isUpper()
+                || path.startsWith(QLatin1Char('+')) || path.contains(QLatin1String("/+")))
+                continue;
+            text += type + QLatin1Char(' ') + module.version + QLatin1Char(' ') + path
+                + QLatin1Char('\n');
+        }
+        qmldir.generated = text.toUtf8();
+        qmldir.entry.state = QrcEntry::State::Present;
+    }
 }
 
 // A property holds wherever it is set, so aliases are applied once every script is read.
+//   A QML file whose alias takes the path of another listed file stands in for that file in
+// another configuration, as "if(ANDROID)" with its own variant, "else()" with the file itself:
+// both branches are read, so the variant keeps its own path, where no configuration puts it
+// beside the other.
 void Discovery::ApplyAliases()
 {
-    for (const Aliasable& site : std::as_const(aliasable)) {
-        QrcEntry& entry = findings.listed[site.listed].entry;
-        const auto alias = resourceAliases.constFind(CanonicalOf(entry.file));
-        if (alias != resourceAliases.constEnd())
-            entry.url = JoinPrefix(site.prefix, *alias);
+    QSet<QString> urls;
+    for (const bool qml : { false, true }) {
+        if (qml) {
+            for (const ListedResource& listed : std::as_const(findings.listed))
+                urls.insert(listed.entry.url);
+        }
+        for (const Aliasable& site : std::as_const(aliasable)) {
+            if (site.qml != qml)
+                continue;
+            QrcEntry& entry = findings.listed[site.listed].entry;
+            const auto alias = resourceAliases.constFind(CanonicalOf(entry.file));
+            if (alias == resourceAliases.constEnd())
+                continue;
+            const QString url = JoinPrefix(site.prefix, *alias);
+            if (qml && url != entry.url && urls.contains(url))
+                continue;
+            entry.url = url;
+            urls.insert(url);
+        }
     }
 }
 
@@ -765,7 +828,7 @@ void Discovery::AddModule(const QString& target, const QString& uri, const QStri
 
 // A QML file of a module is one of its types, by its file name; ECM's qmldir names it too.
 void Discovery::AddType(const QString& target, const QString& path, const QString& alias,
-    const QString& version, bool internal)
+    const QString& version, bool internal, qsizetype listed)
 {
     if (!path.endsWith(QLatin1String(".qml")))
         return;
@@ -776,10 +839,10 @@ void Discovery::AddType(const QString& target, const QString& path, const QStrin
     const auto kde = kdeModules.find(target);
     if (kde == kdeModules.end())
         return;
-    kde->qmldir.append(internal
-            ? QStringLiteral("internal %1 %2").arg(type, alias)
-            : QStringLiteral("%1 %2 %3")
-                  .arg(type, version.isEmpty() ? kde->version : version, alias));
+    kde->qmldir.append(
+        { internal ? QStringLiteral("internal %1 ").arg(type)
+                   : QStringLiteral("%1 %2 ").arg(type, version.isEmpty() ? kde->version : version),
+            alias, listed });
 }
 
 void Discovery::ListKdeQmldirs()
@@ -793,9 +856,16 @@ void Discovery::ListKdeQmldirs()
         qmldir.entry.line = module.line;
         qmldir.entry.column = module.column;
         qmldir.script = module.script;
-        qmldir.generated = (QStringLiteral("module ") + module.uri + QLatin1Char('\n')
-            + module.qmldir.join(QLatin1Char('\n')) + QLatin1Char('\n'))
-                               .toUtf8();
+        // Where an alias places a file, the qmldir names it there.
+        const QString folder = qmldir.entry.url.left(qmldir.entry.url.size() - 6);
+        QString text = QStringLiteral("module ") + module.uri + QLatin1Char('\n');
+        for (const KdeModule::Type& type : module.qmldir) {
+            const QString url
+                = type.listed >= 0 ? findings.listed.at(type.listed).entry.url : QString();
+            text += type.head + (url.startsWith(folder) ? url.mid(folder.size()) : type.path)
+                + QLatin1Char('\n');
+        }
+        qmldir.generated = text.toUtf8();
         owner = QStringLiteral("cmake:") + target;
         ownerFolder = QFileInfo(module.script).absolutePath();
         findings.listed.append(qmldir);
@@ -977,6 +1047,16 @@ void Discovery::ReadCMake(const QString& file, const QVector<CMakeCommand>& comm
                     if (!Has(words, QStringLiteral("NO_RESOURCE_TARGET_PATH")))
                         prefix += slash + QString(uri).replace(QLatin1Char('.'), slash);
                     AddModule(words.at(0).text, uri, prefix);
+                    const QString target = words.at(0).text;
+                    if (!kdeModules.contains(target)
+                        && !Has(words, QStringLiteral("NO_GENERATE_QMLDIR"))) {
+                        QtModule& qt = qtModules[target];
+                        qt.uri = uri;
+                        const QString version = Value(words, QStringLiteral("VERSION"));
+                        qt.version = (version.isEmpty() ? QStringLiteral("254")
+                                                        : version.section(QLatin1Char('.'), 0, 0))
+                            + QStringLiteral(".0");
+                    }
                 } else {
                     prefix = Value(words, QStringLiteral("PREFIX"));
                     if (prefix.isEmpty())
@@ -995,9 +1075,15 @@ void Discovery::ReadCMake(const QString& file, const QVector<CMakeCommand>& comm
                         // Qt's own functions place QML files where an alias says, as they place
                         // other resources.
                         if (listed)
-                            aliasable.append({ findings.listed.size() - 1, prefix });
-                        if (section == QLatin1String("QML_FILES"))
-                            AddType(words.at(0).text, path, alias, QString(), false);
+                            aliasable.append({ findings.listed.size() - 1, prefix,
+                                section == QLatin1String("QML_FILES") });
+                        if (section != QLatin1String("QML_FILES"))
+                            continue;
+                        AddType(words.at(0).text, path, alias, QString(), false,
+                            listed ? findings.listed.size() - 1 : -1);
+                        const auto qt = qtModules.find(words.at(0).text);
+                        if (listed && qt != qtModules.end())
+                            qt->files.append(findings.listed.size() - 1);
                     }
                 }
                 // The module's qmldir is made when the build is configured.
@@ -1010,6 +1096,9 @@ void Discovery::ReadCMake(const QString& file, const QVector<CMakeCommand>& comm
                     qmldir.script = file;
                     findings.listed.append(qmldir);
                     Attach(QString(), findings.listed.size() - 1);
+                    const auto qt = qtModules.find(words.at(0).text);
+                    if (qt != qtModules.end())
+                        qt->qmldir = findings.listed.size() - 1;
                 }
             } else if (name == QLatin1String("install")) {
                 // An install rule copies files; a "*.qrc" in it is a pattern, no resource list.
