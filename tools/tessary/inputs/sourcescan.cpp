@@ -608,9 +608,8 @@ void SourceScanner::ModuleAndType(QString& module, QString& name) const
         const QString text = match.captured(index);
         if (text.contains(QLatin1String("\"\""))) {
             // The literal that stands there, counted from the statement's start.
-            const qsizetype before = QStringView(statement)
-                                         .left(match.capturedStart(index))
-                                         .count(QLatin1String("\"\""));
+            const qsizetype before
+                = statement.left(match.capturedStart(index)).count(QStringLiteral("\"\""));
             return literals.value(before);
         }
         const QRegularExpressionMatch named = identifier.match(text);
