@@ -148,6 +148,8 @@ void ProjectTest::namesMadeAtRunTimeBecomeWildcards()
         "static const QString page = QStringLiteral(\"Page\");\n"
         "engine.loadFromModule(uri, page);\n"
         "engine.loadFromModule(uri, u\"Start\"_s);\n"
+        "const QString shell(mobile ? u\"Mobile\"_s : u\"Desktop\"_s);\n"
+        "engine.loadFromModule(uri, shell);\n"
         "engine.addImportPath(QStringLiteral(\"qrc:/imports\"));\n");
     Write(root + QStringLiteral("/app.py"), "icon = QIcon(':/py/' + name)\n");
     ProjectFindings findings;
@@ -165,7 +167,11 @@ void ProjectTest::namesMadeAtRunTimeBecomeWildcards()
             QStringLiteral("qrc:*/Example/Gallery/Page.qml"),
             QStringLiteral("qrc:*/Example/Gallery/*/Page.qml"),
             QStringLiteral("qrc:*/Example/Gallery/Start.qml"),
-            QStringLiteral("qrc:*/Example/Gallery/*/Start.qml") }));
+            QStringLiteral("qrc:*/Example/Gallery/*/Start.qml"),
+            QStringLiteral("qrc:*/Example/Gallery/Mobile.qml"),
+            QStringLiteral("qrc:*/Example/Gallery/*/Mobile.qml"),
+            QStringLiteral("qrc:*/Example/Gallery/Desktop.qml"),
+            QStringLiteral("qrc:*/Example/Gallery/*/Desktop.qml") }));
 }
 
 void ProjectTest::qmakeProjectGivesItsQrcFilesThroughIncludes()

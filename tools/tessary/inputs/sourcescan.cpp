@@ -178,8 +178,8 @@ private:
     bool literalVerbatim = false; // its content is its text, with no escape decoded
     QString statement;
     QStringList literals; // of the statement, for loadFromModule()
-    QHash<QString, QString> constants; // names that a statement gives one literal
-    void ModuleAndType(QString& module, QString& name) const;
+    QHash<QString, QStringList> constants; // names that a statement gives a literal or two
+    void ModuleAndType(QStringList& modules, QStringList& names) const;
     QVector<CodeReference> references;
     QStringList& usedGlobs; // what the text names only in part
     QVector<TypeName>& typeNames;
@@ -589,7 +589,7 @@ void SourceScanner::StyleSheet(
 
 // The two arguments of the statement's loadFromModule(): literals, or names that constants
 // give. Without a call that shows them, its last two literals.
-void SourceScanner::ModuleAndType(QString& module, QString& name) const
+void SourceScanner::ModuleAndType(QStringList& modules, QStringList& names) const
 {
     static const QRegularExpression call(
         QStringLiteral("\\bloadFromModule\\s*\\(([^,()]*(?:\\([^()]*\\))?[^,()]*),([^,()]*(?:\\([^("
@@ -599,8 +599,8 @@ void SourceScanner::ModuleAndType(QString& module, QString& name) const
     const QRegularExpressionMatch match = call.match(statement);
     if (!match.hasMatch()) {
         if (literals.size() >= 2) {
-            module = literals.at(literals.size() - 2);
-            name = literals.last();
+            modules = QStringList { literals.at(literals.size() - 2) };
+            names = QStringList { literals.last() };
         }
         return;
     }
@@ -610,13 +610,13 @@ void SourceScanner::ModuleAndType(QString& module, QString& name) const
             // The literal that stands there, counted from the statement's start.
             const qsizetype before
                 = statement.left(match.capturedStart(index)).count(QStringLiteral("\"\""));
-            return literals.value(before);
+            return before < literals.size() ? QStringList { literals.at(before) } : QStringList();
         }
         const QRegularExpressionMatch named = identifier.match(text);
-        return named.hasMatch() ? constants.value(named.captured(1)) : QString();
+        return named.hasMatch() ? constants.value(named.captured(1)) : QStringList();
     };
-    module = argument(1);
-    name = argument(2);
+    modules = argument(1);
+    names = argument(2);
 }
 
 void SourceScanner::EndStatement()
@@ -647,25 +647,34 @@ void SourceScanner::EndStatement()
         }
     }
     // A name that a statement of its own gives one literal, as "constexpr auto uri = \"A.B\"",
-    // which loadFromModule() may be handed later.
+    // or one of two, as "const QString page(mobile ? \"Mobile\" : \"Desktop\")", which
+    // loadFromModule() may be handed later.
     static const QRegularExpression constant(QStringLiteral(
         "^\\s*(?:(?:static|inline|constexpr|const)\\s+)*(?:constexpr|const)\\b[^=]*?\\b"
         "([A-Za-z_][A-Za-z0-9_]*)\\s*(?:\\[\\s*\\])?\\s*=\\s*(?:[A-Za-z_][A-Za-z0-9_:]*\\s*\\(\\s*)"
         "?"
         "[uUL8]*\"\"(?:_[A-Za-z]+)?\\s*\\)?\\s*$"));
-    if (literals.size() == 1 && constants.size() < 256) {
-        const QRegularExpressionMatch match = constant.match(statement);
-        if (match.hasMatch())
-            constants.insert(match.captured(1), literals.constFirst());
+    static const QRegularExpression chosen(QStringLiteral(
+        "^\\s*(?:(?:static|inline|constexpr|const)\\s+)*(?:constexpr|const)\\b[^=(){}]*?\\b"
+        "([A-Za-z_][A-Za-z0-9_]*)\\s*(?:=|\\(|\\{)[^?\"]*\\?\\s*[^?:]*\"\"[^?:]*:[^?:]*\"\"[^?:]*"
+        "$"));
+    if (constants.size() < 256) {
+        QRegularExpressionMatch match;
+        if (literals.size() == 1 && (match = constant.match(statement)).hasMatch())
+            constants.insert(match.captured(1), literals);
+        else if (literals.size() == 2 && (match = chosen.match(statement)).hasMatch())
+            constants.insert(match.captured(1), literals);
     }
     // loadFromModule("Example.Shapes", "Main") loads the module's type Main from its folder; a
-    // part may be such a name.
-    QString module;
-    QString name;
+    // part may be such a name, which gives each of its literals.
+    QStringList modules;
+    QStringList names;
     if (loadFromModule)
-        ModuleAndType(module, name);
-    if (!module.isEmpty() && !name.isEmpty()) {
-        if (uri.match(module).hasMatch() && type.match(name).hasMatch()) {
+        ModuleAndType(modules, names);
+    for (const QString& module : std::as_const(modules)) {
+        for (const QString& name : std::as_const(names)) {
+            if (!uri.match(module).hasMatch() || !type.match(name).hasMatch())
+                continue;
             const QString folder = QString(module).replace(QLatin1Char('.'), slash);
             usedGlobs.append(
                 QStringLiteral("qrc:*/") + folder + slash + name + QStringLiteral(".qml"));
