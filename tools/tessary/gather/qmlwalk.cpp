@@ -150,13 +150,6 @@ struct Text {
     QVector<TextPosition> quotedAt; // where each of them first stands, for its diagnostic
 };
 
-// Whether a text is read a window at a time rather than decoded whole, which would take twice its
-// bytes again.
-bool ReadInWindows(const QByteArray& bytes)
-{
-    return bytes.size() > Scan::maxWholeTextBytes;
-}
-
 Text ReadText(TextKind kind, const QByteArray& bytes, const IFinder& finder)
 {
     Text read;
@@ -171,7 +164,8 @@ Text ReadText(TextKind kind, const QByteArray& bytes, const IFinder& finder)
         findQuoted();
         return read;
     }
-    if (ReadInWindows(bytes)) {
+    // A large text is read a window at a time: decoded whole, it would take twice its bytes again.
+    if (bytes.size() > Scan::maxWholeTextBytes) {
         const Scan::TextWindows text(bytes);
         read.references = ScanText(kind, text);
         Scan::Locate(text, read.references);
@@ -365,17 +359,12 @@ const Walk::TypeFile& Walk::TypeFileOf(const QString& url)
         return *cached;
     TypeFile file;
     if (loader.Load(url, storage)) {
-        const QByteArray bytes = storage.Value(url);
-        const auto read = [&](const auto& text) {
+        Scan::ScanBytes(storage.Value(url), [&](const auto& text) {
             file.declarations = Scan::ScanQmlDeclarations(text);
             const Scan::References references = Scan::ScanQml(text);
             file.scope = ScopeOf(url, references);
             file.modules = ModuleImportsOf(references);
-        };
-        if (ReadInWindows(bytes))
-            read(Scan::TextWindows(bytes));
-        else
-            read(DecodeResource(bytes));
+        });
     }
     return *typeFiles.insert(url, file);
 }

@@ -1,7 +1,5 @@
 #include "gather/scan/css.h"
 
-#include <type_traits>
-
 namespace Orvanta::Tessary::Tool::Scan {
 
 namespace {
@@ -83,22 +81,13 @@ struct String {
     QString value;
 };
 
-class Scanner {
+class Scanner : public WindowReader {
 public:
     explicit Scanner(bool qss)
         : qss(qss)
     {
     }
 
-    // As ScanInWindows() reads a scanner.
-    void SetWindow(QStringView window, qsizetype windowBase, qsizetype from)
-    {
-        text = window;
-        size = window.size();
-        base = windowBase;
-        at = from;
-    }
-    qsizetype At() const { return at; }
     bool Step();
     struct State {
         qsizetype at;
@@ -138,11 +127,7 @@ private:
     void SkipComment();
     void Add(const QString& value, qsizetype offset, bool import);
 
-    QStringView text;
-    qsizetype size = 0;
-    qsizetype base = 0; // where the text stands in the whole
     bool qss;
-    qsizetype at = 0;
 
     bool importPending = false; // after @import, until its first token
     bool inNamespace = false; // @namespace's url() is a name, not a file
@@ -399,10 +384,7 @@ bool Scanner::Step()
 template <typename Text> References Scan(const Text& text, bool qss)
 {
     Scanner scanner(qss);
-    if constexpr (std::is_same_v<Text, TextWindows>)
-        ScanInWindows(text, scanner);
-    else
-        ScanWhole(text, scanner);
+    ScanWith(text, scanner);
     return std::move(scanner.references);
 }
 

@@ -411,17 +411,8 @@ qsizetype FindScriptEnd(QStringView text, qsizetype from)
     return size;
 }
 
-// As ScanInWindows() reads a scanner.
-class Scanner {
+class Scanner : public WindowReader {
 public:
-    void SetWindow(QStringView window, qsizetype windowBase, qsizetype from)
-    {
-        text = window;
-        size = window.size();
-        base = windowBase;
-        at = from;
-    }
-    qsizetype At() const { return at; }
     bool Step();
     qsizetype Mark() const { return at; }
     void Restore(qsizetype mark)
@@ -442,12 +433,8 @@ private:
     void AddAttribute(Element element, Attribute attribute, qsizetype begin, qsizetype end);
     void AddUrl(const Value& value, qsizetype begin, qsizetype end);
     void AddSrcset(const Value& value);
-    void AddCss(const References& found, const Value* value, qsizetype base);
+    void AddCss(const References& found, const Value* value, qsizetype start);
 
-    QStringView text;
-    qsizetype size = 0;
-    qsizetype base = 0; // where the text stands in the whole
-    qsizetype at = 0;
     qsizetype added = 0; // the references before the last markup read
     References pending; // a tag's, kept only once its '>' shows that it is a tag
 };
@@ -733,10 +720,10 @@ void Scanner::AddSrcset(const Value& value)
     }
 }
 
-void Scanner::AddCss(const References& found, const Value* value, qsizetype base)
+void Scanner::AddCss(const References& found, const Value* value, qsizetype start)
 {
     for (Reference reference : found) {
-        reference.offset = value ? value->Offset(reference.offset) : base + reference.offset;
+        reference.offset = value ? value->Offset(reference.offset) : start + reference.offset;
         pending.append(reference);
     }
 }
@@ -746,14 +733,14 @@ void Scanner::AddCss(const References& found, const Value* value, qsizetype base
 References ScanHtml(QStringView text)
 {
     Scanner scanner;
-    ScanWhole(text, scanner);
+    ScanWith(text, scanner);
     return std::move(scanner.references);
 }
 
 References ScanHtml(const TextWindows& text)
 {
     Scanner scanner;
-    ScanInWindows(text, scanner);
+    ScanWith(text, scanner);
     return std::move(scanner.references);
 }
 

@@ -137,12 +137,7 @@ public:
     {
         if (!windowed)
             return;
-        const qsizetype from = Needed();
-        at -= from - base;
-        previous.start = quint32(previous.start - (from - base));
-        previous.end = quint32(previous.end - (from - base));
-        base = from;
-        text = QStringView();
+        Rebase(QStringView(), Needed(), false);
         stopped = true;
     }
 

@@ -1,7 +1,5 @@
 #include "gather/scan/qmldir.h"
 
-#include <type_traits>
-
 namespace Orvanta::Tessary::Tool::Scan {
 
 namespace {
@@ -186,16 +184,9 @@ void AddLine(const Line& line, References& references)
     }
 }
 
-// Reads a line at a time, as ScanInWindows() reads a scanner.
-class Scanner {
+// Reads a line at a time.
+class Scanner : public WindowReader {
 public:
-    void SetWindow(QStringView window, qsizetype windowBase, qsizetype from)
-    {
-        text = window;
-        base = windowBase;
-        at = from;
-    }
-    qsizetype At() const { return at; }
     qsizetype Mark() const { return at; }
     void Restore(qsizetype mark)
     {
@@ -207,7 +198,7 @@ public:
     {
         qsizetype end = text.indexOf(QLatin1Char('\n'), at);
         if (end == -1)
-            end = text.size();
+            end = size;
         added = references.size();
         AddLine(Tokenize(text, at, end), references);
         for (qsizetype i = added; i < references.size(); ++i)
@@ -219,19 +210,13 @@ public:
     References references;
 
 private:
-    QStringView text;
-    qsizetype base = 0; // where the text stands in the whole
-    qsizetype at = 0;
     qsizetype added = 0; // the references before the last line read
 };
 
 template <typename Text> References Scan(const Text& text)
 {
     Scanner scanner;
-    if constexpr (std::is_same_v<Text, TextWindows>)
-        ScanInWindows(text, scanner);
-    else
-        ScanWhole(text, scanner);
+    ScanWith(text, scanner);
     return std::move(scanner.references);
 }
 

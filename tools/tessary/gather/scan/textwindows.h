@@ -85,16 +85,39 @@ template <typename Scan> auto ScanBytes(const QByteArray& bytes, const Scan& sca
 }
 
 /**
- * Runs @p scanner over the text of @p windows, a window at a time. The scanner reads its window
- * with SetWindow(text, base, at), where at is where it goes on within the text, and Step() reads
- * one construct on from At(); Mark() and Restore() keep and put back its state. A construct that
- * ends less than @p margin units from a window's end, but for the last, could end otherwise in the
- * whole text: it is put back and read again in the next window, which begins where it began and is
- * twice as long as what was left of the last one at the least. Unless Step() answers that it is
- * settled: what it passed over is the same however the text goes on, as a run without markup.
+ * What ScanWith() reads a scanner through: the window that it reads, where that window stands in
+ * the whole text, and where in the window the scanner stands. A scanner adds Step(), Mark() and
+ * Restore().
+ */
+class WindowReader {
+public:
+    void SetWindow(QStringView window, qsizetype windowBase, qsizetype from)
+    {
+        text = window;
+        size = window.size();
+        base = windowBase;
+        at = from;
+    }
+    qsizetype At() const { return at; }
+
+protected:
+    QStringView text;
+    qsizetype size = 0;
+    qsizetype base = 0; // where the text stands in the whole
+    qsizetype at = 0;
+};
+
+/**
+ * Runs @p scanner over the text of @p windows, a window at a time. The scanner is a WindowReader
+ * whose Step() reads one construct on from At(); Mark() and Restore() keep and put back its state.
+ * A construct that ends less than @p margin units from a window's end, but for the last, could end
+ * otherwise in the whole text: it is put back and read again in the next window, which begins where
+ * it began and is twice as long as what was left of the last one at the least. Unless Step()
+ * answers that it is settled: what it passed over is the same however the text goes on, as a run
+ * without markup.
  */
 template <typename Scanner>
-void ScanInWindows(const TextWindows& windows, Scanner& scanner, qsizetype margin = 8)
+void ScanWith(const TextWindows& windows, Scanner& scanner, qsizetype margin = 8)
 {
     const qsizetype least = 4 * windows.CutBytes();
     TextWindows::Window window = windows.Decode(0, least);
@@ -119,8 +142,8 @@ void ScanInWindows(const TextWindows& windows, Scanner& scanner, qsizetype margi
     }
 }
 
-/** Runs @p scanner, as ScanInWindows() does, over @p text whole. */
-template <typename Scanner> void ScanWhole(QStringView text, Scanner& scanner)
+/** Runs @p scanner over @p text whole. */
+template <typename Scanner> void ScanWith(QStringView text, Scanner& scanner)
 {
     scanner.SetWindow(text, 0, 0);
     while (scanner.At() < text.size())
