@@ -88,9 +88,9 @@ void ProjectTest::cmakeIsSplitAsCMakeSplitsIt_data()
         << QStringList { QStringLiteral("set(Z|a|c)") };
     QTest::newRow("bracket with equals holds ]]") << QStringLiteral(
         "set(X [==[a]]b]==] y)") << QStringList { QStringLiteral("set(X|a]]b|y)") };
-    QTest::newRow("nested parentheses stay in the command")
+    QTest::newRow("nested parentheses are arguments")
         << QStringLiteral("if((A AND B) OR C)\nendif()")
-        << QStringList { QStringLiteral("if(A|AND|B|OR|C)"), QStringLiteral("endif()") };
+        << QStringList { QStringLiteral("if((|A|AND|B|)|OR|C)"), QStringLiteral("endif()") };
     QTest::newRow("cut short by the end")
         << QStringLiteral("set(X \"open") << QStringList { QStringLiteral("set(X|open)") };
     QTest::newRow("a stray quote holds no command")
