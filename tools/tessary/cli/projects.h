@@ -5,7 +5,7 @@
 // discovery itself is inputs/project.h's; what it says is cli/diagnostics.h's to print.
 
 #include "cli/options.h"
-#include "inputs/project.h"
+#include "inputs/project/project.h"
 #include "model/graph.h"
 
 #include <QTextStream>

@@ -17,8 +17,9 @@ namespace {
 // What CMake's sscanf("%lg") takes: the longest number at the start.
 bool ScanNumber(const QString& text, double& value)
 {
-    static const QRegularExpression number(QStringLiteral(
-        "^\\s*([+-]?(?:(?:\\d+\\.?\\d*|\\.\\d+)(?:[eE][+-]?\\d+)?|inf(?:inity)?|nan))"),
+    static const QRegularExpression number(
+        QStringLiteral(
+            "^\\s*([+-]?(?:(?:\\d+\\.?\\d*|\\.\\d+)(?:[eE][+-]?\\d+)?|inf(?:inity)?|nan))"),
         QRegularExpression::CaseInsensitiveOption);
     const QRegularExpressionMatch match = number.match(text);
     if (!match.hasMatch())
@@ -138,15 +139,16 @@ private:
             const Token& operand = tokens.at(i + 1);
             std::optional<Truth> result;
             if (IsKeyword(token, "EXISTS"))
-                result = FileTest(operand.text, [](const QFileInfo& info) { return info.exists(); });
+                result
+                    = FileTest(operand.text, [](const QFileInfo& info) { return info.exists(); });
             else if (IsKeyword(token, "IS_DIRECTORY"))
                 result = FileTest(operand.text, [](const QFileInfo& info) { return info.isDir(); });
             else if (IsKeyword(token, "IS_SYMLINK"))
-                result
-                    = FileTest(operand.text, [](const QFileInfo& info) { return info.isSymLink(); });
+                result = FileTest(
+                    operand.text, [](const QFileInfo& info) { return info.isSymLink(); });
             else if (IsKeyword(token, "IS_READABLE"))
-                result
-                    = FileTest(operand.text, [](const QFileInfo& info) { return info.isReadable(); });
+                result = FileTest(
+                    operand.text, [](const QFileInfo& info) { return info.isReadable(); });
             else if (IsKeyword(token, "IS_ABSOLUTE"))
                 result = Of(operand.text.startsWith(QLatin1Char('/'))
                     || operand.text.startsWith(QLatin1Char('~'))
@@ -156,7 +158,7 @@ private:
             else if (IsKeyword(token, "POLICY"))
                 result = Of(Policy(operand.text));
             else if (IsKeyword(token, "TARGET"))
-                result = evaluator.IsTarget(operand.text) ? Truth::True
+                result = evaluator.IsTarget(operand.text)        ? Truth::True
                     : operand.text.contains(QLatin1String("::")) ? Truth::Unknown
                                                                  : Truth::False;
             else if (IsKeyword(token, "TEST"))
@@ -173,7 +175,8 @@ private:
     void Binary(QVector<Token>& tokens)
     {
         for (qsizetype i = 0; i + 2 < tokens.size(); ++i) {
-            const std::optional<Truth> result = Compare(tokens.at(i), tokens.at(i + 1), tokens.at(i + 2));
+            const std::optional<Truth> result
+                = Compare(tokens.at(i), tokens.at(i + 1), tokens.at(i + 2));
             if (!result)
                 continue;
             tokens.remove(i + 1, 2);
@@ -215,8 +218,7 @@ private:
         }
     }
 
-    template<typename Test>
-    Truth FileTest(const QString& path, Test test) const
+    template <typename Test> Truth FileTest(const QString& path, Test test) const
     {
         if (!IsKnown(path))
             return Truth::Unknown;

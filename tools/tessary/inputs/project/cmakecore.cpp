@@ -78,7 +78,8 @@ void Option(Evaluator& evaluator, const Call& call)
         && !evaluator.InCache(name))
         return;
     const QString value = words.value(2);
-    evaluator.SetCache(name, IsFalseConstant(value) ? QStringLiteral("OFF") : QStringLiteral("ON"), false);
+    evaluator.SetCache(
+        name, IsFalseConstant(value) ? QStringLiteral("OFF") : QStringLiteral("ON"), false);
     if (!evaluator.PolicyState().AtLeast(3, 21))
         evaluator.Unset(name);
 }
@@ -90,7 +91,8 @@ void Message(Evaluator& evaluator, const Call& call)
         QStringLiteral("WARNING"), QStringLiteral("AUTHOR_WARNING"), QStringLiteral("DEPRECATION"),
         QStringLiteral("NOTICE"), QStringLiteral("STATUS"), QStringLiteral("VERBOSE"),
         QStringLiteral("DEBUG"), QStringLiteral("TRACE"), QStringLiteral("CHECK_START"),
-        QStringLiteral("CHECK_PASS"), QStringLiteral("CHECK_FAIL"), QStringLiteral("CONFIGURE_LOG") };
+        QStringLiteral("CHECK_PASS"), QStringLiteral("CHECK_FAIL"),
+        QStringLiteral("CONFIGURE_LOG") };
     QString mode;
     if (!words.isEmpty() && !call.arguments.constFirst().quoted && modes.contains(words.at(0)))
         mode = words.takeFirst();
@@ -99,7 +101,8 @@ void Message(Evaluator& evaluator, const Call& call)
         evaluator.Message(text);
     else if (mode == QLatin1String("STATUS") || mode.startsWith(QLatin1String("CHECK_")))
         evaluator.Message(QStringLiteral("-- ") + text);
-    else if (mode == QLatin1String("FATAL_ERROR"))
+    else if (mode == QLatin1String("FATAL_ERROR") && !evaluator.Conditional())
+        // A configure that may stop, under a condition not decided here, is read on.
         evaluator.Stop(text.isEmpty() ? QStringLiteral("FATAL_ERROR") : text);
 }
 
@@ -113,8 +116,8 @@ void CMakeModule(Evaluator& evaluator, const QString& name)
             { "DATADIR", "share" }, { "LOCALEDIR", "share/locale" }, { "MANDIR", "share/man" },
             { "DOCDIR", "share/doc" } };
         for (const auto& [dir, value] : dirs)
-            evaluator.SetCache(QStringLiteral("CMAKE_INSTALL_") + QLatin1String(dir),
-                QLatin1String(value), false);
+            evaluator.SetCache(
+                QStringLiteral("CMAKE_INSTALL_") + QLatin1String(dir), QLatin1String(value), false);
     } else if (name == QLatin1String("CTest")) {
         evaluator.SetCache(QStringLiteral("BUILD_TESTING"), QStringLiteral("ON"), false);
     }
@@ -135,8 +138,10 @@ void Include(Evaluator& evaluator, const Call& call)
         file = evaluator.Absolute(name);
     } else {
         // A module: the project's own, on CMAKE_MODULE_PATH, before CMake's.
-        for (const QString& folder : SplitList(evaluator.Get(QStringLiteral("CMAKE_MODULE_PATH")))) {
-            const QString candidate = evaluator.Absolute(folder + QLatin1Char('/') + name + QStringLiteral(".cmake"));
+        for (const QString& folder :
+            SplitList(evaluator.Get(QStringLiteral("CMAKE_MODULE_PATH")))) {
+            const QString candidate
+                = evaluator.Absolute(folder + QLatin1Char('/') + name + QStringLiteral(".cmake"));
             if (IsKnown(folder) && evaluator.MayRead(candidate) && QFileInfo(candidate).isFile()) {
                 file = candidate;
                 break;
@@ -162,8 +167,9 @@ void Include(Evaluator& evaluator, const Call& call)
 void IncludeGuard(Evaluator& evaluator, const Call& call)
 {
     const QString scope = call.Texts().value(0);
-    const QString key = scope == QLatin1String("GLOBAL") ? evaluator.ListFile()
-                                                         : evaluator.SourceDir() + QLatin1Char('|') + evaluator.ListFile();
+    const QString key = scope == QLatin1String("GLOBAL")
+        ? evaluator.ListFile()
+        : evaluator.SourceDir() + QLatin1Char('|') + evaluator.ListFile();
     if (!evaluator.Guard(key))
         evaluator.SetFlow(Evaluator::Flow::Return);
 }
@@ -369,7 +375,8 @@ void ParseArguments(Evaluator& evaluator, const Call& call)
     }
     close();
     for (const QString& option : options)
-        evaluator.Set(prefix + option, seen.contains(option) ? QStringLiteral("TRUE") : QStringLiteral("FALSE"));
+        evaluator.Set(prefix + option,
+            seen.contains(option) ? QStringLiteral("TRUE") : QStringLiteral("FALSE"));
     for (const QString& keyword : single + multi) {
         const QStringList got = values.value(keyword);
         if (got.isEmpty())
@@ -391,13 +398,15 @@ void ParseArguments(Evaluator& evaluator, const Call& call)
 void ConfigureFile(Evaluator& evaluator, const Call& call)
 {
     const QStringList words = call.Texts();
-    if (words.size() < 2 || !IsKnown(words.at(0)) || !IsKnown(words.at(1)))
+    // The output may lie in a build folder that is not known; it is still the file written.
+    if (words.size() < 2 || !IsKnown(words.at(0)))
         return;
     const QString input = evaluator.Absolute(words.at(0));
     QString output = evaluator.AbsoluteInBuild(words.at(1));
     if (QFileInfo(output).isDir())
         output += QLatin1Char('/') + QFileInfo(input).fileName();
-    evaluator.AddGenerator({ QStringLiteral("configure_file()"), call.file, call.line, { output } });
+    evaluator.AddGenerator(
+        { QStringLiteral("configure_file()"), call.file, call.line, { output } });
     QString text;
     if (!evaluator.ReadFile(input, text))
         return;
@@ -414,9 +423,12 @@ void ConfigureFile(Evaluator& evaluator, const Call& call)
             const QString name = match.captured(4);
             const bool on = !IsFalseConstant(evaluator.Get(name));
             if (!match.captured(3).isEmpty())
-                lines += QStringLiteral("%1#%2define %3 %4").arg(match.captured(1), match.captured(2), name, on ? QStringLiteral("1") : QStringLiteral("0"));
+                lines += QStringLiteral("%1#%2define %3 %4")
+                             .arg(match.captured(1), match.captured(2), name,
+                                 on ? QStringLiteral("1") : QStringLiteral("0"));
             else if (on)
-                lines += QStringLiteral("%1#%2define %3%4").arg(match.captured(1), match.captured(2), name, match.captured(5));
+                lines += QStringLiteral("%1#%2define %3%4")
+                             .arg(match.captured(1), match.captured(2), name, match.captured(5));
             else
                 lines += QStringLiteral("/* #undef %1 */").arg(name);
             at = match.capturedEnd();
@@ -484,9 +496,11 @@ void Property(Evaluator& evaluator, const Call& call)
         const QString value = Joined(words.mid(at + 2));
         const QString before = evaluator.GlobalProperty(name);
         evaluator.SetGlobalProperty(name,
-            append && !before.isEmpty()
-                ? before + (words.contains(QLatin1String("APPEND_STRING")) ? QString() : QStringLiteral(";")) + value
-                : value);
+            append && !before.isEmpty() ? before
+                    + (words.contains(QLatin1String("APPEND_STRING")) ? QString()
+                                                                      : QStringLiteral(";"))
+                    + value
+                                        : value);
         return;
     }
     // get_property(VAR GLOBAL PROPERTY name); other scopes are the project's or not known.
@@ -526,10 +540,12 @@ void SeparateArguments(Evaluator& evaluator, const Call& call)
     if (words.isEmpty())
         return;
     if (words.size() == 1) {
-        evaluator.Set(words.at(0), evaluator.Get(words.at(0)).replace(QLatin1Char(' '), QLatin1Char(';')));
+        evaluator.Set(
+            words.at(0), evaluator.Get(words.at(0)).replace(QLatin1Char(' '), QLatin1Char(';')));
         return;
     }
-    evaluator.Set(words.at(0), words.constLast().split(QLatin1Char(' '), Qt::SkipEmptyParts).join(QLatin1Char(';')));
+    evaluator.Set(words.at(0),
+        words.constLast().split(QLatin1Char(' '), Qt::SkipEmptyParts).join(QLatin1Char(';')));
 }
 
 // FetchContent_Declare(name SOURCE_DIR d ...) and ExternalProject_Add(): the folder is filled by
@@ -544,7 +560,8 @@ void Fetch(Evaluator& evaluator, const Call& call)
     if (at > 0 && at + 1 < words.size())
         evaluator.AddFetched(evaluator.AbsoluteInBuild(words.at(at + 1)));
     else
-        evaluator.AddFetched(evaluator.Get(QStringLiteral("CMAKE_BINARY_DIR")) + QStringLiteral("/_deps/") + name + QStringLiteral("-src"));
+        evaluator.AddFetched(evaluator.Get(QStringLiteral("CMAKE_BINARY_DIR"))
+            + QStringLiteral("/_deps/") + name + QStringLiteral("-src"));
     evaluator.Set(name + QStringLiteral("_SOURCE_DIR"), Evaluator::Unknown());
     evaluator.Set(name + QStringLiteral("_POPULATED"), Evaluator::Unknown());
 }
@@ -575,16 +592,15 @@ void AddCoreHandlers(Evaluator& evaluator)
     evaluator.SetHandler(QStringLiteral("fetchcontent_declare"), Fetch);
     evaluator.SetHandler(QStringLiteral("externalproject_add"), Fetch);
     for (const char* name : { "get_target_property", "get_directory_property",
-             "get_source_file_property", "get_test_property", "get_cmake_property",
-             "site_name", "try_compile", "try_run", "find_program", "find_library", "find_path",
-             "find_file" })
+             "get_source_file_property", "get_test_property", "get_cmake_property", "site_name",
+             "try_compile", "try_run", "find_program", "find_library", "find_path", "find_file" })
         evaluator.SetHandler(QLatin1String(name), UnknownFirst);
-    for (const char* name : { "check_include_file", "check_include_file_cxx",
-             "check_include_files", "check_function_exists", "check_symbol_exists",
-             "check_cxx_symbol_exists", "check_library_exists", "check_cxx_compiler_flag",
-             "check_c_compiler_flag", "check_cxx_source_compiles", "check_c_source_compiles",
-             "check_cxx_source_runs", "check_type_size", "check_struct_has_member",
-             "check_compiler_flag", "check_linker_flag", "check_ipo_supported" })
+    for (const char* name : { "check_include_file", "check_include_file_cxx", "check_include_files",
+             "check_function_exists", "check_symbol_exists", "check_cxx_symbol_exists",
+             "check_library_exists", "check_cxx_compiler_flag", "check_c_compiler_flag",
+             "check_cxx_source_compiles", "check_c_source_compiles", "check_cxx_source_runs",
+             "check_type_size", "check_struct_has_member", "check_compiler_flag",
+             "check_linker_flag", "check_ipo_supported" })
         evaluator.SetHandler(QLatin1String(name), Check);
 }
 

@@ -349,7 +349,7 @@ QString Evaluator::Reference(const QString& text, qsizetype& at, int nesting) co
                 const bool cached = skip == 7;
                 at += skip;
                 const QString inner = Reference(text, at, nesting + 1);
-                name += env ? QString::fromLocal8Bit(qgetenv(inner.toLocal8Bit().constData()))
+                name += env  ? QString::fromLocal8Bit(qgetenv(inner.toLocal8Bit().constData()))
                     : cached ? cache.value(inner)
                              : Lookup(inner);
                 continue;
@@ -566,7 +566,8 @@ void Evaluator::RunProject(const QString& file)
 {
     const QString folder = QFileInfo(file).absolutePath();
     SetDirectoryVariables(folder, settings.binaryTop);
-    Set(QStringLiteral("CMAKE_SOURCE_DIR"), settings.sourceTop.isEmpty() ? folder : settings.sourceTop);
+    Set(QStringLiteral("CMAKE_SOURCE_DIR"),
+        settings.sourceTop.isEmpty() ? folder : settings.sourceTop);
     Set(QStringLiteral("CMAKE_BINARY_DIR"), settings.binaryTop);
     SetMachine();
     RunFile(file);
@@ -594,13 +595,15 @@ void Evaluator::SetMachine()
     flag("CMAKE_HOST_LINUX", platform == Platform::Linux || platform == Platform::Android);
     flag("CMAKE_CROSSCOMPILING", platform == Platform::Android || platform == Platform::IOS);
     const char* system = platform == Platform::Windows ? "Windows"
-        : platform == Platform::MacOS                 ? "Darwin"
-        : platform == Platform::IOS                   ? "iOS"
-        : platform == Platform::Android               ? "Android"
-                                                      : "Linux";
+        : platform == Platform::MacOS                  ? "Darwin"
+        : platform == Platform::IOS                    ? "iOS"
+        : platform == Platform::Android                ? "Android"
+                                                       : "Linux";
     Set(QStringLiteral("CMAKE_SYSTEM_NAME"), QLatin1String(system));
     Set(QStringLiteral("CMAKE_HOST_SYSTEM_NAME"),
-        QLatin1String(platform == Platform::Android ? "Linux" : platform == Platform::IOS ? "Darwin" : system));
+        QLatin1String(platform == Platform::Android ? "Linux"
+                : platform == Platform::IOS         ? "Darwin"
+                                                    : system));
     Set(QStringLiteral("CMAKE_VERSION"), QStringLiteral("3.25.1"));
     Set(QStringLiteral("CMAKE_MAJOR_VERSION"), QStringLiteral("3"));
     Set(QStringLiteral("CMAKE_MINOR_VERSION"), QStringLiteral("25"));
@@ -610,8 +613,8 @@ void Evaluator::SetMachine()
     for (const char* name : { "CMAKE_CXX_COMPILER_ID", "CMAKE_C_COMPILER_ID",
              "CMAKE_CXX_COMPILER_VERSION", "CMAKE_CXX_COMPILER", "CMAKE_C_COMPILER", "MSVC",
              "MINGW", "CMAKE_SYSTEM_PROCESSOR", "CMAKE_HOST_SYSTEM_PROCESSOR",
-             "CMAKE_SYSTEM_VERSION", "CMAKE_GENERATOR", "CMAKE_INSTALL_PREFIX",
-             "CMAKE_PREFIX_PATH", "CMAKE_TOOLCHAIN_FILE", "MSVC_VERSION", "CMAKE_CL_64" })
+             "CMAKE_SYSTEM_VERSION", "CMAKE_GENERATOR", "CMAKE_INSTALL_PREFIX", "CMAKE_PREFIX_PATH",
+             "CMAKE_TOOLCHAIN_FILE", "MSVC_VERSION", "CMAKE_CL_64" })
         Set(QLatin1String(name), Unknown());
     if (platform != Platform::Windows) {
         Set(QStringLiteral("MSVC"), QString());
@@ -662,7 +665,8 @@ Evaluator::Flow Evaluator::RunBlock(const std::shared_ptr<Parsed>& parsed, int f
                     variables = false;
                 else if (word.text == QLatin1String("VARIABLES"))
                     variables = true;
-                in = word.text == QLatin1String("PROPAGATE") || (in && word.text != QLatin1String("SCOPE_FOR"));
+                in = word.text == QLatin1String("PROPAGATE")
+                    || (in && word.text != QLatin1String("SCOPE_FOR"));
                 if (in && word.text != QLatin1String("PROPAGATE"))
                     propagate.append(word.text);
             }
@@ -981,6 +985,8 @@ void Evaluator::RunCommand(const CMakeCommand& command, const QString& file)
     if (handler != handlers.constEnd()) {
         const Handler run = *handler;
         run(*this, call);
+    } else if (fallback) {
+        fallback(*this, call);
     }
 }
 

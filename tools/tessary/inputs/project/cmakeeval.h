@@ -7,8 +7,8 @@
 // cmakepaths.cpp; what a project's commands mean for its targets and resources is the project
 // reader's, which adds its handlers to the table.
 
-#include "inputs/buildscripts.h"
 #include "inputs/project/buildmodel.h"
+#include "inputs/project/buildscripts.h"
 
 #include <QHash>
 #include <QSet>
@@ -77,6 +77,10 @@ public:
 
     /** Adds or replaces the handler of @p name (lower case). */
     void SetHandler(const QString& name, Handler handler);
+    /** The handler of @p name, or an empty one. */
+    Handler HandlerOf(const QString& name) const { return handlers.value(name); }
+    /** What is called for a command that no handler, function or macro knows. */
+    void SetFallback(Handler handler) { fallback = std::move(handler); }
 
     /** Runs @p file as the CMakeLists.txt of its folder, the top of the build. */
     void RunProject(const QString& file);
@@ -221,6 +225,7 @@ private:
     Settings settings;
     Policies policies;
     QHash<QString, Handler> handlers;
+    Handler fallback;
     QHash<QString, std::shared_ptr<Definition>> definitions;
     QHash<QString, std::shared_ptr<Parsed>> parsedFiles;
     QVector<QHash<QString, QString>> scopes; // the innermost last

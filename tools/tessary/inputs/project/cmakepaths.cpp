@@ -69,8 +69,9 @@ void Glob(const Evaluator& evaluator, const QString& pattern, bool recurse, bool
     QStringList parts;
     for (const QString& component : rest)
         parts.append(ComponentPattern(component));
-    const QRegularExpression match(QLatin1Char('^') + (recurse ? QStringLiteral("(?:.*/)?") : QString())
-        + parts.join(QLatin1Char('/')) + QLatin1Char('$'));
+    const QRegularExpression match(QLatin1Char('^')
+        + (recurse ? QStringLiteral("(?:.*/)?") : QString()) + parts.join(QLatin1Char('/'))
+        + QLatin1Char('$'));
     // A walk of the folder, as deep as the pattern is when it does not recurse.
     QVector<QPair<QString, int>> pending { { base, 0 } };
     const int depth = int(rest.size());
@@ -173,25 +174,29 @@ void File(Evaluator& evaluator, const Call& call)
         evaluator.Set(words.at(2), Joined(lines));
     } else if (mode == QLatin1String("WRITE") || mode == QLatin1String("APPEND")
         || mode == QLatin1String("TOUCH")) {
-        if (words.size() < 2 || !IsKnown(words.at(1)))
+        if (words.size() < 2)
             return;
         const QString path = evaluator.Absolute(words.at(1));
-        if (mode == QLatin1String("TOUCH") && (evaluator.WasWritten(path) || QFileInfo::exists(path)))
+        if (mode == QLatin1String("TOUCH")
+            && (evaluator.WasWritten(path) || QFileInfo::exists(path)))
             return;
         evaluator.WriteFile(path, Concatenated(words, 2), mode == QLatin1String("APPEND"));
-        evaluator.AddGenerator({ QStringLiteral("file(%1)").arg(mode), call.file, call.line, { path } });
+        evaluator.AddGenerator(
+            { QStringLiteral("file(%1)").arg(mode), call.file, call.line, { path } });
     } else if (mode == QLatin1String("CONFIGURE") || mode == QLatin1String("GENERATE")) {
         const qsizetype output = words.indexOf(QLatin1String("OUTPUT"));
         const qsizetype content = words.indexOf(QLatin1String("CONTENT"));
-        if (output < 0 || output + 1 >= words.size() || !IsKnown(words.at(output + 1)))
+        if (output < 0 || output + 1 >= words.size())
             return;
         const QString path = evaluator.AbsoluteInBuild(words.at(output + 1));
-        evaluator.AddGenerator({ QStringLiteral("file(%1)").arg(mode), call.file, call.line, { path } });
+        evaluator.AddGenerator(
+            { QStringLiteral("file(%1)").arg(mode), call.file, call.line, { path } });
         if (content < 0 || content + 1 >= words.size())
             return;
         const QString text = words.at(content + 1);
         if (mode == QLatin1String("CONFIGURE"))
-            evaluator.WriteFile(path, evaluator.Configure(text, words.contains(QLatin1String("@ONLY"))), false);
+            evaluator.WriteFile(
+                path, evaluator.Configure(text, words.contains(QLatin1String("@ONLY"))), false);
         else if (!text.contains(QLatin1String("$<")))
             evaluator.WriteFile(path, text, false);
     } else if (mode == QLatin1String("COPY") || mode == QLatin1String("INSTALL")) {
@@ -204,13 +209,15 @@ void File(Evaluator& evaluator, const Call& call)
             if (IsKnown(words.at(i)))
                 outputs.append(folder + QLatin1Char('/') + QFileInfo(words.at(i)).fileName());
         }
-        evaluator.AddGenerator({ QStringLiteral("file(%1)").arg(mode), call.file, call.line, outputs });
+        evaluator.AddGenerator(
+            { QStringLiteral("file(%1)").arg(mode), call.file, call.line, outputs });
     } else if (mode == QLatin1String("DOWNLOAD") && words.size() >= 3) {
         evaluator.AddGenerator({ QStringLiteral("file(DOWNLOAD)"), call.file, call.line,
             { evaluator.Absolute(words.at(2)) } });
     } else if (mode == QLatin1String("TO_CMAKE_PATH") || mode == QLatin1String("TO_NATIVE_PATH")) {
         if (words.size() >= 3)
-            evaluator.Set(words.at(2), QString(words.at(1)).replace(QLatin1Char('\\'), QLatin1Char('/')));
+            evaluator.Set(
+                words.at(2), QString(words.at(1)).replace(QLatin1Char('\\'), QLatin1Char('/')));
     } else if (mode == QLatin1String("RELATIVE_PATH")) {
         if (words.size() >= 4)
             evaluator.Set(words.at(1), QDir(words.at(2)).relativeFilePath(words.at(3)));
@@ -316,8 +323,8 @@ QPair<QString, QString> StemAndExtension(const QString& name, bool lastOnly)
     if (name == QLatin1String(".") || name == QLatin1String(".."))
         return { name, QString() };
     const qsizetype from = name.startsWith(QLatin1Char('.')) ? 1 : 0;
-    const qsizetype dot = lastOnly ? name.lastIndexOf(QLatin1Char('.'))
-                                   : name.indexOf(QLatin1Char('.'), from);
+    const qsizetype dot
+        = lastOnly ? name.lastIndexOf(QLatin1Char('.')) : name.indexOf(QLatin1Char('.'), from);
     if (dot < from || dot <= 0)
         return { name, QString() };
     return { name.left(dot), name.mid(dot) };
@@ -332,7 +339,8 @@ void Path(Evaluator& evaluator, const Call& call)
     const QString& variable = words.at(1);
     const QString path = evaluator.Get(variable);
     const qsizetype outputAt = words.indexOf(QLatin1String("OUTPUT_VARIABLE"));
-    const QString output = outputAt > 0 && outputAt + 1 < words.size() ? words.at(outputAt + 1) : variable;
+    const QString output
+        = outputAt > 0 && outputAt + 1 < words.size() ? words.at(outputAt + 1) : variable;
     const bool lastOnly = words.contains(QLatin1String("LAST_ONLY"));
     const bool normalize = words.contains(QLatin1String("NORMALIZE"));
     const QString name = NameOf(path);
@@ -354,7 +362,8 @@ void Path(Evaluator& evaluator, const Call& call)
             value = path.startsWith(QLatin1Char('/')) ? path.mid(1) : path;
         evaluator.Set(out, value);
     } else if (mode == QLatin1String("SET") && words.size() >= 3) {
-        const QString value = QString(words.constLast()).replace(QLatin1Char('\\'), QLatin1Char('/'));
+        const QString value
+            = QString(words.constLast()).replace(QLatin1Char('\\'), QLatin1Char('/'));
         evaluator.Set(variable, normalize ? Normal(value) : value);
     } else if (mode == QLatin1String("APPEND")) {
         QString value = path;
@@ -391,7 +400,8 @@ void Path(Evaluator& evaluator, const Call& call)
     } else if (mode == QLatin1String("REPLACE_FILENAME") && words.size() >= 3) {
         evaluator.Set(output, path.left(path.size() - name.size()) + words.at(2));
     } else if (mode == QLatin1String("REMOVE_EXTENSION")) {
-        evaluator.Set(output, path.left(path.size() - StemAndExtension(name, lastOnly).second.size()));
+        evaluator.Set(
+            output, path.left(path.size() - StemAndExtension(name, lastOnly).second.size()));
     } else if (mode == QLatin1String("REPLACE_EXTENSION") && words.size() >= 3) {
         QString extension = words.at(2);
         if (!extension.isEmpty() && !extension.startsWith(QLatin1Char('.')))
@@ -399,7 +409,8 @@ void Path(Evaluator& evaluator, const Call& call)
         evaluator.Set(output,
             path.left(path.size() - StemAndExtension(name, lastOnly).second.size()) + extension);
     } else if (mode == QLatin1String("IS_ABSOLUTE") && words.size() >= 3) {
-        evaluator.Set(words.at(2), path.startsWith(QLatin1Char('/')) ? QStringLiteral("ON") : QStringLiteral("OFF"));
+        evaluator.Set(words.at(2),
+            path.startsWith(QLatin1Char('/')) ? QStringLiteral("ON") : QStringLiteral("OFF"));
     }
 }
 

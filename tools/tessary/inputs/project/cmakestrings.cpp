@@ -95,7 +95,8 @@ QString Transformed(const QString& item, const QString& action, const QStringLis
         QRegularExpressionMatchIterator it = expression.globalMatch(item);
         while (it.hasNext()) {
             const QRegularExpressionMatch match = it.next();
-            out += item.mid(at, match.capturedStart() - at) + Replacement(arguments.value(1), match);
+            out += item.mid(at, match.capturedStart() - at)
+                + Replacement(arguments.value(1), match);
             at = match.capturedEnd();
         }
         return out + item.mid(at);
@@ -251,10 +252,9 @@ void List(Evaluator& evaluator, const Call& call)
         const QString action = rest.at(0);
         QStringList arguments;
         qsizetype i = 1;
-        const int argumentCount = action == QLatin1String("REPLACE") ? 2
-            : action == QLatin1String("APPEND") || action == QLatin1String("PREPEND")
-            ? 1
-            : 0;
+        const int argumentCount = action == QLatin1String("REPLACE")                  ? 2
+            : action == QLatin1String("APPEND") || action == QLatin1String("PREPEND") ? 1
+                                                                                      : 0;
         for (; i < rest.size() && arguments.size() < argumentCount; ++i)
             arguments.append(rest.at(i));
         QString output = name;
@@ -303,9 +303,8 @@ void String(Evaluator& evaluator, const Call& call)
         return;
     const QString& mode = words.at(0);
     const QStringList rest = words.mid(1);
-    const auto set = [&](const QString& variable, const QString& value) {
-        evaluator.Set(variable, value);
-    };
+    const auto set
+        = [&](const QString& variable, const QString& value) { evaluator.Set(variable, value); };
     if (mode == QLatin1String("APPEND") || mode == QLatin1String("PREPEND")) {
         if (rest.isEmpty())
             return;
@@ -432,7 +431,8 @@ void String(Evaluator& evaluator, const Call& call)
         set(rest.at(1), identifier);
     } else if (mode == QLatin1String("GENEX_STRIP")) {
         if (rest.size() >= 2)
-            set(rest.at(1), rest.at(0).contains(QLatin1String("$<")) ? Evaluator::Unknown() : rest.at(0));
+            set(rest.at(1),
+                rest.at(0).contains(QLatin1String("$<")) ? Evaluator::Unknown() : rest.at(0));
     } else if (mode == QLatin1String("CONFIGURE")) {
         if (rest.size() >= 2)
             set(rest.at(1), evaluator.Configure(rest.at(0), rest.contains(QLatin1String("@ONLY"))));

@@ -1,4 +1,4 @@
-#include "inputs/buildscripts.h"
+#include "inputs/project/buildscripts.h"
 
 #include <QScopeGuard>
 

@@ -1,5 +1,5 @@
-#ifndef TESSARY_TOOL_PROJECT_H
-#define TESSARY_TOOL_PROJECT_H
+#ifndef TESSARY_TOOL_PROJECT_PROJECT_H
+#define TESSARY_TOOL_PROJECT_PROJECT_H
 
 // Project discovery: what a qmake or CMake project and its configured builds bundle. Reading the
 // code for the resources it names is inputs/sourcescan.h's.
@@ -42,6 +42,9 @@ struct ProjectTarget {
     QVector<qsizetype> listed; ///< indices into ProjectFindings::listed
     QStringList codeFiles; ///< of ProjectFindings::codeFiles, those that belong to it
     QStringList links; ///< the names of the targets that it links, as the build writes them
+    bool test = false; ///< a test executable, which checks its own code against its bundle
+    /** Made under a condition that could not be decided for the platform read for. */
+    bool conditional = false;
 };
 
 /** What a project's sources and build say about its resources. */
@@ -94,4 +97,4 @@ bool DiscoverBuild(const QString& buildDir, ProjectFindings& findings, QString& 
 
 } // namespace Orvanta::Tessary::Tool
 
-#endif // TESSARY_TOOL_PROJECT_H
+#endif // TESSARY_TOOL_PROJECT_PROJECT_H
