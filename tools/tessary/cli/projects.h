@@ -28,7 +28,8 @@ struct ProjectSettings {
  * @p error when a folder cannot be read.
  */
 bool DiscoverProjects(const QStringList& projects, const QStringList& buildDirs,
-    const QString& confinementFolder, ProjectFindings& findings, QString& error);
+    const QString& confinementFolder, ProjectFindings& findings, QString& error,
+    const BuildReading& reading = BuildReading());
 
 /**
  * The executables among @p findings' targets, which are each checked as a bundle of their own when

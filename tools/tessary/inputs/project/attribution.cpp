@@ -12,6 +12,31 @@ bool Under(const QString& path, const QString& folder)
     return path.startsWith(folder.endsWith(slash) ? folder : folder + slash);
 }
 
+namespace {
+
+// Linking Qt Test makes a test, whatever the build calls it.
+bool LinksQtTest(const QStringList& links)
+{
+    return std::any_of(links.cbegin(), links.cend(), [](const QString& link) {
+        return link == QLatin1String("Qt::Test") || link == QLatin1String("Qt5::Test")
+            || link == QLatin1String("Qt6::Test") || link == QLatin1String("Qt5Test")
+            || link == QLatin1String("Qt6Test") || link == QLatin1String("testlib");
+    });
+}
+
+} // namespace
+
+QString Discovery::NearestScriptFolder(const QString& file) const
+{
+    QString nearest;
+    for (const QString& script : cmakeFiles) {
+        const QString folder = QFileInfo(script).absolutePath();
+        if (Under(file, folder) && folder.size() > nearest.size())
+            nearest = folder;
+    }
+    return nearest;
+}
+
 // Each target of this project gets what its build attaches to it. What the build attaches to no
 // target goes to the applications made in the folder of the script that names it, or else below
 // it, or else to every one; a library that no target links is read so too. A code file belongs to
@@ -25,6 +50,8 @@ void Discovery::Attribute(qsizetype targetsBefore, qsizetype generatedBefore)
         entry.script = target.script;
         entry.executable = target.executable;
         entry.links = linksOf.value(target.key);
+        entry.test = testKeys.contains(target.key) || LinksQtTest(entry.links);
+        entry.conditional = target.conditional;
         indexOf.insert(target.key, int(findings.targets.size()));
         findings.targets.append(entry);
     }
@@ -33,21 +60,26 @@ void Discovery::Attribute(qsizetype targetsBefore, qsizetype generatedBefore)
         for (const QString& name : std::as_const(findings.targets.at(i).links))
             linked.insert(name);
     }
+    // Tests take what no application is there to take.
     const auto applicationsFor = [&](const QString& folder) {
-        QVector<int> in;
-        QVector<int> below;
-        QVector<int> all;
-        for (const Made& target : std::as_const(made)) {
-            if (!target.executable)
-                continue;
-            const int index = indexOf.value(target.key);
-            all.append(index);
-            if (target.folder == folder)
-                in.append(index);
-            else if (Under(target.folder, folder))
-                below.append(index);
+        for (const bool tests : { false, true }) {
+            QVector<int> in;
+            QVector<int> below;
+            QVector<int> all;
+            for (const Made& target : std::as_const(made)) {
+                const int index = indexOf.value(target.key);
+                if (!target.executable || findings.targets.at(index).test != tests)
+                    continue;
+                all.append(index);
+                if (target.folder == folder)
+                    in.append(index);
+                else if (Under(target.folder, folder))
+                    below.append(index);
+            }
+            if (!all.isEmpty())
+                return !in.isEmpty() ? in : !below.isEmpty() ? below : all;
         }
-        return !in.isEmpty() ? in : !below.isEmpty() ? below : all;
+        return QVector<int>();
     };
     const auto give
         = [&](const QVector<int>& to, const QString& qrc, qsizetype listed, bool generated) {
@@ -61,8 +93,24 @@ void Discovery::Attribute(qsizetype targetsBefore, qsizetype generatedBefore)
                       target.qrcFiles.append(qrc);
               }
           };
+    // What one command attaches to a target, another may name on its own, as a variable that
+    // qt5_add_resources() fills is named before the target takes it: the target's claim holds.
+    QSet<QString> ownedQrcs;
+    QSet<qsizetype> ownedListings;
+    for (const Attachment& attachment : std::as_const(attachments)) {
+        if (!indexOf.contains(attachment.key))
+            continue;
+        if (attachment.listed >= 0)
+            ownedListings.insert(attachment.listed);
+        else
+            ownedQrcs.insert(attachment.qrc);
+    }
     for (const Attachment& attachment : std::as_const(attachments)) {
         int index = indexOf.value(attachment.key, -1);
+        if (index < 0
+            && (attachment.listed >= 0 ? ownedListings.contains(attachment.listed)
+                                       : ownedQrcs.contains(attachment.qrc)))
+            continue;
         // A .qrc among a target's sources, as set(SOURCES main.cpp app.qrc) gives it, is its own.
         for (const Made& target : std::as_const(made)) {
             if (index < 0 && !attachment.qrc.isEmpty()
@@ -103,6 +151,9 @@ void Discovery::Attribute(qsizetype targetsBefore, qsizetype generatedBefore)
         if (!Under(file, root) && file != root)
             continue;
         QVector<int> owners = listing.value(CanonicalOf(file));
+        // Code under a CMakeLists.txt that the build never reaches is not built.
+        if (owners.isEmpty() && unrunFolders.contains(NearestScriptFolder(file)))
+            continue;
         if (owners.isEmpty()) {
             QString nearest;
             for (const Made& target : std::as_const(made)) {
@@ -120,7 +171,7 @@ void Discovery::Attribute(qsizetype targetsBefore, qsizetype generatedBefore)
         for (const int index : std::as_const(owners)) {
             const ProjectTarget& target = findings.targets.at(index);
             if (!target.executable && !linked.contains(target.name))
-                unlinked += applicationsFor(QFileInfo(target.script).absolutePath());
+                unlinked += applicationsFor(made.at(index - targetsBefore).folder);
         }
         owners += unlinked;
         for (const int index : std::as_const(owners)) {

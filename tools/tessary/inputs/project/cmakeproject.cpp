@@ -114,6 +114,10 @@ void Discovery::ReadCMakeFiles()
         if (!findings.scripts.contains(file))
             findings.scripts.append(file);
     }
+    for (const QString& file : std::as_const(read)) {
+        if (!run.contains(file))
+            unrunFolders.insert(QFileInfo(file).absolutePath());
+    }
     ApplyAliases();
     ListKdeQmldirs();
     WriteQtQmldirs();

@@ -45,7 +45,7 @@ void Discovery::Make(
             if (executable) {
                 target.executable = true;
                 target.script = script;
-                target.folder = QFileInfo(script).absolutePath();
+                target.folder = running ? running->SourceDir() : QFileInfo(script).absolutePath();
             }
             return;
         }

@@ -214,8 +214,32 @@ namespace Orvanta::Tessary::Tool {
 
 using namespace Discover;
 
+Platform HostPlatform()
+{
+#if defined(Q_OS_WIN)
+    return Platform::Windows;
+#elif defined(Q_OS_MACOS)
+    return Platform::MacOS;
+#else
+    return Platform::Linux;
+#endif
+}
+
+bool PlatformNamed(const QString& name, Platform& platform)
+{
+    static const QHash<QString, Platform> names { { QStringLiteral("linux"), Platform::Linux },
+        { QStringLiteral("windows"), Platform::Windows }, { QStringLiteral("macos"), Platform::MacOS },
+        { QStringLiteral("android"), Platform::Android }, { QStringLiteral("ios"), Platform::IOS } };
+    const auto it = names.constFind(name.toLower());
+    if (it == names.constEnd())
+        return false;
+    platform = *it;
+    return true;
+}
+
 bool DiscoverProject(const QString& folder, ProjectFindings& findings, QString& error,
-    bool buildGiven, const QString& containment, const QStringList& givenBuilds)
+    bool buildGiven, const QString& containment, const QStringList& givenBuilds,
+    const BuildReading& reading)
 {
     const QFileInfo info(folder);
     if (!info.isDir()) {
@@ -230,6 +254,8 @@ bool DiscoverProject(const QString& folder, ProjectFindings& findings, QString& 
     const qsizetype targetsBefore = findings.targets.size();
     const qsizetype generatedBefore = findings.generatedQrcFiles.size();
     Discovery discovery(root, findings);
+    discovery.profile = reading.profile;
+    findings.testsCheckLibraries = reading.tests;
     discovery.Walk(root, 0);
     discovery.FindBuildsBeside();
     discovery.builds.removeDuplicates();

@@ -206,6 +206,8 @@ public:
     /** Steps that write files no one can name here, such as execute_process() scripts. */
     QStringList unnamedGenerators;
     QStringList fetchedFolders;
+    QSet<QString> unrunFolders; // of the CMakeLists.txt files that no top reaches
+    QString NearestScriptFolder(const QString& file) const;
 
     void ReadQmake(const QString& file, int depth);
     void ReadSource(const QString& file, bool python);

@@ -4,6 +4,7 @@
 // Project discovery: what a qmake or CMake project and its configured builds bundle. Reading the
 // code for the resources it names is inputs/sourcescan.h's.
 
+#include "inputs/project/buildmodel.h"
 #include "inputs/qrcreader.h"
 #include "inputs/sourcescan.h"
 
@@ -47,6 +48,13 @@ struct ProjectTarget {
     bool conditional = false;
 };
 
+/** How a project's build is read. */
+struct BuildReading {
+    BuildProfile profile;
+    /** Check the code of the libraries that a test links against the test's bundle too. */
+    bool tests = false;
+};
+
 /** What a project's sources and build say about its resources. */
 struct ProjectFindings {
     QStringList scripts; ///< the .pro, .pri and CMakeLists.txt files read
@@ -72,6 +80,8 @@ struct ProjectFindings {
      * was chosen, as --verbose says it; empty when --root is given. */
     QString defaultRoot;
     QString defaultRootReason;
+    /** Whether a test's own bundle judges the code of the libraries that it links. */
+    bool testsCheckLibraries = false;
 };
 
 /**
@@ -86,7 +96,13 @@ struct ProjectFindings {
  */
 bool DiscoverProject(const QString& folder, ProjectFindings& findings, QString& error,
     bool buildGiven = false, const QString& containment = QString(),
-    const QStringList& givenBuilds = QStringList());
+    const QStringList& givenBuilds = QStringList(), const BuildReading& reading = BuildReading());
+
+/** The platform that the tool runs on, which a build is read for unless it is told otherwise. */
+Platform HostPlatform();
+/** The platform that @p name ("linux", "windows", "macos", "android", "ios") names; false when it
+ * names none. */
+bool PlatformNamed(const QString& name, Platform& platform);
 
 /**
  * Adds the .qrc files that the configured CMake build in @p buildDir generated, and the build's
