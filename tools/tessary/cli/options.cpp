@@ -96,6 +96,11 @@ bool ParseOptions(const QStringList& arguments, Options& options, QString& error
         QStringLiteral("Read the build as it is configured for NAME: linux, windows, macos, "
                        "android or ios (default: this machine's)."),
         QStringLiteral("NAME"));
+    const QCommandLineOption configure(QStringLiteral("configure"),
+        QStringLiteral(
+            "Configure each --project with CMake into a scratch folder, as its own build "
+            "would (this runs the project's CMake code), and read what CMake says it "
+            "bundles; when the configure fails, its scripts are read instead."));
     const QCommandLineOption tests(QStringLiteral("tests"),
         QStringLiteral("Check the code of the libraries that a test executable links against "
                        "the test's bundle too (default: only the test's own code)."));
@@ -149,10 +154,10 @@ bool ParseOptions(const QStringList& arguments, Options& options, QString& error
         QStringLiteral("DIR"));
     const QCommandLineOption force(QStringLiteral("force"),
         QStringLiteral("With --extract or --init, overwrite existing files."));
-    parser.addOptions(
-        { rcc, maxEntryBytes, maxTotalBytes, qrc, dir, project, buildDir, target, platform, tests,
-            verbose, root, allowOutside, qrcUrlsOnly, pattern, scan, used, importPath, qmltypes,
-            external, format, output, null, check, strict, orphans, cluster, extract, force });
+    parser.addOptions({ rcc, maxEntryBytes, maxTotalBytes, qrc, dir, project, buildDir, target,
+        platform, tests, configure, verbose, root, allowOutside, qrcUrlsOnly, pattern, scan, used,
+        importPath, qmltypes, external, format, output, null, check, strict, orphans, cluster,
+        extract, force });
     const QCommandLineOption why(
         QStringLiteral("why"), DescriptionOf(ModeId::Why), QStringLiteral("RESOURCE"));
     const QCommandLineOption baseline(QStringLiteral("baseline"),
@@ -221,6 +226,7 @@ bool ParseOptions(const QStringList& arguments, Options& options, QString& error
         return false;
     }
     options.build.tests = parser.isSet(tests);
+    options.build.configure = parser.isSet(configure);
     options.build.bundlesGiven = !options.inputs.qrcFiles.isEmpty()
         || !options.inputs.rccFiles.isEmpty() || !options.inputs.dirs.isEmpty();
     options.verbose = parser.isSet(verbose);

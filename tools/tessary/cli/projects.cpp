@@ -1,5 +1,6 @@
 #include "cli/projects.h"
 
+#include "inputs/project/fileapireader.h"
 #include "util/confinement.h"
 #include "util/glob.h"
 #include "util/text.h"
@@ -11,10 +12,56 @@
 
 namespace Orvanta::Tessary::Tool {
 
+namespace {
+
+// How long a configure may take: a large project's configure is a matter of seconds.
+constexpr int configureMilliseconds = 5 * 60 * 1000;
+
+// The project configured into a folder of the tool's own, which the findings keep until the run
+// ends; a configure that fails is said, with CMake's first error, and the scripts are read
+// instead.
+QStringList Configured(const QString& project, ProjectFindings& findings)
+{
+    if (!QFileInfo(project + QStringLiteral("/CMakeLists.txt")).isFile()) {
+        findings.notes.append({ project, 0, 0, QStringLiteral("note"),
+            QStringLiteral("--configure: no CMakeLists.txt here to configure; the project's "
+                           "scripts are read instead") });
+        return {};
+    }
+    auto scratch = std::make_shared<QTemporaryDir>();
+    if (!scratch->isValid()) {
+        findings.notes.append({ project, 0, 0, QStringLiteral("warning"),
+            QStringLiteral("--configure: cannot make a folder to configure in: %1")
+                .arg(scratch->errorString()) });
+        return {};
+    }
+    const FileApi::ConfigureResult result
+        = FileApi::Configure(project, scratch->path(), configureMilliseconds);
+    if (!result.ok) {
+        // CMake's first error, on one line: its place and what it says, cut at its first blank
+        // line, where the hints begin.
+        const QString said = result.firstError.section(QStringLiteral("\n\n"), 0, 0).simplified();
+        findings.notes.append({ project, 0, 0, QStringLiteral("warning"),
+            QStringLiteral("--configure: CMake could not configure the project, so its scripts "
+                           "are read instead; CMake said: %1")
+                .arg(said) });
+        return {};
+    }
+    findings.scratchBuilds.append(scratch);
+    return { result.buildDir };
+}
+
+} // namespace
+
 bool DiscoverProjects(const QStringList& projects, const QStringList& buildDirs,
     const QString& confinementFolder, ProjectFindings& findings, QString& error,
     const BuildReading& reading)
 {
+    QStringList builds = buildDirs;
+    for (const QString& project : projects) {
+        if (reading.configure && buildDirs.isEmpty())
+            builds += Configured(project, findings);
+    }
     for (const QString& project : projects) {
         // Without --root, a project may read what its work tree shares, such as ../shared.
         QString containment = confinementFolder;
@@ -27,10 +74,10 @@ bool DiscoverProjects(const QStringList& projects, const QStringList& buildDirs,
             }
         }
         if (!DiscoverProject(
-                project, findings, error, !buildDirs.isEmpty(), containment, buildDirs, reading))
+                project, findings, error, !builds.isEmpty(), containment, builds, reading))
             return false;
     }
-    for (const QString& build : buildDirs) {
+    for (const QString& build : std::as_const(builds)) {
         if (!DiscoverBuild(build, findings, error))
             return false;
     }

@@ -122,12 +122,14 @@ void Discovery::Attribute(qsizetype targetsBefore, qsizetype generatedBefore)
         const bool unlinked = index >= 0 && !findings.targets.at(index).executable
             && !linked.contains(findings.targets.at(index).name);
         if (index >= 0 && !unlinked)
-            give({ index }, attachment.qrc, attachment.listed, false);
+            give({ index }, attachment.qrc, attachment.listed, attachment.generated);
         else
-            give(applicationsFor(attachment.folder), attachment.qrc, attachment.listed, false);
+            give(applicationsFor(attachment.folder), attachment.qrc, attachment.listed,
+                attachment.generated);
     }
     // What a configured build generated lies in the build's folder of its target's sources.
-    for (qsizetype i = generatedBefore; i < findings.generatedQrcFiles.size(); ++i) {
+    for (qsizetype i = modelTaken ? findings.generatedQrcFiles.size() : generatedBefore;
+         i < findings.generatedQrcFiles.size(); ++i) {
         const QString& qrc = findings.generatedQrcFiles.at(i);
         QString folder = root;
         for (const QString& build : std::as_const(builds)) {
@@ -192,6 +194,36 @@ void Discovery::Attribute(qsizetype targetsBefore, qsizetype generatedBefore)
         }
     }
     SetAsideUnjudged(targetsBefore);
+}
+
+void Discovery::TakeModel(const BuildModel& model)
+{
+    made.clear();
+    sourcesOf.clear();
+    linksOf.clear();
+    testKeys.clear();
+    attachments.clear();
+    findings.qrcFiles.resize(qrcsBefore);
+    for (const BuildTarget& target : model.targets) {
+        if (target.kind == BuildTarget::Kind::Utility)
+            continue;
+        const QString key = QStringLiteral("cmake:") + target.name;
+        made.append({ key, target.name, target.script, target.folder,
+            target.kind == BuildTarget::Kind::Executable, target.test, target.conditional });
+        if (target.test)
+            testKeys.insert(key);
+        sourcesOf.insert(key, target.sources);
+        linksOf.insert(key, target.links);
+        for (const QString& qrc : target.qrcFiles) {
+            const bool generated = model.madeFiles.contains(qrc);
+            QStringList& files = generated ? findings.generatedQrcFiles : findings.qrcFiles;
+            if (!files.contains(qrc))
+                files.append(qrc);
+            qrcSeen.insert(qrc);
+            attachments.append({ key, target.folder, qrc, -1, generated });
+        }
+    }
+    modelTaken = true;
 }
 
 // A target whose bundle is not known here has its code's references left unjudged, and said so

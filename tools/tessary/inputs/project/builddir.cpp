@@ -2,6 +2,9 @@
 
 #include "inputs/project/discovery.h"
 
+#include "inputs/project/fileapidataextractor.h"
+#include "inputs/project/fileapireader.h"
+
 #include <QDir>
 #include <QRegularExpression>
 
@@ -49,6 +52,37 @@ namespace Orvanta::Tessary::Tool {
 
 using namespace Discover;
 
+const BuildModel* BuildModelOf(const QString& buildTop, ProjectFindings& findings)
+{
+    const QString top = CanonicalOf(buildTop);
+    for (const BuildReply& reply : std::as_const(findings.replies)) {
+        if (reply.buildDir == top)
+            return &reply.model;
+    }
+    QString error;
+    if (!FileApi::WriteQuery(top, error)) {
+        findings.notes.append({ top, 0, 0, QStringLiteral("note"),
+            QStringLiteral("%1; its generated .qrc files are looked for in its folders instead")
+                .arg(error) });
+        return nullptr;
+    }
+    BuildReply reply { top, {} };
+    QStringList notes;
+    const FileApi::ReplyState state = FileApi::ReadBuild(top, reply.model, notes, error);
+    for (const QString& note : std::as_const(notes))
+        findings.notes.append({ top, 0, 0, QStringLiteral("note"), note });
+    if (state != FileApi::ReplyState::Ready) {
+        if (state == FileApi::ReplyState::NoReply)
+            findings.notes.append({ top, 0, 0, QStringLiteral("note"),
+                QStringLiteral("%1; until then, its generated .qrc files are looked for in its "
+                               "folders")
+                    .arg(error) });
+        return nullptr;
+    }
+    findings.replies.append(reply);
+    return &findings.replies.constLast().model;
+}
+
 bool DiscoverBuild(const QString& buildDir, ProjectFindings& findings, QString& error)
 {
     // One generated .qrc of a build may be given, rather than the whole build.
@@ -77,10 +111,20 @@ bool DiscoverBuild(const QString& buildDir, ProjectFindings& findings, QString& 
     // earlier) or .qt/rcc/ of the folder of each target.
     QStringList generated;
     QVector<QPair<QString, int>> pending;
-    if (oneQrc)
+    const BuildModel* model = oneQrc ? nullptr : BuildModelOf(top, findings);
+    if (oneQrc) {
         generated.append(info.canonicalFilePath());
-    else
+    } else if (model) {
+        // CMake's own word on what it generated, where the build has answered the tool's query.
+        for (const ExecutableBundle& bundle : ExecutableBundles(*model)) {
+            for (const QString& qrc : bundle.generated) {
+                if (!generated.contains(qrc) && Under(qrc, folder))
+                    generated.append(qrc);
+            }
+        }
+    } else {
         pending.append({ folder, 0 });
+    }
     int visited = 0;
     while (!pending.isEmpty() && visited++ < maxFiles) {
         const auto [current, depth] = pending.takeLast();
@@ -126,7 +170,10 @@ bool DiscoverBuild(const QString& buildDir, ProjectFindings& findings, QString& 
     if (generated.isEmpty())
         findings.notes.append({ buildDir, 0, 0, QStringLiteral("note"),
             QStringLiteral("the build generated no .qrc files") });
-    findings.generatedQrcFiles += generated;
+    for (const QString& qrc : std::as_const(generated)) {
+        if (!findings.generatedQrcFiles.contains(qrc))
+            findings.generatedQrcFiles.append(qrc);
+    }
     return true;
 }
 

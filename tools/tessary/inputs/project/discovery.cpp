@@ -15,6 +15,8 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <optional>
+
 namespace Orvanta::Tessary::Tool::Discover {
 
 bool Inside(const QString& canonical, const QStringList& roots)
@@ -313,7 +315,15 @@ bool DiscoverProject(const QString& folder, ProjectFindings& findings, QString& 
             QStringLiteral(
                 "no configured CMake build inside or beside the project; its CMake "
                 "file listings are read instead (--build-dir gives the exact bundle)") });
+    // CMake's own model of a configured build, where it has one, says which target has what.
+    std::optional<BuildModel> model;
+    if (!builds.isEmpty() && !discovery.cmakeFiles.isEmpty()) {
+        if (const BuildModel* read = BuildModelOf(discovery.buildTop, findings))
+            model = *read;
+    }
     discovery.ReadCMakeFiles();
+    if (model)
+        discovery.TakeModel(*model);
     discovery.TakeQrcsUnder();
     discovery.ReadSources();
     // A pair ("Org.Example", "Main") is a root once the project makes that module with that type.

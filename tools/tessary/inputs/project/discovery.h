@@ -70,6 +70,7 @@ public:
         : root(root)
         , findings(findings)
         , scriptsBefore(findings.scripts.size())
+        , qrcsBefore(findings.qrcFiles.size())
     {
     }
 
@@ -106,6 +107,10 @@ public:
     };
     QVector<Unread> unread;
     void SetAsideUnjudged(qsizetype targetsBefore);
+    /** Takes the targets, their sources, links, tests and .qrc files from CMake's own model of
+     * the configured build, in place of what the scripts were read to say. */
+    void TakeModel(const BuildModel& model);
+    bool modelTaken = false;
     bool List(const QString& script, const ScriptWord& word, const QString& file,
         const QString& alias, const QString& prefix);
     void AddModule(const QString& target, const QString& uri, const QString& prefix);
@@ -114,7 +119,7 @@ public:
     void Make(const QString& key, const QString& name, const QString& script, bool executable);
     void Attach(const QString& qrc, qsizetype listed)
     {
-        attachments.append({ owner, ownerFolder, qrc, listed });
+        attachments.append({ owner, ownerFolder, qrc, listed, false });
     }
     /** Names the target that what the command being run lists belongs to. */
     void Own(const QString& key, const QString& folder)
@@ -130,6 +135,7 @@ public:
     const QString root;
     ProjectFindings& findings;
     const qsizetype scriptsBefore; // read for other projects
+    const qsizetype qrcsBefore;
     int files = 0;
     QSet<QString> qmakeRead;
     QSet<QString> qrcSeen;
@@ -209,6 +215,7 @@ public:
         QString folder;
         QString qrc; // or else:
         qsizetype listed = -1;
+        bool generated = false; // a .qrc that the configured build wrote
     };
     QVector<Attachment> attachments;
     QHash<QString, QVector<TypeName>> typeNamesByFile;

@@ -10,7 +10,10 @@
 
 #include <QHash>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QVector>
+
+#include <memory>
 
 namespace Orvanta::Tessary::Tool {
 
@@ -59,6 +62,14 @@ struct BuildReading {
     /** Bundles are given besides the project (--qrc, --rcc, --dir), so that a target with none
      * of its own may still be judged against them. */
     bool bundlesGiven = false;
+    /** Configure the project with CMake into a folder of the tool's own, and read that build. */
+    bool configure = false;
+};
+
+/** A configured build's targets as CMake itself gives them, through its File API. */
+struct BuildReply {
+    QString buildDir; ///< the build's top folder, canonical
+    BuildModel model;
 };
 
 /** What a project's sources and build say about its resources. */
@@ -92,6 +103,10 @@ struct ProjectFindings {
     /** Whether a test's own bundle judges the code of the libraries that it links. */
     bool testsCheckLibraries = false;
     bool bundlesGiven = false;
+    /** The builds whose File API reply was read, each read once. */
+    QVector<BuildReply> replies;
+    /** Builds that the tool configured itself for --configure, kept until the run ends. */
+    QVector<std::shared_ptr<QTemporaryDir>> scratchBuilds;
 };
 
 /**
@@ -120,6 +135,13 @@ bool PlatformNamed(const QString& name, Platform& platform);
  * build instead. False with @p error when @p buildDir is neither a folder nor a .qrc.
  */
 bool DiscoverBuild(const QString& buildDir, ProjectFindings& findings, QString& error);
+
+/**
+ * The targets of the configured build whose top folder is @p buildTop, as CMake's File API gives
+ * them: the tool's query is put in the build, and the reply read once. Null when the build has no
+ * reply yet, with a note that says how to make one.
+ */
+const BuildModel* BuildModelOf(const QString& buildTop, ProjectFindings& findings);
 
 } // namespace Orvanta::Tessary::Tool
 
