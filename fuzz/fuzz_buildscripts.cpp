@@ -2,7 +2,7 @@
 // qmake file, C++ and Python source and a Designer form. Each reading must finish, give no more
 // than the input holds, and locate everything it gives inside the input.
 
-#include "inputs/buildscripts.h"
+#include "inputs/project/buildscripts.h"
 #include "inputs/sourcescan.h"
 
 #include <climits>

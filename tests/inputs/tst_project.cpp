@@ -1,5 +1,5 @@
-#include "inputs/buildscripts.h"
-#include "inputs/project.h"
+#include "inputs/project/buildscripts.h"
+#include "inputs/project/project.h"
 
 #include <QDir>
 #include <QFile>
@@ -88,9 +88,9 @@ void ProjectTest::cmakeIsSplitAsCMakeSplitsIt_data()
         << QStringList { QStringLiteral("set(Z|a|c)") };
     QTest::newRow("bracket with equals holds ]]") << QStringLiteral(
         "set(X [==[a]]b]==] y)") << QStringList { QStringLiteral("set(X|a]]b|y)") };
-    QTest::newRow("nested parentheses stay in the command")
+    QTest::newRow("nested parentheses are arguments")
         << QStringLiteral("if((A AND B) OR C)\nendif()")
-        << QStringList { QStringLiteral("if(A|AND|B|OR|C)"), QStringLiteral("endif()") };
+        << QStringList { QStringLiteral("if((|A|AND|B|)|OR|C)"), QStringLiteral("endif()") };
     QTest::newRow("cut short by the end")
         << QStringLiteral("set(X \"open") << QStringList { QStringLiteral("set(X|open)") };
     QTest::newRow("a stray quote holds no command")
@@ -299,11 +299,12 @@ void ProjectTest::cmakeListingsBecomeResources_data()
                       "qt_add_qml_module(app URI M VERSION 1.0 QML_FILES qml/P.qml android/P.qml)")
         << QStringList { QStringLiteral("qrc:/M/qml/P.qml"),
                QStringLiteral("qrc:/M/qml/+android/P.qml"), QStringLiteral("qrc:/M/qmldir") };
-    // Both branches are read: a variant aliased onto the path of the file it stands in for in
-    // the other branch keeps its own.
+    // Both branches of a condition that a configure decides are read: a variant aliased onto the
+    // path of the file it stands in for in the other branch keeps its own.
     QTest::newRow("a QML file aliased onto another one's path")
         << QByteArray("qt_add_qml_module(app URI M VERSION 1.0)\n"
-                      "if(ANDROID)\n"
+                      "find_package(Mobile)\n"
+                      "if(Mobile_FOUND)\n"
                       "  qt_target_qml_sources(app QML_FILES ui/android/S.qml)\n"
                       "  set_source_files_properties(ui/android/S.qml PROPERTIES "
                       "QT_RESOURCE_ALIAS ui/S.qml)\n"
@@ -312,6 +313,14 @@ void ProjectTest::cmakeListingsBecomeResources_data()
                       "endif()\n")
         << QStringList { QStringLiteral("qrc:/M/qmldir"), QStringLiteral("qrc:/M/ui/android/S.qml"),
                QStringLiteral("qrc:/M/ui/S.qml") };
+    QTest::newRow("the platform decides its own branches")
+        << QByteArray("qt_add_qml_module(app URI M VERSION 1.0)\n"
+                      "if(ANDROID)\n"
+                      "  qt_target_qml_sources(app QML_FILES ui/android/S.qml)\n"
+                      "elseif(UNIX AND NOT APPLE)\n"
+                      "  qt_target_qml_sources(app QML_FILES ui/S.qml)\n"
+                      "endif()\n")
+        << QStringList { QStringLiteral("qrc:/M/qmldir"), QStringLiteral("qrc:/M/ui/S.qml") };
     QTest::newRow("project() sets its own variables")
         << QByteArray("project(p VERSION 1.2.3 DESCRIPTION \"d\")\n"
                       "qt_add_resources(${PROJECT_NAME} r PREFIX /${CMAKE_PROJECT_NAME}/"

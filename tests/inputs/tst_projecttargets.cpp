@@ -1,5 +1,5 @@
 #include "cli/projects.h"
-#include "inputs/project.h"
+#include "inputs/project/project.h"
 
 #include <QDir>
 #include <QFile>
@@ -120,7 +120,8 @@ void ProjectTargetsTest::eachExecutableGetsWhatItsBuildAttaches_data()
 
     QTest::newRow("code that no build lists belongs to the targets of the nearest folder above")
         << Files { { QStringLiteral("CMakeLists.txt"),
-                       "add_executable(one one.cpp)\nadd_executable(two two.cpp)\n" },
+                       "add_executable(one one.cpp)\nadd_executable(two two.cpp)\n"
+                       "add_subdirectory(app)\n" },
                { QStringLiteral("app/CMakeLists.txt"), "add_executable(three main.cpp)\n" },
                { QStringLiteral("one.cpp"), "" }, { QStringLiteral("two.cpp"), "" },
                { QStringLiteral("common.h"), "" }, { QStringLiteral("util/helper.cpp"), "" },

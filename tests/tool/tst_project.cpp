@@ -376,8 +376,9 @@ void ProjectToolTest::sarifNamesCodeFindingsAndRefusedEntries()
     QVERIFY2(FollowsSchema(QStringLiteral(SARIF_SCHEMA), log, errors), errors.constData());
 }
 
-// configure_file() writes about.qrc into the build folder; install rules name no resources, and
-// project() sets the variables that the scripts use.
+// configure_file() writes about.qrc into the build folder from a template that the tool reads as
+// CMake fills it; install rules name no resources, and project() sets the variables that the
+// scripts use.
 void ProjectToolTest::qrcThatTheBuildWritesIsReadFromTheBuild()
 {
     const QStringList arguments { QStringLiteral("--project"), QStringLiteral("details"),
@@ -385,11 +386,11 @@ void ProjectToolTest::qrcThatTheBuildWritesIsReadFromTheBuild()
     const Result alone = Run(arguments);
     QCOMPARE(alone.status, 0);
     QCOMPARE(ReachedResources(alone.out),
-        QStringList { QStringLiteral("qrc:/details/images/logo.png") });
-    QVERIFY2(OutputLines(alone.err).contains(QStringLiteral(
-                 "details/CMakeLists.txt:5:29: note: 'about.qrc' is written into the build "
-                 "folder, and no configured build was found; left out (--build-dir reads it)")),
+        (QStringList { QStringLiteral("qrc:/about/about.txt"),
+            QStringLiteral("qrc:/details/images/logo.png") }));
+    QVERIFY2(!alone.err.contains(QLatin1String("written into the build folder")),
         qPrintable(alone.err));
+    QVERIFY(!alone.err.contains(QLatin1String("error:")));
     QVERIFY(!alone.err.contains(QLatin1String("*.qrc")));
     QVERIFY(!alone.err.contains(QLatin1String("not known here")));
 

@@ -10,7 +10,7 @@
 #include "cli/options.h"
 #include "cli/settings.h"
 #include "inputs/inputset.h"
-#include "inputs/project.h"
+#include "inputs/project/project.h"
 #include "model/findings.h"
 #include "model/graph.h"
 

@@ -6,7 +6,7 @@
 // is output/'s.
 
 #include "inputs/inputset.h"
-#include "inputs/project.h"
+#include "inputs/project/project.h"
 #include "model/graph.h"
 #include "output/extractor.h"
 

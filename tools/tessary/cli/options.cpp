@@ -92,6 +92,13 @@ bool ParseOptions(const QStringList& arguments, Options& options, QString& error
         QStringLiteral("Of the executables that --project finds, check NAME's bundle alone "
                        "(default: each one's)."),
         QStringLiteral("NAME"));
+    const QCommandLineOption platform(QStringLiteral("platform"),
+        QStringLiteral("Read the build as it is configured for NAME: linux, windows, macos, "
+                       "android or ios (default: this machine's)."),
+        QStringLiteral("NAME"));
+    const QCommandLineOption tests(QStringLiteral("tests"),
+        QStringLiteral("Check the code of the libraries that a test executable links against "
+                       "the test's bundle too (default: only the test's own code)."));
     const QCommandLineOption verbose(
         QStringLiteral("verbose"), QStringLiteral("Say what --project and --build-dir found."));
     const QCommandLineOption allowOutside(QStringLiteral("allow-outside"),
@@ -143,6 +150,7 @@ bool ParseOptions(const QStringList& arguments, Options& options, QString& error
     const QCommandLineOption force(QStringLiteral("force"),
         QStringLiteral("With --extract or --init, overwrite existing files."));
     parser.addOptions({ rcc, maxEntryBytes, maxTotalBytes, qrc, dir, project, buildDir, target,
+        platform, tests,
         verbose, root, allowOutside, qrcUrlsOnly, pattern, scan, used, importPath, qmltypes, external,
         format, output, null, check, strict, orphans, cluster, extract, force });
     const QCommandLineOption why(
@@ -204,6 +212,14 @@ bool ParseOptions(const QStringList& arguments, Options& options, QString& error
     options.projects = parser.values(project);
     options.buildDirs = parser.values(buildDir);
     options.target = parser.value(target);
+    options.build.profile.platform = HostPlatform();
+    if (parser.isSet(platform)
+        && !PlatformNamed(parser.value(platform), options.build.profile.platform)) {
+        error = QStringLiteral("invalid --platform '%1'; give linux, windows, macos, android or ios")
+                    .arg(parser.value(platform));
+        return false;
+    }
+    options.build.tests = parser.isSet(tests);
     options.verbose = parser.isSet(verbose);
     options.inputs.allowOutside = parser.isSet(allowOutside);
     options.patterns = parser.values(pattern);

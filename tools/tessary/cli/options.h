@@ -6,6 +6,7 @@
 
 #include "checks/checksettings.h"
 #include "inputs/inputset.h"
+#include "inputs/project/project.h"
 
 #include <QJsonObject>
 #include <QStringList>
@@ -28,6 +29,7 @@ struct Options {
     QStringList projects; // source trees of qmake or CMake projects
     QStringList buildDirs; // configured CMake builds
     QString target; // the one executable of the projects to check; empty: each
+    BuildReading build; // --platform, --tests
     bool verbose = false;
     bool qrcUrlsOnly = false; // the library's own gather of quoted "qrc:/" URLs
     QStringList patterns;

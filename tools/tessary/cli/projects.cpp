@@ -12,7 +12,8 @@
 namespace Orvanta::Tessary::Tool {
 
 bool DiscoverProjects(const QStringList& projects, const QStringList& buildDirs,
-    const QString& confinementFolder, ProjectFindings& findings, QString& error)
+    const QString& confinementFolder, ProjectFindings& findings, QString& error,
+    const BuildReading& reading)
 {
     for (const QString& project : projects) {
         // Without --root, a project may read what its work tree shares, such as ../shared.
@@ -25,8 +26,8 @@ bool DiscoverProjects(const QStringList& projects, const QStringList& buildDirs,
                 findings.defaultRootReason = Described(confinement);
             }
         }
-        if (!DiscoverProject(
-                project, findings, error, !buildDirs.isEmpty(), containment, buildDirs))
+        if (!DiscoverProject(project, findings, error, !buildDirs.isEmpty(), containment,
+                buildDirs, reading))
             return false;
     }
     for (const QString& build : buildDirs) {
@@ -71,6 +72,10 @@ ProjectFindings FindingsOfTarget(const ProjectFindings& findings, int index)
     // What it links, and what they link in turn; a name that no target has is a library of the
     // system, such as Qt6::Quick.
     QVector<int> chosen { index };
+    // A test runs its own code; the code of a library that it links runs in the applications,
+    // and is judged there unless --tests asks for it here too.
+    const bool ownCodeOnly
+        = findings.targets.at(index).test && !findings.testsCheckLibraries;
     for (int next = 0; next < chosen.size(); ++next) {
         for (const QString& name : findings.targets.at(chosen.at(next)).links) {
             for (int i = 0; i < findings.targets.size(); ++i) {
@@ -87,8 +92,10 @@ ProjectFindings FindingsOfTarget(const ProjectFindings& findings, int index)
         const ProjectTarget& target = findings.targets.at(i);
         for (const QString& qrc : target.qrcFiles + target.generatedQrcFiles)
             qrcs.insert(qrc);
-        for (const QString& file : target.codeFiles)
-            code.insert(file);
+        if (i == index || !ownCodeOnly) {
+            for (const QString& file : target.codeFiles)
+                code.insert(file);
+        }
         for (const qsizetype entry : target.listed)
             listed.insert(entry);
     }

@@ -5,7 +5,7 @@
 // discovery itself is inputs/project.h's; what it says is cli/diagnostics.h's to print.
 
 #include "cli/options.h"
-#include "inputs/project.h"
+#include "inputs/project/project.h"
 #include "model/graph.h"
 
 #include <QTextStream>
@@ -28,7 +28,8 @@ struct ProjectSettings {
  * @p error when a folder cannot be read.
  */
 bool DiscoverProjects(const QStringList& projects, const QStringList& buildDirs,
-    const QString& confinementFolder, ProjectFindings& findings, QString& error);
+    const QString& confinementFolder, ProjectFindings& findings, QString& error,
+    const BuildReading& reading = BuildReading());
 
 /**
  * The executables among @p findings' targets, which are each checked as a bundle of their own when

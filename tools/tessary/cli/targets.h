@@ -5,7 +5,7 @@
 // shows, and what each one's bundle holds. Which files belong to which target is
 // inputs/project.h's; checking each bundle, the driver's.
 
-#include "inputs/project.h"
+#include "inputs/project/project.h"
 #include "model/graph.h"
 
 #include <QStringList>

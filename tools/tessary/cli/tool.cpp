@@ -101,7 +101,7 @@ int Tool::Run(const QStringList& arguments)
     QVector<RunSettings> perTarget;
     if (!settings.projects.isEmpty() || !settings.buildDirs.isEmpty()) {
         if (!DiscoverProjects(settings.projects, settings.buildDirs,
-                settings.inputs.confinementFolder, project, error))
+                settings.inputs.confinementFolder, project, error, options.build))
             return usage(error);
         diagnostics.Project(project, options.verbose);
         const QVector<int> executables = Executables(project);

@@ -4,7 +4,7 @@
 // What a project's own code names, joined to the graph of a gather. Finding that code and reading
 // it is inputs/project.h's and inputs/sourcescan.h's.
 
-#include "inputs/project.h"
+#include "inputs/project/project.h"
 #include "model/graph.h"
 
 namespace Orvanta::Tessary::Tool {

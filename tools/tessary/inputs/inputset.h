@@ -7,7 +7,7 @@
 
 #include "inputs/bundles.h"
 #include "inputs/diskresources.h"
-#include "inputs/project.h"
+#include "inputs/project/project.h"
 #include "inputs/rccvalidator.h"
 #include "model/graph.h"
 

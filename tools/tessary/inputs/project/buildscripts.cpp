@@ -1,4 +1,6 @@
-#include "inputs/buildscripts.h"
+#include "inputs/project/buildscripts.h"
+
+#include <QScopeGuard>
 
 namespace Orvanta::Tessary::Tool {
 
@@ -28,6 +30,7 @@ public:
         ++at;
     }
     int Line() const { return line; }
+    const QString& Text() const { return text; }
     int Column() const { return int(at - lineStart) + 1; }
     qsizetype Position() const { return at; }
 
@@ -115,10 +118,15 @@ QChar Escaped(QChar c)
     }
 }
 
-QString ReadQuoted(Cursor& cursor)
+QString ReadQuoted(Cursor& cursor, QString* raw = nullptr)
 {
     QString value;
     cursor.Next();
+    const qsizetype start = cursor.Position();
+    const auto keepRaw = qScopeGuard([&] {
+        if (raw)
+            *raw = cursor.Text().mid(start, cursor.Position() - start - 1);
+    });
     while (!cursor.AtEnd() && cursor.Peek() != QLatin1Char('"')) {
         if (cursor.Peek() == QLatin1Char('\\')) {
             cursor.Next();
@@ -187,22 +195,31 @@ QVector<ScriptWord> ReadArguments(Cursor& cursor)
             cursor.Next();
         } else if (cursor.SkipComment()) {
         } else if (c == QLatin1Char('(')) {
+            arguments.append({ QStringLiteral("("), cursor.Line(), cursor.Column(), false,
+                QStringLiteral("("), false });
             ++depth;
             cursor.Next();
         } else if (c == QLatin1Char(')')) {
-            cursor.Next();
-            if (depth-- == 0)
+            if (depth-- == 0) {
+                cursor.Next();
                 break;
+            }
+            arguments.append({ QStringLiteral(")"), cursor.Line(), cursor.Column(), false,
+                QStringLiteral(")"), false });
+            cursor.Next();
         } else {
             ScriptWord word { QString(), cursor.Line(), cursor.Column(), true };
             const int equals = cursor.BracketOpening();
             if (c == QLatin1Char('"')) {
-                word.text = ReadQuoted(cursor);
+                word.text = ReadQuoted(cursor, &word.raw);
             } else if (equals >= 0) {
                 word.text = cursor.ReadBracket(equals);
+                word.raw = word.text;
+                word.bracket = true;
             } else {
                 const qsizetype before = cursor.Position();
                 word.text = ReadUnquoted(cursor);
+                word.raw = cursor.Text().mid(before, cursor.Position() - before);
                 word.quoted = false;
                 // A lone backslash at the end, say: go past it, so that nothing loops.
                 if (cursor.Position() == before)

@@ -15,9 +15,14 @@ struct ScriptWord {
     int line = 0;
     int column = 0;
     bool quoted = false; // a CMake quoted or bracket argument, which is never split on ';'
+    /** For CMake, the argument as written, its escapes and variable references unevaluated, and
+     * whether it is a bracket argument, which is never evaluated. */
+    QString raw;
+    bool bracket = false;
 };
 
-/** One command of a CMakeLists.txt: its name in lower case, and its arguments unquoted. */
+/** One command of a CMakeLists.txt: its name in lower case, and its arguments unquoted. Nested
+ * parentheses are arguments "(" and ")" of their own, as CMake passes them to if(). */
 struct CMakeCommand {
     QString name;
     int line = 0;

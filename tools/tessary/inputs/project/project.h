@@ -1,9 +1,10 @@
-#ifndef TESSARY_TOOL_PROJECT_H
-#define TESSARY_TOOL_PROJECT_H
+#ifndef TESSARY_TOOL_PROJECT_PROJECT_H
+#define TESSARY_TOOL_PROJECT_PROJECT_H
 
 // Project discovery: what a qmake or CMake project and its configured builds bundle. Reading the
 // code for the resources it names is inputs/sourcescan.h's.
 
+#include "inputs/project/buildmodel.h"
 #include "inputs/qrcreader.h"
 #include "inputs/sourcescan.h"
 
@@ -42,6 +43,16 @@ struct ProjectTarget {
     QVector<qsizetype> listed; ///< indices into ProjectFindings::listed
     QStringList codeFiles; ///< of ProjectFindings::codeFiles, those that belong to it
     QStringList links; ///< the names of the targets that it links, as the build writes them
+    bool test = false; ///< a test executable, which checks its own code against its bundle
+    /** Made under a condition that could not be decided for the platform read for. */
+    bool conditional = false;
+};
+
+/** How a project's build is read. */
+struct BuildReading {
+    BuildProfile profile;
+    /** Check the code of the libraries that a test links against the test's bundle too. */
+    bool tests = false;
 };
 
 /** What a project's sources and build say about its resources. */
@@ -69,6 +80,8 @@ struct ProjectFindings {
      * was chosen, as --verbose says it; empty when --root is given. */
     QString defaultRoot;
     QString defaultRootReason;
+    /** Whether a test's own bundle judges the code of the libraries that it links. */
+    bool testsCheckLibraries = false;
 };
 
 /**
@@ -83,7 +96,13 @@ struct ProjectFindings {
  */
 bool DiscoverProject(const QString& folder, ProjectFindings& findings, QString& error,
     bool buildGiven = false, const QString& containment = QString(),
-    const QStringList& givenBuilds = QStringList());
+    const QStringList& givenBuilds = QStringList(), const BuildReading& reading = BuildReading());
+
+/** The platform that the tool runs on, which a build is read for unless it is told otherwise. */
+Platform HostPlatform();
+/** The platform that @p name ("linux", "windows", "macos", "android", "ios") names; false when it
+ * names none. */
+bool PlatformNamed(const QString& name, Platform& platform);
 
 /**
  * Adds the .qrc files that the configured CMake build in @p buildDir generated, and the build's
@@ -94,4 +113,4 @@ bool DiscoverBuild(const QString& buildDir, ProjectFindings& findings, QString& 
 
 } // namespace Orvanta::Tessary::Tool
 
-#endif // TESSARY_TOOL_PROJECT_H
+#endif // TESSARY_TOOL_PROJECT_PROJECT_H

@@ -1,0 +1,184 @@
+// Which target of the project gets each listing, .qrc and code file that the build scripts
+// attach, as their own build would give them.
+
+#include "inputs/project/discovery.h"
+
+#include <QDir>
+
+namespace Orvanta::Tessary::Tool::Discover {
+
+bool Under(const QString& path, const QString& folder)
+{
+    return path.startsWith(folder.endsWith(slash) ? folder : folder + slash);
+}
+
+namespace {
+
+// Linking Qt Test makes a test, whatever the build calls it.
+bool LinksQtTest(const QStringList& links)
+{
+    return std::any_of(links.cbegin(), links.cend(), [](const QString& link) {
+        return link == QLatin1String("Qt::Test") || link == QLatin1String("Qt5::Test")
+            || link == QLatin1String("Qt6::Test") || link == QLatin1String("Qt5Test")
+            || link == QLatin1String("Qt6Test") || link == QLatin1String("testlib");
+    });
+}
+
+} // namespace
+
+QString Discovery::NearestScriptFolder(const QString& file) const
+{
+    QString nearest;
+    for (const QString& script : cmakeFiles) {
+        const QString folder = QFileInfo(script).absolutePath();
+        if (Under(file, folder) && folder.size() > nearest.size())
+            nearest = folder;
+    }
+    return nearest;
+}
+
+// Each target of this project gets what its build attaches to it. What the build attaches to no
+// target goes to the applications made in the folder of the script that names it, or else below
+// it, or else to every one; a library that no target links is read so too. A code file belongs to
+// each target whose sources list it, or else to the targets of the nearest folder above it.
+void Discovery::Attribute(qsizetype targetsBefore, qsizetype generatedBefore)
+{
+    QHash<QString, int> indexOf;
+    for (const Made& target : std::as_const(made)) {
+        ProjectTarget entry;
+        entry.name = target.name;
+        entry.script = target.script;
+        entry.executable = target.executable;
+        entry.links = linksOf.value(target.key);
+        entry.test = testKeys.contains(target.key) || LinksQtTest(entry.links);
+        entry.conditional = target.conditional;
+        indexOf.insert(target.key, int(findings.targets.size()));
+        findings.targets.append(entry);
+    }
+    QSet<QString> linked;
+    for (qsizetype i = targetsBefore; i < findings.targets.size(); ++i) {
+        for (const QString& name : std::as_const(findings.targets.at(i).links))
+            linked.insert(name);
+    }
+    // Tests take what no application is there to take.
+    const auto applicationsFor = [&](const QString& folder) {
+        for (const bool tests : { false, true }) {
+            QVector<int> in;
+            QVector<int> below;
+            QVector<int> all;
+            for (const Made& target : std::as_const(made)) {
+                const int index = indexOf.value(target.key);
+                if (!target.executable || findings.targets.at(index).test != tests)
+                    continue;
+                all.append(index);
+                if (target.folder == folder)
+                    in.append(index);
+                else if (Under(target.folder, folder))
+                    below.append(index);
+            }
+            if (!all.isEmpty())
+                return !in.isEmpty() ? in : !below.isEmpty() ? below : all;
+        }
+        return QVector<int>();
+    };
+    const auto give
+        = [&](const QVector<int>& to, const QString& qrc, qsizetype listed, bool generated) {
+              for (const int index : to) {
+                  ProjectTarget& target = findings.targets[index];
+                  if (listed >= 0)
+                      target.listed.append(listed);
+                  else if (generated)
+                      target.generatedQrcFiles.append(qrc);
+                  else
+                      target.qrcFiles.append(qrc);
+              }
+          };
+    // What one command attaches to a target, another may name on its own, as a variable that
+    // qt5_add_resources() fills is named before the target takes it: the target's claim holds.
+    QSet<QString> ownedQrcs;
+    QSet<qsizetype> ownedListings;
+    for (const Attachment& attachment : std::as_const(attachments)) {
+        if (!indexOf.contains(attachment.key))
+            continue;
+        if (attachment.listed >= 0)
+            ownedListings.insert(attachment.listed);
+        else
+            ownedQrcs.insert(attachment.qrc);
+    }
+    for (const Attachment& attachment : std::as_const(attachments)) {
+        int index = indexOf.value(attachment.key, -1);
+        if (index < 0
+            && (attachment.listed >= 0 ? ownedListings.contains(attachment.listed)
+                                       : ownedQrcs.contains(attachment.qrc)))
+            continue;
+        // A .qrc among a target's sources, as set(SOURCES main.cpp app.qrc) gives it, is its own.
+        for (const Made& target : std::as_const(made)) {
+            if (index < 0 && !attachment.qrc.isEmpty()
+                && sourcesOf.value(target.key).contains(attachment.qrc))
+                index = indexOf.value(target.key);
+        }
+        const bool unlinked = index >= 0 && !findings.targets.at(index).executable
+            && !linked.contains(findings.targets.at(index).name);
+        if (index >= 0 && !unlinked)
+            give({ index }, attachment.qrc, attachment.listed, false);
+        else
+            give(applicationsFor(attachment.folder), attachment.qrc, attachment.listed, false);
+    }
+    // What a configured build generated lies in the build's folder of its target's sources.
+    for (qsizetype i = generatedBefore; i < findings.generatedQrcFiles.size(); ++i) {
+        const QString& qrc = findings.generatedQrcFiles.at(i);
+        QString folder = root;
+        for (const QString& build : std::as_const(builds)) {
+            const QString top = CanonicalOf(build);
+            if (!Under(qrc, top))
+                continue;
+            QString below = QFileInfo(qrc).absolutePath().mid(top.size());
+            for (const QString& generated :
+                { QStringLiteral("/.rcc"), QStringLiteral("/.qt/rcc") }) {
+                if (below.endsWith(generated))
+                    below.chop(generated.size());
+            }
+            folder = QDir::cleanPath(root + below);
+        }
+        give(applicationsFor(folder), qrc, -1, true);
+    }
+    QHash<QString, QVector<int>> listing; // code file to the targets whose sources list it
+    for (const Made& target : std::as_const(made)) {
+        for (const QString& source : sourcesOf.value(target.key))
+            listing[CanonicalOf(source)].append(indexOf.value(target.key));
+    }
+    for (const QString& file : std::as_const(findings.codeFiles)) {
+        if (!Under(file, root) && file != root)
+            continue;
+        QVector<int> owners = listing.value(CanonicalOf(file));
+        // Code under a CMakeLists.txt that the build never reaches is not built.
+        if (owners.isEmpty() && unrunFolders.contains(NearestScriptFolder(file)))
+            continue;
+        if (owners.isEmpty()) {
+            QString nearest;
+            for (const Made& target : std::as_const(made)) {
+                if (Under(file, target.folder) && target.folder.size() > nearest.size())
+                    nearest = target.folder;
+            }
+            for (const Made& target : std::as_const(made)) {
+                if (!nearest.isEmpty() && target.folder == nearest)
+                    owners.append(indexOf.value(target.key));
+            }
+        }
+        if (owners.isEmpty())
+            owners = applicationsFor(root);
+        QVector<int> unlinked;
+        for (const int index : std::as_const(owners)) {
+            const ProjectTarget& target = findings.targets.at(index);
+            if (!target.executable && !linked.contains(target.name))
+                unlinked += applicationsFor(made.at(index - targetsBefore).folder);
+        }
+        owners += unlinked;
+        for (const int index : std::as_const(owners)) {
+            if (!findings.targets.at(index).codeFiles.contains(file))
+                findings.targets[index].codeFiles.append(file);
+        }
+    }
+}
+
+} // namespace Orvanta::Tessary::Tool::Discover

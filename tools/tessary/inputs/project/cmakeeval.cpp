@@ -1,0 +1,1055 @@
+#include "inputs/project/cmakeeval.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <optional>
+
+namespace Orvanta::Tessary::Tool::CMake {
+
+namespace {
+
+constexpr qint64 maxScriptBytes = 4 << 20;
+constexpr int maxDepth = 200;
+constexpr int maxValueChars = 1 << 22;
+constexpr int maxReferenceDepth = 64;
+
+bool Inside(const QString& path, const QStringList& roots)
+{
+    QString canonical = QFileInfo(path).canonicalFilePath();
+    if (canonical.isEmpty())
+        canonical = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    return std::any_of(roots.cbegin(), roots.cend(), [&](const QString& root) {
+        return canonical == root || canonical.startsWith(root + QLatin1Char('/'));
+    });
+}
+
+bool IsVariableNameChar(QChar c)
+{
+    return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('/')
+        || c == QLatin1Char('.') || c == QLatin1Char('+') || c == QLatin1Char('-');
+}
+
+// The blocks of a file, matched as CMake matches them: each kind of block with its own end.
+struct Blocks {
+    QVector<int> end; // of each opening command, the index of its closing one, or -1
+    QHash<int, QVector<int>> arms; // of each if(), its elseif() and else() and endif()
+};
+
+Blocks MatchBlocks(const QVector<CMakeCommand>& commands)
+{
+    static const QHash<QString, QString> closing {
+        { QStringLiteral("if"), QStringLiteral("endif") },
+        { QStringLiteral("foreach"), QStringLiteral("endforeach") },
+        { QStringLiteral("while"), QStringLiteral("endwhile") },
+        { QStringLiteral("function"), QStringLiteral("endfunction") },
+        { QStringLiteral("macro"), QStringLiteral("endmacro") },
+        { QStringLiteral("block"), QStringLiteral("endblock") },
+    };
+    Blocks blocks;
+    blocks.end.fill(-1, commands.size());
+    // Inside a function or macro, only its own kind nests until its end is found, as CMake
+    // records a body before it runs any of it.
+    QVector<int> open;
+    for (int i = 0; i < commands.size(); ++i) {
+        const QString& name = commands.at(i).name;
+        if (closing.contains(name)) {
+            open.append(i);
+            if (name == QLatin1String("if"))
+                blocks.arms[i].append(i);
+            continue;
+        }
+        if (open.isEmpty())
+            continue;
+        const int top = open.constLast();
+        const QString& opener = commands.at(top).name;
+        if (opener == QLatin1String("if")
+            && (name == QLatin1String("elseif") || name == QLatin1String("else"))) {
+            blocks.arms[top].append(i);
+        } else if (name == closing.value(opener)) {
+            blocks.end[top] = i;
+            if (opener == QLatin1String("if"))
+                blocks.arms[top].append(i);
+            open.removeLast();
+        } else if (name.startsWith(QLatin1String("end"))) {
+            // A stray end of another kind, as a mistyped script has: close the nearest block of
+            // that kind, so that what follows is still read.
+            for (int j = open.size() - 1; j >= 0; --j) {
+                if (closing.value(commands.at(open.at(j)).name) == name) {
+                    blocks.end[open.at(j)] = i;
+                    open.resize(j);
+                    break;
+                }
+            }
+        }
+    }
+    return blocks;
+}
+
+} // namespace
+
+struct Evaluator::Parsed {
+    QString file;
+    QVector<CMakeCommand> commands;
+    Blocks blocks;
+};
+
+struct Evaluator::Definition {
+    std::shared_ptr<Parsed> parsed;
+    int begin = 0;
+    int end = 0;
+    QStringList parameters;
+    bool macro = false;
+    QString file;
+    int line = 0;
+};
+
+QStringList SplitList(const QString& value, bool keepEmpty)
+{
+    QStringList items;
+    if (value.isEmpty())
+        return items;
+    QString item;
+    int nesting = 0;
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        const QChar c = value.at(i);
+        if (c == QLatin1Char('\\') && i + 1 < value.size() && value.at(i + 1) == QLatin1Char(';')) {
+            item += QLatin1Char(';');
+            ++i;
+        } else if (c == QLatin1Char('[')) {
+            ++nesting;
+            item += c;
+        } else if (c == QLatin1Char(']')) {
+            if (nesting > 0)
+                --nesting;
+            item += c;
+        } else if (c == QLatin1Char(';') && nesting == 0) {
+            if (keepEmpty || !item.isEmpty())
+                items.append(item);
+            item.clear();
+        } else {
+            item += c;
+        }
+    }
+    if (keepEmpty || !item.isEmpty())
+        items.append(item);
+    return items;
+}
+
+bool IsFalseConstant(const QString& value)
+{
+    static const QStringList falses { QStringLiteral("0"), QStringLiteral("OFF"),
+        QStringLiteral("NO"), QStringLiteral("FALSE"), QStringLiteral("N"),
+        QStringLiteral("IGNORE"), QStringLiteral("NOTFOUND") };
+    if (value.isEmpty() || value.endsWith(QLatin1String("-NOTFOUND")))
+        return true;
+    return falses.contains(value.toUpper());
+}
+
+QStringList Call::Texts() const
+{
+    QStringList texts;
+    texts.reserve(arguments.size());
+    for (const ScriptWord& word : arguments)
+        texts.append(word.text);
+    return texts;
+}
+
+Evaluator::Evaluator(const Settings& settings)
+    : settings(settings)
+{
+    scopes.append(QHash<QString, QString>());
+    AddCoreHandlers(*this);
+    AddStringHandlers(*this);
+    AddPathHandlers(*this);
+}
+
+Evaluator::~Evaluator() = default;
+
+void Evaluator::SetHandler(const QString& name, Handler handler)
+{
+    handlers.insert(name, std::move(handler));
+}
+
+QString Evaluator::Lookup(const QString& name) const
+{
+    const auto it = scopes.constLast().constFind(name);
+    if (it != scopes.constLast().constEnd())
+        return *it;
+    const auto cached = cache.constFind(name);
+    if (cached != cache.constEnd())
+        return *cached;
+    for (const QString& prefix : unknownPrefixes) {
+        if (name.startsWith(prefix))
+            return Unknown();
+    }
+    return QString();
+}
+
+QString Evaluator::Get(const QString& name) const
+{
+    return Lookup(name);
+}
+
+bool Evaluator::Defined(const QString& name) const
+{
+    return scopes.constLast().contains(name) || cache.contains(name);
+}
+
+void Evaluator::Set(const QString& name, const QString& value)
+{
+    scopes.last().insert(name, value.size() > maxValueChars ? Unknown() : value);
+}
+
+void Evaluator::Unset(const QString& name)
+{
+    scopes.last().remove(name);
+}
+
+void Evaluator::SetInParent(const QString& name, const QString& value)
+{
+    if (scopes.size() >= 2)
+        scopes[scopes.size() - 2].insert(name, value.size() > maxValueChars ? Unknown() : value);
+}
+
+void Evaluator::UnsetInParent(const QString& name)
+{
+    if (scopes.size() >= 2)
+        scopes[scopes.size() - 2].remove(name);
+}
+
+bool Evaluator::InCache(const QString& name) const
+{
+    return cache.contains(name);
+}
+
+QString Evaluator::Cache(const QString& name) const
+{
+    return cache.value(name);
+}
+
+void Evaluator::SetCache(const QString& name, const QString& value, bool force)
+{
+    if (force || !cache.contains(name))
+        cache.insert(name, value);
+}
+
+void Evaluator::UnsetCache(const QString& name)
+{
+    cache.remove(name);
+}
+
+void Evaluator::AddUnknownPrefix(const QString& prefix)
+{
+    if (!prefix.isEmpty() && !unknownPrefixes.contains(prefix))
+        unknownPrefixes.append(prefix);
+}
+
+QString Evaluator::SourceDir() const
+{
+    return scopes.constLast().value(QStringLiteral("CMAKE_CURRENT_SOURCE_DIR"));
+}
+
+QString Evaluator::BinaryDir() const
+{
+    return scopes.constLast().value(QStringLiteral("CMAKE_CURRENT_BINARY_DIR"));
+}
+
+QString Evaluator::ListFile() const
+{
+    return listFile;
+}
+
+QString Evaluator::Absolute(const QString& path) const
+{
+    if (!IsKnown(path))
+        return path;
+    return QDir::cleanPath(QDir(SourceDir()).absoluteFilePath(path));
+}
+
+QString Evaluator::AbsoluteInBuild(const QString& path) const
+{
+    if (!IsKnown(path))
+        return path;
+    return QDir::cleanPath(QDir(BinaryDir()).absoluteFilePath(path));
+}
+
+bool Evaluator::MayRead(const QString& path) const
+{
+    return IsKnown(path) && (settings.insideRoots.isEmpty() || Inside(path, settings.insideRoots));
+}
+
+bool Evaluator::ReadFile(const QString& path, QString& text) const
+{
+    const auto made = written.constFind(path);
+    if (made != written.constEnd()) {
+        text = *made;
+        return true;
+    }
+    QFile in(path);
+    const QFileInfo info(path);
+    if (!MayRead(path) || !info.isFile() || info.size() > maxScriptBytes
+        || !in.open(QIODevice::ReadOnly))
+        return false;
+    text = QString::fromUtf8(in.readAll());
+    return true;
+}
+
+void Evaluator::WriteFile(const QString& path, const QString& text, bool append)
+{
+    if (!written.contains(path)) {
+        writtenOrder.append(path);
+        QString before;
+        // Appending to a file on disk begins with what it holds.
+        if (append && ReadFile(path, before))
+            written.insert(path, before);
+    }
+    QString& content = written[path];
+    if (!append)
+        content.clear();
+    if (content.size() + text.size() <= maxValueChars)
+        content += text;
+}
+
+void Evaluator::Stop(const QString& why)
+{
+    if (error.isEmpty())
+        error = why.isEmpty() ? QStringLiteral("stopped") : why;
+}
+
+bool Evaluator::IsCommand(const QString& name) const
+{
+    const QString lower = name.toLower();
+    static const QStringList flow { QStringLiteral("if"), QStringLiteral("elseif"),
+        QStringLiteral("else"), QStringLiteral("endif"), QStringLiteral("foreach"),
+        QStringLiteral("endforeach"), QStringLiteral("while"), QStringLiteral("endwhile"),
+        QStringLiteral("function"), QStringLiteral("endfunction"), QStringLiteral("macro"),
+        QStringLiteral("endmacro"), QStringLiteral("block"), QStringLiteral("endblock") };
+    return handlers.contains(lower) || definitions.contains(lower) || flow.contains(lower);
+}
+
+// A reference at @p at, just after its "${", "$ENV{" or "$CACHE{"; @p at ends after its '}'.
+QString Evaluator::Reference(const QString& text, qsizetype& at, int nesting) const
+{
+    QString name;
+    while (at < text.size() && text.at(at) != QLatin1Char('}')) {
+        const QChar c = text.at(at);
+        if (c == QLatin1Char('$') && nesting < maxReferenceDepth) {
+            const QStringView rest = QStringView(text).mid(at);
+            qsizetype skip = 0;
+            if (rest.startsWith(QLatin1String("${")))
+                skip = 2;
+            else if (rest.startsWith(QLatin1String("$ENV{")))
+                skip = 5;
+            else if (rest.startsWith(QLatin1String("$CACHE{")))
+                skip = 7;
+            if (skip > 0) {
+                const bool env = skip == 5;
+                const bool cached = skip == 7;
+                at += skip;
+                const QString inner = Reference(text, at, nesting + 1);
+                name += env  ? QString::fromLocal8Bit(qgetenv(inner.toLocal8Bit().constData()))
+                    : cached ? cache.value(inner)
+                             : Lookup(inner);
+                continue;
+            }
+        }
+        if (c == QLatin1Char('\\') && at + 1 < text.size()) {
+            name += text.at(at + 1);
+            at += 2;
+            continue;
+        }
+        name += c;
+        ++at;
+    }
+    if (at < text.size())
+        ++at;
+    return name;
+}
+
+QString Evaluator::Evaluate(const ScriptWord& word) const
+{
+    if (word.bracket)
+        return word.raw;
+    const QString& raw = word.raw.isNull() ? word.text : word.raw;
+    if (word.raw.isNull())
+        return word.text;
+    QString value;
+    value.reserve(raw.size());
+    for (qsizetype at = 0; at < raw.size();) {
+        const QChar c = raw.at(at);
+        if (c == QLatin1Char('\\') && at + 1 < raw.size()) {
+            const QChar next = raw.at(at + 1);
+            at += 2;
+            switch (next.unicode()) {
+            case 'n':
+                value += QLatin1Char('\n');
+                break;
+            case 't':
+                value += QLatin1Char('\t');
+                break;
+            case 'r':
+                value += QLatin1Char('\r');
+                break;
+            case '0':
+                break;
+            case ';':
+                value += QLatin1String("\\;");
+                break;
+            case '\n':
+                // A quoted argument goes on over a line that ends in a backslash.
+                break;
+            default:
+                value += next;
+            }
+            continue;
+        }
+        if (c == QLatin1Char('$')) {
+            const QStringView rest = QStringView(raw).mid(at);
+            qsizetype skip = 0;
+            if (rest.startsWith(QLatin1String("${")))
+                skip = 2;
+            else if (rest.startsWith(QLatin1String("$ENV{")))
+                skip = 5;
+            else if (rest.startsWith(QLatin1String("$CACHE{")))
+                skip = 7;
+            if (skip > 0 && raw.indexOf(QLatin1Char('}'), at) > 0) {
+                at += skip;
+                const QString name = Reference(raw, at, 0);
+                if (skip == 5)
+                    value += QString::fromLocal8Bit(qgetenv(name.toLocal8Bit().constData()));
+                else if (skip == 7)
+                    value += cache.value(name);
+                else
+                    value += Lookup(name);
+                if (value.size() > maxValueChars)
+                    return Unknown();
+                continue;
+            }
+        }
+        value += c;
+        ++at;
+    }
+    return value;
+}
+
+QString Evaluator::Configure(const QString& text, bool atOnly) const
+{
+    QString value;
+    for (qsizetype at = 0; at < text.size();) {
+        const QChar c = text.at(at);
+        if (c == QLatin1Char('@')) {
+            qsizetype end = at + 1;
+            while (end < text.size() && IsVariableNameChar(text.at(end)))
+                ++end;
+            if (end < text.size() && end > at + 1 && text.at(end) == QLatin1Char('@')) {
+                value += Lookup(text.mid(at + 1, end - at - 1));
+                at = end + 1;
+                continue;
+            }
+        } else if (!atOnly && c == QLatin1Char('$')
+            && QStringView(text).mid(at).startsWith(QLatin1String("${"))
+            && text.indexOf(QLatin1Char('}'), at) > 0) {
+            at += 2;
+            value += Lookup(Reference(text, at, 0));
+            continue;
+        }
+        value += c;
+        ++at;
+        if (value.size() > maxValueChars)
+            return Unknown();
+    }
+    return value;
+}
+
+QVector<ScriptWord> Evaluator::ExpandArguments(const QVector<ScriptWord>& arguments) const
+{
+    QVector<ScriptWord> expanded;
+    expanded.reserve(arguments.size());
+    for (const ScriptWord& argument : arguments) {
+        const QString value = Evaluate(argument);
+        if (argument.quoted) {
+            expanded.append({ value, argument.line, argument.column, true, QString(), false });
+            continue;
+        }
+        for (const QString& item : SplitList(value))
+            expanded.append({ item, argument.line, argument.column, false, QString(), false });
+    }
+    return expanded;
+}
+
+std::shared_ptr<Evaluator::Parsed> Evaluator::Parse(const QString& file)
+{
+    const auto known = parsedFiles.constFind(file);
+    if (known != parsedFiles.constEnd())
+        return *known;
+    QString text;
+    if (!ReadFile(file, text))
+        return nullptr;
+    auto parsed = std::make_shared<Parsed>();
+    parsed->file = file;
+    parsed->commands = ParseCMake(text);
+    parsed->blocks = MatchBlocks(parsed->commands);
+    // What the code writes may change before it is included again.
+    if (!written.contains(file))
+        parsedFiles.insert(file, parsed);
+    return parsed;
+}
+
+void Evaluator::SetListFile(const QString& file)
+{
+    listFile = file;
+    Set(QStringLiteral("CMAKE_CURRENT_LIST_FILE"), file);
+    Set(QStringLiteral("CMAKE_CURRENT_LIST_DIR"), QFileInfo(file).absolutePath());
+}
+
+bool Evaluator::RunFile(const QString& file)
+{
+    const std::shared_ptr<Parsed> parsed = Parse(file);
+    if (!parsed)
+        return false;
+    if (!filesRun.contains(file))
+        filesRun.append(file);
+    const QString before = listFile;
+    const QString parentBefore = Get(QStringLiteral("CMAKE_PARENT_LIST_FILE"));
+    if (!before.isEmpty())
+        Set(QStringLiteral("CMAKE_PARENT_LIST_FILE"), before);
+    SetListFile(file);
+    RunBlock(parsed, 0, int(parsed->commands.size()));
+    if (pending == Flow::Return)
+        pending = Flow::Normal;
+    if (!before.isEmpty()) {
+        SetListFile(before);
+        Set(QStringLiteral("CMAKE_PARENT_LIST_FILE"), parentBefore);
+    }
+    return true;
+}
+
+void Evaluator::SetDirectoryVariables(const QString& sourceDir, const QString& binaryDir)
+{
+    Set(QStringLiteral("CMAKE_CURRENT_SOURCE_DIR"), sourceDir);
+    Set(QStringLiteral("CMAKE_CURRENT_BINARY_DIR"), binaryDir);
+}
+
+bool Evaluator::Include(const QString& file)
+{
+    if (++depth > maxDepth) {
+        --depth;
+        return false;
+    }
+    const bool ran = RunFile(file);
+    --depth;
+    return ran;
+}
+
+bool Evaluator::AddSubdirectory(const QString& sourceDir, const QString& binaryDir)
+{
+    const QString file = sourceDir + QStringLiteral("/CMakeLists.txt");
+    if (depth >= maxDepth || !MayRead(file) || !QFileInfo(file).isFile())
+        return false;
+    ++depth;
+    const Policies policiesBefore = policies;
+    scopes.append(scopes.constLast());
+    SetDirectoryVariables(sourceDir, binaryDir);
+    const QString before = listFile;
+    listFile.clear();
+    RunFile(file);
+    listFile = before;
+    scopes.removeLast();
+    policies = policiesBefore;
+    --depth;
+    return true;
+}
+
+void Evaluator::RunProject(const QString& file)
+{
+    const QString folder = QFileInfo(file).absolutePath();
+    SetDirectoryVariables(folder, settings.binaryTop);
+    Set(QStringLiteral("CMAKE_SOURCE_DIR"),
+        settings.sourceTop.isEmpty() ? folder : settings.sourceTop);
+    Set(QStringLiteral("CMAKE_BINARY_DIR"), settings.binaryTop);
+    SetMachine();
+    RunFile(file);
+}
+
+// What CMake knows of the machine before it reads a line: the platform from the profile, and
+// what only a configure would find, such as the compiler, unknown.
+void Evaluator::SetMachine()
+{
+    const Platform platform = settings.profile.platform;
+    const bool apple = platform == Platform::MacOS || platform == Platform::IOS;
+    const auto flag = [&](const char* name, bool on) {
+        if (on)
+            Set(QLatin1String(name), QStringLiteral("1"));
+    };
+    flag("UNIX", platform != Platform::Windows);
+    flag("WIN32", platform == Platform::Windows);
+    flag("APPLE", apple);
+    flag("ANDROID", platform == Platform::Android);
+    flag("IOS", platform == Platform::IOS);
+    flag("LINUX", platform == Platform::Linux);
+    flag("CMAKE_HOST_UNIX", platform != Platform::Windows);
+    flag("CMAKE_HOST_WIN32", platform == Platform::Windows);
+    flag("CMAKE_HOST_APPLE", apple);
+    flag("CMAKE_HOST_LINUX", platform == Platform::Linux || platform == Platform::Android);
+    flag("CMAKE_CROSSCOMPILING", platform == Platform::Android || platform == Platform::IOS);
+    const char* system = platform == Platform::Windows ? "Windows"
+        : platform == Platform::MacOS                  ? "Darwin"
+        : platform == Platform::IOS                    ? "iOS"
+        : platform == Platform::Android                ? "Android"
+                                                       : "Linux";
+    Set(QStringLiteral("CMAKE_SYSTEM_NAME"), QLatin1String(system));
+    Set(QStringLiteral("CMAKE_HOST_SYSTEM_NAME"),
+        QLatin1String(platform == Platform::Android ? "Linux"
+                : platform == Platform::IOS         ? "Darwin"
+                                                    : system));
+    Set(QStringLiteral("CMAKE_VERSION"), QStringLiteral("3.25.1"));
+    Set(QStringLiteral("CMAKE_MAJOR_VERSION"), QStringLiteral("3"));
+    Set(QStringLiteral("CMAKE_MINOR_VERSION"), QStringLiteral("25"));
+    Set(QStringLiteral("CMAKE_PATCH_VERSION"), QStringLiteral("1"));
+    Set(QStringLiteral("CMAKE_COMMAND"), QStringLiteral("cmake"));
+    Set(QStringLiteral("CMAKE_SIZEOF_VOID_P"), QStringLiteral("8"));
+    for (const char* name : { "CMAKE_CXX_COMPILER_ID", "CMAKE_C_COMPILER_ID",
+             "CMAKE_CXX_COMPILER_VERSION", "CMAKE_CXX_COMPILER", "CMAKE_C_COMPILER", "MSVC",
+             "MINGW", "CMAKE_SYSTEM_PROCESSOR", "CMAKE_HOST_SYSTEM_PROCESSOR",
+             "CMAKE_SYSTEM_VERSION", "CMAKE_GENERATOR", "CMAKE_INSTALL_PREFIX", "CMAKE_PREFIX_PATH",
+             "CMAKE_TOOLCHAIN_FILE", "MSVC_VERSION", "CMAKE_CL_64" })
+        Set(QLatin1String(name), Unknown());
+    if (platform != Platform::Windows) {
+        Set(QStringLiteral("MSVC"), QString());
+        Unset(QStringLiteral("MSVC"));
+        Unset(QStringLiteral("MINGW"));
+        Unset(QStringLiteral("MSVC_VERSION"));
+        Unset(QStringLiteral("CMAKE_CL_64"));
+    }
+    Set(QStringLiteral("CMAKE_BUILD_TYPE"), QString());
+    Set(QStringLiteral("CMAKE_CONFIGURATION_TYPES"), QString());
+}
+
+void Evaluator::RunScript(const QString& file)
+{
+    const QString folder = QDir::currentPath();
+    SetDirectoryVariables(folder, folder);
+    Set(QStringLiteral("CMAKE_SCRIPT_MODE_FILE"), file);
+    RunFile(file);
+}
+
+Evaluator::Flow Evaluator::RunBlock(const std::shared_ptr<Parsed>& parsed, int from, int to)
+{
+    for (int index = from; index < to && index < parsed->commands.size(); ++index) {
+        if (Stopped() || ++commandsRun > maxCommands) {
+            Stop(QStringLiteral("the scripts run too long; stopped"));
+            return Flow::Return;
+        }
+        const CMakeCommand& command = parsed->commands.at(index);
+        const QString& name = command.name;
+        Flow flow = Flow::Normal;
+        if (name == QLatin1String("if")) {
+            flow = RunIf(parsed, index);
+        } else if (name == QLatin1String("foreach")) {
+            flow = RunForeach(parsed, index);
+        } else if (name == QLatin1String("while")) {
+            flow = RunWhile(parsed, index);
+        } else if (name == QLatin1String("function") || name == QLatin1String("macro")) {
+            Define(parsed, index, name == QLatin1String("macro"));
+        } else if (name == QLatin1String("block")) {
+            const int end = parsed->blocks.end.at(index);
+            const int stop = end < 0 ? int(parsed->commands.size()) : end;
+            // A block keeps its variables to itself but for those it propagates.
+            QStringList propagate;
+            bool in = false;
+            bool variables = true;
+            for (const ScriptWord& word : ExpandArguments(command.arguments)) {
+                if (word.text == QLatin1String("SCOPE_FOR"))
+                    variables = false;
+                else if (word.text == QLatin1String("VARIABLES"))
+                    variables = true;
+                in = word.text == QLatin1String("PROPAGATE")
+                    || (in && word.text != QLatin1String("SCOPE_FOR"));
+                if (in && word.text != QLatin1String("PROPAGATE"))
+                    propagate.append(word.text);
+            }
+            if (variables)
+                scopes.append(scopes.constLast());
+            flow = RunBlock(parsed, index + 1, stop);
+            if (variables) {
+                const QHash<QString, QString> inner = scopes.takeLast();
+                for (const QString& variable : std::as_const(propagate)) {
+                    if (inner.contains(variable))
+                        Set(variable, inner.value(variable));
+                    else
+                        Unset(variable);
+                }
+            }
+            index = stop;
+        } else {
+            RunCommand(command, parsed->file);
+            flow = pending;
+            pending = Flow::Normal;
+        }
+        if (flow != Flow::Normal) {
+            // A return() is taken by the function or file that it ends.
+            if (flow == Flow::Return)
+                pending = Flow::Return;
+            return flow;
+        }
+    }
+    return Flow::Normal;
+}
+
+Evaluator::Flow Evaluator::RunIf(const std::shared_ptr<Parsed>& parsed, int& index)
+{
+    const QVector<int> arms = parsed->blocks.arms.value(index);
+    const int end = parsed->blocks.end.at(index);
+    const int last = end < 0 ? int(parsed->commands.size()) : end;
+    QVector<QPair<int, int>> runs;
+    bool unknown = false;
+    bool chosen = false;
+    for (int arm = 0; arm < arms.size() && !chosen; ++arm) {
+        const int at = arms.at(arm);
+        if (at == end)
+            break;
+        const int next = arm + 1 < arms.size() ? arms.at(arm + 1) : last;
+        const CMakeCommand& command = parsed->commands.at(at);
+        Truth truth = Truth::True;
+        if (command.name != QLatin1String("else"))
+            truth = Condition(command.arguments);
+        if (truth == Truth::False)
+            continue;
+        runs.append({ at + 1, next });
+        if (truth == Truth::Unknown)
+            unknown = true;
+        else
+            chosen = true;
+    }
+    index = last;
+    if (runs.isEmpty())
+        return Flow::Normal;
+    if (!unknown)
+        return RunBlock(parsed, runs.constFirst().first, runs.constFirst().second);
+    return RunBranches(parsed, runs, !chosen);
+}
+
+namespace {
+
+// One variable's value after branches that could not be told apart: the one that holds what the
+// others hold, as a list that a branch appends to; or else the first branch's.
+QString MergedValue(const QStringList& values)
+{
+    for (const QString& candidate : values) {
+        const QStringList items = SplitList(candidate, true);
+        const bool holdsAll = std::all_of(values.cbegin(), values.cend(), [&](const QString& v) {
+            const QStringList others = SplitList(v, true);
+            return std::all_of(others.cbegin(), others.cend(),
+                [&](const QString& item) { return items.contains(item); });
+        });
+        if (holdsAll)
+            return candidate;
+    }
+    return values.constFirst();
+}
+
+} // namespace
+
+Evaluator::Flow Evaluator::RunBranches(
+    const std::shared_ptr<Parsed>& parsed, const QVector<QPair<int, int>>& runs, bool includeNone)
+{
+    const QVector<QHash<QString, QString>> before = scopes;
+    QVector<QVector<QHash<QString, QString>>> results;
+    Flow first = Flow::Normal;
+    ++undecided;
+    for (int i = 0; i < runs.size(); ++i) {
+        scopes = before;
+        const Flow flow = RunBlock(parsed, runs.at(i).first, runs.at(i).second);
+        if (i == 0)
+            first = flow;
+        pending = Flow::Normal;
+        results.append(scopes);
+        if (Stopped())
+            break;
+    }
+    --undecided;
+    if (includeNone)
+        results.append(before);
+    // PARENT_SCOPE may have reached a scope below, so every level that all results share is merged.
+    qsizetype levels = before.size();
+    for (const auto& result : std::as_const(results))
+        levels = std::min(levels, result.size());
+    scopes = results.constFirst();
+    scopes.resize(levels);
+    for (qsizetype level = 0; level < levels; ++level) {
+        QSet<QString> names;
+        for (const auto& result : std::as_const(results)) {
+            for (auto it = result.at(level).cbegin(); it != result.at(level).cend(); ++it)
+                names.insert(it.key());
+        }
+        QHash<QString, QString> merged;
+        for (const QString& name : std::as_const(names)) {
+            QStringList values;
+            for (const auto& result : std::as_const(results)) {
+                const auto it = result.at(level).constFind(name);
+                if (it != result.at(level).constEnd())
+                    values.append(*it);
+            }
+            merged.insert(name, MergedValue(values));
+        }
+        scopes[level] = merged;
+    }
+    if (first == Flow::Return)
+        pending = Flow::Return;
+    return first;
+}
+
+Evaluator::Flow Evaluator::RunForeach(const std::shared_ptr<Parsed>& parsed, int& index)
+{
+    const int end = parsed->blocks.end.at(index);
+    const int stop = end < 0 ? int(parsed->commands.size()) : end;
+    const QVector<ScriptWord> words = ExpandArguments(parsed->commands.at(index).arguments);
+    const int body = index + 1;
+    index = stop;
+    if (words.isEmpty())
+        return Flow::Normal;
+    QStringList variables { words.constFirst().text };
+    QVector<QStringList> rows; // the values of the variables, one row a pass
+    const QStringList texts = Call { {}, words, {}, 0, 0 }.Texts();
+    if (texts.size() >= 2 && texts.at(1) == QLatin1String("RANGE")) {
+        const QStringList bounds = texts.mid(2);
+        qint64 from = 0;
+        qint64 to = 0;
+        qint64 step = 1;
+        if (bounds.size() == 1)
+            to = bounds.at(0).toLongLong();
+        else if (bounds.size() >= 2) {
+            from = bounds.at(0).toLongLong();
+            to = bounds.at(1).toLongLong();
+            step = bounds.size() >= 3 ? bounds.at(2).toLongLong() : 1;
+        }
+        for (qint64 i = from; step > 0 && i <= to && rows.size() < 100000; i += step)
+            rows.append({ QString::number(i) });
+    } else if (texts.size() >= 2 && texts.at(1) == QLatin1String("IN")) {
+        enum { Lists, Items, Zip, None } mode = None;
+        QVector<QStringList> zipped;
+        for (int i = 2; i < texts.size(); ++i) {
+            const QString& text = texts.at(i);
+            if (text == QLatin1String("LISTS"))
+                mode = Lists;
+            else if (text == QLatin1String("ITEMS"))
+                mode = Items;
+            else if (text == QLatin1String("ZIP_LISTS"))
+                mode = Zip;
+            else if (mode == Lists) {
+                for (const QString& item : SplitList(Get(text)))
+                    rows.append({ item });
+            } else if (mode == Items)
+                rows.append({ text });
+            else if (mode == Zip)
+                zipped.append(SplitList(Get(text), true));
+        }
+        if (mode == Zip || !zipped.isEmpty()) {
+            rows.clear();
+            const QString stem = variables.constFirst();
+            variables.clear();
+            for (int i = 0; i < zipped.size(); ++i)
+                variables.append(stem + QLatin1Char('_') + QString::number(i));
+            qsizetype longest = 0;
+            for (const QStringList& list : std::as_const(zipped))
+                longest = std::max(longest, list.size());
+            for (qsizetype row = 0; row < longest; ++row) {
+                QStringList values;
+                for (const QStringList& list : std::as_const(zipped))
+                    values.append(list.value(row));
+                rows.append(values);
+            }
+        }
+    } else {
+        for (int i = 1; i < texts.size(); ++i)
+            rows.append({ texts.at(i) });
+    }
+    QVector<std::optional<QString>> before;
+    for (const QString& variable : std::as_const(variables))
+        before.append(scopes.constLast().contains(variable)
+                ? std::optional<QString>(scopes.constLast().value(variable))
+                : std::nullopt);
+    Flow result = Flow::Normal;
+    for (const QStringList& row : std::as_const(rows)) {
+        for (int i = 0; i < variables.size(); ++i)
+            Set(variables.at(i), row.value(i));
+        const Flow flow = RunBlock(parsed, body, stop);
+        if (flow == Flow::Break)
+            break;
+        if (flow == Flow::Return) {
+            result = flow;
+            break;
+        }
+        if (Stopped())
+            break;
+    }
+    // The variables are given back what they held; before CMake 3.21, one that held nothing is
+    // left empty rather than unset.
+    for (int i = 0; i < variables.size(); ++i) {
+        if (before.at(i))
+            Set(variables.at(i), *before.at(i));
+        else if (policies.AtLeast(3, 21))
+            Unset(variables.at(i));
+        else
+            Set(variables.at(i), QString());
+    }
+    return result;
+}
+
+Evaluator::Flow Evaluator::RunWhile(const std::shared_ptr<Parsed>& parsed, int& index)
+{
+    const int end = parsed->blocks.end.at(index);
+    const int stop = end < 0 ? int(parsed->commands.size()) : end;
+    const int body = index + 1;
+    const QVector<ScriptWord> condition = parsed->commands.at(index).arguments;
+    index = stop;
+    for (int pass = 0; pass < 100000 && !Stopped(); ++pass) {
+        const Truth truth = Condition(condition);
+        if (truth == Truth::False)
+            return Flow::Normal;
+        // A loop on what is not known here runs once, as a branch that may be taken.
+        if (truth == Truth::Unknown) {
+            ++undecided;
+            const Flow flow = RunBlock(parsed, body, stop);
+            --undecided;
+            return flow == Flow::Return ? flow : Flow::Normal;
+        }
+        const Flow flow = RunBlock(parsed, body, stop);
+        if (flow == Flow::Break)
+            return Flow::Normal;
+        if (flow == Flow::Return)
+            return flow;
+    }
+    return Flow::Normal;
+}
+
+void Evaluator::Define(const std::shared_ptr<Parsed>& parsed, int& index, bool macro)
+{
+    const int end = parsed->blocks.end.at(index);
+    const int stop = end < 0 ? int(parsed->commands.size()) : end;
+    const CMakeCommand& command = parsed->commands.at(index);
+    const QVector<ScriptWord> words = ExpandArguments(command.arguments);
+    const int begin = index + 1;
+    index = stop;
+    if (words.isEmpty())
+        return;
+    auto definition = std::make_shared<Definition>();
+    definition->parsed = parsed;
+    definition->begin = begin;
+    definition->end = stop;
+    definition->macro = macro;
+    definition->file = parsed->file;
+    definition->line = command.line;
+    for (int i = 1; i < words.size(); ++i)
+        definition->parameters.append(words.at(i).text);
+    definitions.insert(words.constFirst().text.toLower(), definition);
+}
+
+void Evaluator::RunCommand(const CMakeCommand& command, const QString& file)
+{
+    const QString& name = command.name;
+    if (name == QLatin1String("return")) {
+        pending = Flow::Return;
+        // return(PROPAGATE a b) hands the variables to the caller's scope.
+        const QVector<ScriptWord> words = ExpandArguments(command.arguments);
+        if (!words.isEmpty() && words.constFirst().text == QLatin1String("PROPAGATE")
+            && policies.AtLeast(3, 25)) {
+            for (int i = 1; i < words.size(); ++i) {
+                const QString& variable = words.at(i).text;
+                if (Defined(variable))
+                    SetInParent(variable, Get(variable));
+                else
+                    UnsetInParent(variable);
+            }
+        }
+        return;
+    }
+    if (name == QLatin1String("break")) {
+        pending = Flow::Break;
+        return;
+    }
+    if (name == QLatin1String("continue")) {
+        pending = Flow::Continue;
+        return;
+    }
+    Call call { name, ExpandArguments(command.arguments), file, command.line, command.column };
+    const auto definition = definitions.constFind(name);
+    if (definition != definitions.constEnd()) {
+        const std::shared_ptr<Definition> keep = *definition;
+        Invoke(*keep, call);
+        return;
+    }
+    const auto handler = handlers.constFind(name);
+    if (handler != handlers.constEnd()) {
+        const Handler run = *handler;
+        run(*this, call);
+    } else if (fallback) {
+        fallback(*this, call);
+    }
+}
+
+namespace {
+
+// A macro's body with its parameters put in as text, as CMake puts them before it runs a line.
+ScriptWord Substituted(const ScriptWord& word, const QVector<QPair<QString, QString>>& replacements)
+{
+    if (word.bracket || word.raw.isNull() || !word.raw.contains(QLatin1String("${")))
+        return word;
+    ScriptWord copy = word;
+    for (const auto& [from, to] : replacements)
+        copy.raw.replace(from, to);
+    return copy;
+}
+
+} // namespace
+
+void Evaluator::Invoke(const Definition& definition, const Call& call)
+{
+    if (depth >= maxDepth) {
+        Stop(QStringLiteral("%1() calls itself too deep").arg(call.name));
+        return;
+    }
+    const QStringList values = call.Texts();
+    QStringList extra = values.mid(definition.parameters.size());
+    QVector<QPair<QString, QString>> bindings;
+    for (int i = 0; i < definition.parameters.size(); ++i)
+        bindings.append({ definition.parameters.at(i), values.value(i) });
+    bindings.append({ QStringLiteral("ARGC"), QString::number(values.size()) });
+    bindings.append({ QStringLiteral("ARGV"), values.join(QLatin1Char(';')) });
+    bindings.append({ QStringLiteral("ARGN"), extra.join(QLatin1Char(';')) });
+    for (int i = 0; i < values.size(); ++i)
+        bindings.append({ QStringLiteral("ARGV") + QString::number(i), values.at(i) });
+    ++depth;
+    if (definition.macro) {
+        QVector<QPair<QString, QString>> replacements;
+        for (const auto& [name, value] : bindings)
+            replacements.append({ QStringLiteral("${") + name + QLatin1Char('}'), value });
+        auto body = std::make_shared<Parsed>();
+        body->file = definition.file;
+        for (int i = definition.begin; i < definition.end; ++i) {
+            CMakeCommand command = definition.parsed->commands.at(i);
+            for (ScriptWord& word : command.arguments)
+                word = Substituted(word, replacements);
+            body->commands.append(command);
+        }
+        body->blocks = MatchBlocks(body->commands);
+        RunBlock(body, 0, int(body->commands.size()));
+    } else {
+        scopes.append(scopes.constLast());
+        for (const auto& [name, value] : std::as_const(bindings))
+            Set(name, value);
+        Set(QStringLiteral("CMAKE_CURRENT_FUNCTION"), call.name);
+        Set(QStringLiteral("CMAKE_CURRENT_FUNCTION_LIST_FILE"), definition.file);
+        Set(QStringLiteral("CMAKE_CURRENT_FUNCTION_LIST_DIR"),
+            QFileInfo(definition.file).absolutePath());
+        RunBlock(definition.parsed, definition.begin, definition.end);
+        if (pending == Flow::Return)
+            pending = Flow::Normal;
+        scopes.removeLast();
+    }
+    --depth;
+}
+
+} // namespace Orvanta::Tessary::Tool::CMake

@@ -1,0 +1,210 @@
+// Qt's CMake functions that attach resources to a target: qt_add_resources(), qt_add_qml_module()
+// and qt_target_qml_sources(), and the source properties that rename a listed file.
+
+#include "inputs/project/discovery.h"
+
+#include "inputs/project/cmakeeval.h"
+
+#include <QDir>
+
+namespace Orvanta::Tessary::Tool::Discover {
+
+namespace {
+
+const QStringList resourceKeywords { QStringLiteral("PREFIX"), QStringLiteral("BASE"),
+    QStringLiteral("FILES"), QStringLiteral("LANG"), QStringLiteral("BIG_RESOURCES"),
+    QStringLiteral("OUTPUT_TARGETS"), QStringLiteral("OPTIONS") };
+
+} // namespace
+
+const QStringList kdeModuleKeywords { QStringLiteral("URI"), QStringLiteral("VERSION"),
+    QStringLiteral("NO_PLUGIN"), QStringLiteral("CLASSNAME"), QStringLiteral("QT_NO_PLUGIN"),
+    QStringLiteral("GENERATE_PLUGIN_SOURCE"), QStringLiteral("DEPENDENCIES"),
+    QStringLiteral("INSTALLED_PLUGIN_TARGET") };
+
+const QStringList moduleKeywords { QStringLiteral("URI"), QStringLiteral("VERSION"),
+    QStringLiteral("PAST_MAJOR_VERSIONS"), QStringLiteral("STATIC"), QStringLiteral("SHARED"),
+    QStringLiteral("PLUGIN_TARGET"), QStringLiteral("OUTPUT_DIRECTORY"),
+    QStringLiteral("RESOURCE_PREFIX"), QStringLiteral("CLASS_NAME"), QStringLiteral("TYPEINFO"),
+    QStringLiteral("IMPORTS"), QStringLiteral("OPTIONAL_IMPORTS"),
+    QStringLiteral("DEFAULT_IMPORTS"), QStringLiteral("DEPENDENCIES"),
+    QStringLiteral("IMPORT_PATH"), QStringLiteral("SOURCES"), QStringLiteral("QML_FILES"),
+    QStringLiteral("RESOURCES"), QStringLiteral("OUTPUT_TARGETS"), QStringLiteral("NAMESPACE"),
+    QStringLiteral("PREFIX"), QStringLiteral("FILES"), QStringLiteral("DESIGNER_SUPPORTED"),
+    QStringLiteral("FOLLOW_FOREIGN_VERSIONING"), QStringLiteral("NO_PLUGIN"),
+    QStringLiteral("NO_PLUGIN_OPTIONAL"), QStringLiteral("NO_CREATE_PLUGIN_TARGET"),
+    QStringLiteral("NO_GENERATE_PLUGIN_SOURCE"), QStringLiteral("NO_GENERATE_QMLTYPES"),
+    QStringLiteral("NO_GENERATE_QMLDIR"), QStringLiteral("NO_LINT"), QStringLiteral("NO_CACHEGEN"),
+    QStringLiteral("NO_RESOURCE_TARGET_PATH"), QStringLiteral("NO_IMPORT_SCAN"),
+    QStringLiteral("ENABLE_TYPE_COMPILER"), QStringLiteral("TYPE_COMPILER_NAMESPACE"),
+    QStringLiteral("QMLTC_EXPORT_DIRECTIVE"), QStringLiteral("QMLTC_EXPORT_FILE_NAME"),
+    QStringLiteral("AUTO_RESOURCE_PREFIX") };
+
+void Discovery::QtResources(CMake::Evaluator& evaluator, const CMake::Call& call)
+{
+    const QVector<ScriptWord>& words = call.arguments;
+    if (!Has(words, QStringLiteral("FILES"))) {
+        // qt5_add_resources(VAR app.qrc): what VAR holds is what the target that takes it
+        // bundles, so it holds the .qrc files here.
+        TakeQrcs(evaluator, call);
+        QStringList qrcs;
+        for (qsizetype i = 1; i < words.size(); ++i) {
+            if (words.at(i).text.endsWith(QLatin1String(".qrc"), Qt::CaseInsensitive))
+                qrcs.append(evaluator.Absolute(words.at(i).text));
+        }
+        if (!words.isEmpty() && !qrcs.isEmpty())
+            evaluator.Set(words.constFirst().text, qrcs.join(QLatin1Char(';')));
+        return;
+    }
+    const QString target = aliases.value(words.constFirst().text, words.constFirst().text);
+    Own(QStringLiteral("cmake:") + target, ownerFolder);
+    if (!listFiles)
+        return;
+    QString prefix = Value(words, QStringLiteral("PREFIX"));
+    if (prefix.isEmpty())
+        prefix = QStringLiteral("/");
+    const QString base = Value(words, QStringLiteral("BASE"));
+    const QString baseFolder = base.isEmpty() ? evaluator.SourceDir() : evaluator.Absolute(base);
+    for (const ScriptWord& word : Section(words, QStringLiteral("FILES"), resourceKeywords)) {
+        const QString path = evaluator.Absolute(word.text);
+        if (List(call.file, word, path, AliasOf(path, baseFolder), prefix))
+            aliasable.append({ findings.listed.size() - 1, prefix });
+    }
+}
+
+void Discovery::QtQmlModule(CMake::Evaluator& evaluator, const CMake::Call& call)
+{
+    const QVector<ScriptWord>& words = call.arguments;
+    if (words.isEmpty())
+        return;
+    const QString target = aliases.value(words.constFirst().text, words.constFirst().text);
+    const QString key = QStringLiteral("cmake:") + target;
+    const bool module = call.name.endsWith(QLatin1String("add_qml_module"));
+    QString prefix;
+    if (module) {
+        // A module names its own backing library when no target of that name is made.
+        Make(key, target, call.file, false);
+        for (const ScriptWord& word : Section(words, QStringLiteral("SOURCES"), moduleKeywords))
+            sourcesOf[key].append(evaluator.Absolute(word.text));
+        const QString uri = Value(words, QStringLiteral("URI"));
+        const QString own = Value(words, QStringLiteral("RESOURCE_PREFIX"));
+        prefix = own.isEmpty() ? moduleDefaultPrefix : own;
+        if (!Has(words, QStringLiteral("NO_RESOURCE_TARGET_PATH")))
+            prefix += slash + QString(uri).replace(QLatin1Char('.'), slash);
+        AddModule(target, uri, prefix);
+        if (!kdeModules.contains(target) && !Has(words, QStringLiteral("NO_GENERATE_QMLDIR"))) {
+            QtModule& qt = qtModules[target];
+            qt.uri = uri;
+            const QString version = Value(words, QStringLiteral("VERSION"));
+            qt.version = (version.isEmpty() ? QStringLiteral("254")
+                                            : version.section(QLatin1Char('.'), 0, 0))
+                + QStringLiteral(".0");
+        }
+    } else {
+        prefix = Value(words, QStringLiteral("PREFIX"));
+        if (prefix.isEmpty())
+            prefix = modulePrefixes.value(target);
+        if (prefix.isEmpty())
+            return;
+    }
+    Own(key, ownerFolder);
+    if (!listFiles)
+        return;
+    const QString folder = evaluator.SourceDir();
+    for (const QString& section : { QStringLiteral("QML_FILES"), QStringLiteral("RESOURCES") }) {
+        for (const ScriptWord& word : Section(words, section, moduleKeywords)) {
+            const QString path = evaluator.Absolute(word.text);
+            const QString alias = AliasOf(path, folder);
+            const bool listed = List(call.file, word, path, alias, prefix);
+            // Qt's own functions place QML files where an alias says, as they place other
+            // resources.
+            if (listed)
+                aliasable.append(
+                    { findings.listed.size() - 1, prefix, section == QLatin1String("QML_FILES") });
+            if (section != QLatin1String("QML_FILES"))
+                continue;
+            AddType(
+                target, path, alias, QString(), false, listed ? findings.listed.size() - 1 : -1);
+            const auto qt = qtModules.find(target);
+            if (listed && qt != qtModules.end())
+                qt->files.append(findings.listed.size() - 1);
+        }
+    }
+    // The module's qmldir is made when the build is configured.
+    if (module) {
+        ListedResource qmldir;
+        qmldir.entry.url = JoinPrefix(prefix, QStringLiteral("qmldir"));
+        qmldir.entry.line = call.line;
+        qmldir.entry.column = call.column;
+        qmldir.entry.state = QrcEntry::State::NotBuilt;
+        qmldir.script = call.file;
+        findings.listed.append(qmldir);
+        Attach(QString(), findings.listed.size() - 1);
+        const auto qt = qtModules.find(target);
+        if (qt != qtModules.end())
+            qt->qmldir = findings.listed.size() - 1;
+    }
+}
+
+// "set_source_files_properties(a.svg [DIRECTORY d] PROPERTIES QT_RESOURCE_ALIAS b.svg)"
+void Discovery::SourceProperties(CMake::Evaluator& evaluator, const CMake::Call& call)
+{
+    const QVector<ScriptWord>& words = call.arguments;
+    QStringList files;
+    qsizetype i = 0;
+    for (; i < words.size() && words.at(i).text != QLatin1String("PROPERTIES"); ++i) {
+        const QString& text = words.at(i).text;
+        if (text == QLatin1String("DIRECTORY") || text == QLatin1String("TARGET_DIRECTORY")) {
+            ++i;
+            continue;
+        }
+        files.append(CanonicalOf(evaluator.Absolute(text)));
+    }
+    for (++i; i + 1 < words.size(); i += 2) {
+        if (words.at(i).text != QLatin1String("QT_RESOURCE_ALIAS"))
+            continue;
+        for (const QString& path : std::as_const(files))
+            resourceAliases.insert(path, words.at(i + 1).text);
+    }
+}
+
+// "set_property(SOURCE a.svg [DIRECTORY d] PROPERTY QT_RESOURCE_ALIAS b.svg)"; what is set on
+// other scopes is the language's own.
+void Discovery::SetProperty(CMake::Evaluator& evaluator, const CMake::Call& call)
+{
+    const QStringList words = call.Texts();
+    if (words.value(0) != QLatin1String("SOURCE")) {
+        if (coreSetProperty)
+            coreSetProperty(evaluator, call);
+        return;
+    }
+    const qsizetype at = words.indexOf(QLatin1String("PROPERTY"));
+    if (at < 0 || words.value(at + 1) != QLatin1String("QT_RESOURCE_ALIAS")
+        || at + 2 >= words.size())
+        return;
+    for (qsizetype i = 1; i < at; ++i) {
+        const QString& text = words.at(i);
+        if (text == QLatin1String("DIRECTORY") || text == QLatin1String("TARGET_DIRECTORY")) {
+            ++i;
+            continue;
+        }
+        if (text != QLatin1String("APPEND") && text != QLatin1String("APPEND_STRING"))
+            resourceAliases.insert(CanonicalOf(evaluator.Absolute(text)), words.at(at + 2));
+    }
+}
+
+void Discovery::AddQtHandlers(CMake::Evaluator& evaluator)
+{
+    for (const char* name : { "qt_add_resources", "qt5_add_resources", "qt6_add_resources",
+             "qt_add_big_resources", "qt5_add_big_resources", "qt6_add_big_resources" })
+        Register(evaluator, QLatin1String(name), &Discovery::QtResources, true);
+    for (const char* name : { "qt_add_qml_module", "qt6_add_qml_module", "qt_target_qml_sources",
+             "qt6_target_qml_sources" })
+        Register(evaluator, QLatin1String(name), &Discovery::QtQmlModule, true);
+    Register(
+        evaluator, QStringLiteral("set_source_files_properties"), &Discovery::SourceProperties);
+    coreSetProperty = evaluator.HandlerOf(QStringLiteral("set_property"));
+    Register(evaluator, QStringLiteral("set_property"), &Discovery::SetProperty);
+}
+
+} // namespace Orvanta::Tessary::Tool::Discover
