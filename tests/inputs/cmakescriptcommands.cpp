@@ -154,6 +154,13 @@ string(REGEX REPLACE "(.)" "\\1\\1" doubled "xyz")
 string(REGEX REPLACE "[.]" "\\\\." escaped "a.b.c")
 message("[${swapped}] [${trimmed}] [${every}] [${doubled}] [${escaped}]")
 )~");
+    rows << Row("a regex's ^ is tried again where the last match ended", R"~(
+string(REGEX MATCHALL "^[A-Z]" all "ABc")
+message("[${all}] [${CMAKE_MATCH_0}]")
+string(REGEX REPLACE "^[A-Z]" "x" replaced "ABcD")
+string(REGEX REPLACE "^a" "" stripped "aaba")
+message("[${replaced}] [${stripped}]")
+)~");
     rows << Row("string TOLOWER, TOUPPER, STRIP and REPEAT", R"~(
 string(TOLOWER "MiXeD 1" l)
 string(TOUPPER "MiXeD 1" u)
@@ -182,10 +189,11 @@ foreach(e "1 + 2 * 3" "(1 + 2) * 3" "7 / 2" "-7 / 2" "7 % 3" "-7 % 3" "2 - 3 - 4
   message("[${e}] = ${v}")
 endforeach()
 math(EXPR h "255" OUTPUT_FORMAT HEXADECIMAL)
+math(EXPR hn "-2" OUTPUT_FORMAT HEXADECIMAL)
 math(EXPR d "0xff" OUTPUT_FORMAT DECIMAL)
 set(n 4)
 math(EXPR fromvar "${n} * ${n} + 1")
-message("${h} ${d} ${fromvar}")
+message("${h} ${hn} ${d} ${fromvar}")
 )~");
     rows << Row("get_filename_component parts of a path", R"~(
 foreach(p "/top/dir/file.tar.gz" "dir/.hidden" "name" "dir/sub/" "/a.b/c")

@@ -22,12 +22,13 @@ const QStringList Literals { QStringLiteral("x"), QStringLiteral("y"), QStringLi
 const QStringList Patterns { QStringLiteral("[a-c]"), QStringLiteral("[0-9]+"),
     QStringLiteral("(x|y)z?"), QStringLiteral("\\\\."), QStringLiteral("NOTFOUND$"),
     QStringLiteral("^[A-Z]") };
-// A pattern and a replacement that grows a value by a letter at most.
+// A pattern and a replacement that never makes a value longer: cmake tries "^" again after
+// each match, so a replacement that grew would double a value each time.
 const QVector<QPair<QString, QString>> Replacements { { QStringLiteral("([a-c])([0-9]?)"),
                                                           QStringLiteral("\\\\2\\\\1") },
     { QStringLiteral("[0-9]+"), QStringLiteral("#") },
     { QStringLiteral("(x|y)"), QStringLiteral("Y") },
-    { QStringLiteral("^([A-Za-z])"), QStringLiteral("\\\\1\\\\1") } };
+    { QStringLiteral("^([a-z])([a-z])"), QStringLiteral("\\\\2\\\\1") } };
 const QStringList MathForms { QStringLiteral("${n} + ${k}"), QStringLiteral("${n} - 3"),
     QStringLiteral("(${n} * ${k}) % 1000"), QStringLiteral("${n} / 2"), QStringLiteral("${n} % 5"),
     QStringLiteral("-(${n})"), QStringLiteral("${n} & 6"), QStringLiteral("${n} | 1"),

@@ -309,6 +309,10 @@ endforeach()
 if(a IN_LIST undefined_list)
   message("in nothing")
 endif()
+set(empty "")
+if("" IN_LIST empty)
+  message("the empty string is in an empty list")
+endif()
 )~");
     rows << Row("EXISTS, IS_DIRECTORY and IS_ABSOLUTE", R"~(
 set(here "${CMAKE_CURRENT_LIST_DIR}")
