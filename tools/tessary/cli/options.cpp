@@ -149,10 +149,10 @@ bool ParseOptions(const QStringList& arguments, Options& options, QString& error
         QStringLiteral("DIR"));
     const QCommandLineOption force(QStringLiteral("force"),
         QStringLiteral("With --extract or --init, overwrite existing files."));
-    parser.addOptions({ rcc, maxEntryBytes, maxTotalBytes, qrc, dir, project, buildDir, target,
-        platform, tests,
-        verbose, root, allowOutside, qrcUrlsOnly, pattern, scan, used, importPath, qmltypes, external,
-        format, output, null, check, strict, orphans, cluster, extract, force });
+    parser.addOptions(
+        { rcc, maxEntryBytes, maxTotalBytes, qrc, dir, project, buildDir, target, platform, tests,
+            verbose, root, allowOutside, qrcUrlsOnly, pattern, scan, used, importPath, qmltypes,
+            external, format, output, null, check, strict, orphans, cluster, extract, force });
     const QCommandLineOption why(
         QStringLiteral("why"), DescriptionOf(ModeId::Why), QStringLiteral("RESOURCE"));
     const QCommandLineOption baseline(QStringLiteral("baseline"),
@@ -215,11 +215,14 @@ bool ParseOptions(const QStringList& arguments, Options& options, QString& error
     options.build.profile.platform = HostPlatform();
     if (parser.isSet(platform)
         && !PlatformNamed(parser.value(platform), options.build.profile.platform)) {
-        error = QStringLiteral("invalid --platform '%1'; give linux, windows, macos, android or ios")
-                    .arg(parser.value(platform));
+        error
+            = QStringLiteral("invalid --platform '%1'; give linux, windows, macos, android or ios")
+                  .arg(parser.value(platform));
         return false;
     }
     options.build.tests = parser.isSet(tests);
+    options.build.bundlesGiven = !options.inputs.qrcFiles.isEmpty()
+        || !options.inputs.rccFiles.isEmpty() || !options.inputs.dirs.isEmpty();
     options.verbose = parser.isSet(verbose);
     options.inputs.allowOutside = parser.isSet(allowOutside);
     options.patterns = parser.values(pattern);

@@ -26,8 +26,8 @@ bool DiscoverProjects(const QStringList& projects, const QStringList& buildDirs,
                 findings.defaultRootReason = Described(confinement);
             }
         }
-        if (!DiscoverProject(project, findings, error, !buildDirs.isEmpty(), containment,
-                buildDirs, reading))
+        if (!DiscoverProject(
+                project, findings, error, !buildDirs.isEmpty(), containment, buildDirs, reading))
             return false;
     }
     for (const QString& build : buildDirs) {
@@ -74,8 +74,7 @@ ProjectFindings FindingsOfTarget(const ProjectFindings& findings, int index)
     QVector<int> chosen { index };
     // A test runs its own code; the code of a library that it links runs in the applications,
     // and is judged there unless --tests asks for it here too.
-    const bool ownCodeOnly
-        = findings.targets.at(index).test && !findings.testsCheckLibraries;
+    const bool ownCodeOnly = findings.targets.at(index).test && !findings.testsCheckLibraries;
     for (int next = 0; next < chosen.size(); ++next) {
         for (const QString& name : findings.targets.at(chosen.at(next)).links) {
             for (int i = 0; i < findings.targets.size(); ++i) {
@@ -117,11 +116,15 @@ ProjectFindings FindingsOfTarget(const ProjectFindings& findings, int index)
             own.listed.append(findings.listed.at(i));
     }
     own.references.clear();
-    for (const CodeReference& reference : findings.references) {
-        if (code.contains(reference.file))
-            own.references.append(reference);
-    }
     own.usedGlobs.clear();
+    // What the code of a target whose bundle is not known names is used, but never missing.
+    const bool judged = findings.targets.at(index).unjudged.isEmpty();
+    for (const CodeReference& reference : findings.references) {
+        if (code.contains(reference.file) && judged)
+            own.references.append(reference);
+        else if (code.contains(reference.file))
+            own.usedGlobs.append(EscapedWildcard(reference.url));
+    }
     for (const QString& file : std::as_const(own.codeFiles))
         own.usedGlobs += findings.globsByFile.value(file);
     own.targets = { findings.targets.at(index) };
@@ -146,6 +149,7 @@ ProjectSettings SettingsOf(const ProjectFindings& findings)
     settings.usedGlobs += findings.usedGlobs;
     settings.importPaths = findings.importPaths;
     settings.externals = findings.externals;
+    settings.fetched = findings.fetched;
     return settings;
 }
 

@@ -20,6 +20,7 @@ struct ProjectSettings {
     QStringList usedGlobs; // each resource that code names, and what it names in part
     QStringList importPaths; // resource folders that code adds to the engine's import path
     QStringList externals;
+    QStringList fetched; // folders that the build fetches before it builds
 };
 
 /**

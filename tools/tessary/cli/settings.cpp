@@ -58,6 +58,7 @@ void AddProject(RunSettings& settings, const ProjectSettings& project)
             settings.importPaths.append(path);
     }
     settings.externals += project.externals;
+    settings.inputs.fetched += project.fetched;
 }
 
 } // namespace Orvanta::Tessary::Tool

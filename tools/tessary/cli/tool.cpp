@@ -21,10 +21,8 @@
 #include "output/writers.h"
 #include "util/text.h"
 
-
 #include <QCoreApplication>
 #include <QElapsedTimer>
-
 
 namespace Orvanta::Tessary::Tool {
 

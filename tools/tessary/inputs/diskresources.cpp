@@ -1,8 +1,8 @@
 #include "inputs/diskresources.h"
 
 #include "model/resourceurl.h"
-#include "util/memorybudget.h"
 #include "util/confinement.h"
+#include "util/memorybudget.h"
 
 #include <tessary/factory.h>
 

@@ -71,7 +71,8 @@ bool ReadQrcFiles(const InputSettings& settings, const QStringList& bundled, Inp
     for (const QString& qrc : settings.qrcFiles) {
         QrcContents contents;
         if (!ReadOneQrc(qrc,
-                { settings.confinementFolder, settings.alsoInside, settings.allowOutside },
+                { settings.confinementFolder, settings.alsoInside, settings.allowOutside,
+                    settings.fetched },
                 contents, error))
             return false;
         for (const QrcNote& note : std::as_const(contents.notes))

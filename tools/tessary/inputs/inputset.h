@@ -25,6 +25,7 @@ struct InputSettings {
     QString confinementFolder; // disk inputs are not read outside it; empty: each input's own
     QStringList alsoInside; // folders that a project's inputs may read under besides it
     bool allowOutside = false;
+    QStringList fetched; // folders that a project's build fetches before it builds
 };
 
 /** Something worth saying about an input, in the order the inputs are read. */

@@ -116,6 +116,7 @@ private:
 
     const QString& qrcFile;
     const bool allowOutside;
+    const QStringList fetched;
     QrcContents& contents;
     QString folder; // of the .qrc, with a trailing slash
     QString root;
@@ -143,6 +144,7 @@ Reader::Reader(
     const QString& qrcFile, const QString& base, const QrcOptions& options, QrcContents& contents)
     : qrcFile(qrcFile)
     , allowOutside(options.allowOutside)
+    , fetched(options.fetched)
     , contents(contents)
 {
     folder = QFileInfo(base).absoluteFilePath();
@@ -349,7 +351,8 @@ void Reader::AddText(const QString& text)
         Add(text, alias, path, QrcEntry::State::Present);
     else if (info.exists())
         Add(text, alias, path, QrcEntry::State::NotRegular);
-    else if (text.endsWith(QLatin1String(".qm")) || QFileInfo::exists(path + QLatin1String(".in")))
+    else if (text.endsWith(QLatin1String(".qm")) || QFileInfo::exists(path + QLatin1String(".in"))
+        || !FetchedFolderOf(QDir::cleanPath(path), fetched).isEmpty())
         Add(text, alias, path, QrcEntry::State::NotBuilt);
     else
         Add(text, alias, path, QrcEntry::State::Absent);
@@ -483,10 +486,18 @@ void Reader::Add(
         Note(fileAt, "error", QStringLiteral("%1 is listed but not there").arg(Quoted(written)),
             "absent", written);
         break;
-    case QrcEntry::State::NotBuilt:
-        Note(fileAt, "note", QStringLiteral("%1 is not built yet").arg(Quoted(written)),
-            "not-built", written);
+    case QrcEntry::State::NotBuilt: {
+        const QString folder = FetchedFolderOf(QDir::cleanPath(entry.file), fetched);
+        if (folder.isEmpty())
+            Note(fileAt, "note", QStringLiteral("%1 is not built yet").arg(Quoted(written)),
+                "not-built", written);
+        else
+            Note(fileAt, "note",
+                QStringLiteral("%1 is not fetched yet: the build fetches '%2'")
+                    .arg(Quoted(written), folder),
+                "not-built", written);
         break;
+    }
     case QrcEntry::State::Outside:
         Note(fileAt, "error",
             QStringLiteral("%1 lies outside the project root %2; refused")
@@ -578,6 +589,15 @@ bool Reader::IsInside(const QString& canonical) const
 }
 
 } // namespace
+
+QString FetchedFolderOf(const QString& path, const QStringList& fetched)
+{
+    for (const QString& folder : fetched) {
+        if (path.startsWith(folder + QLatin1Char('/')))
+            return folder;
+    }
+    return QString();
+}
 
 bool ReadQrc(
     const QString& qrcFile, const QrcOptions& options, QrcContents& contents, QString& error)

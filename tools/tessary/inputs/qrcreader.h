@@ -57,7 +57,13 @@ struct QrcOptions {
     /** More folders whose files are let in, such as a build's source folder for its .qrc files. */
     QStringList alsoInside;
     bool allowOutside = false;
+    /** Folders that the build fetches before it builds, absolute: a file listed in one that is
+     * not there yet is not fetched, which is no error. */
+    QStringList fetched = {};
 };
+
+/** The folder of @p fetched that @p path lies in, or an empty string. */
+QString FetchedFolderOf(const QString& path, const QStringList& fetched);
 
 /**
  * Reads @p qrcFile as rcc reads it, without opening any file that it names. False only when the

@@ -3,6 +3,8 @@
 
 #include "inputs/project/discovery.h"
 
+#include "util/glob.h"
+
 #include <QDir>
 
 namespace Orvanta::Tessary::Tool::Discover {
@@ -179,6 +181,82 @@ void Discovery::Attribute(qsizetype targetsBefore, qsizetype generatedBefore)
                 findings.targets[index].codeFiles.append(file);
         }
     }
+    for (const Unread& made : std::as_const(unread)) {
+        const int index = indexOf.value(made.key, -1);
+        for (const int target :
+            index >= 0 ? QVector<int> { index } : applicationsFor(made.folder)) {
+            if (findings.targets.at(target).unjudged.isEmpty())
+                findings.targets[target].unjudged
+                    = QStringLiteral("it bundles '%1', which %2 makes when the build runs")
+                          .arg(made.qrc, made.maker);
+        }
+    }
+    SetAsideUnjudged(targetsBefore);
+}
+
+// A target whose bundle is not known here has its code's references left unjudged, and said so
+// once for the target, rather than each called missing.
+void Discovery::SetAsideUnjudged(qsizetype targetsBefore)
+{
+    QHash<QString, int> byName;
+    for (qsizetype i = targetsBefore; i < findings.targets.size(); ++i)
+        byName.insert(findings.targets.at(i).name, int(i));
+    QHash<QString, int> referencesIn;
+    for (const CodeReference& reference : std::as_const(findings.references))
+        ++referencesIn[reference.file];
+    QSet<QString> judged;
+    QSet<QString> unjudged;
+    for (qsizetype i = targetsBefore; i < findings.targets.size(); ++i) {
+        ProjectTarget& target = findings.targets[i];
+        if (!target.executable)
+            continue;
+        bool bundles = false;
+        QVector<int> chosen { int(i) };
+        for (int next = 0; next < chosen.size(); ++next) {
+            const ProjectTarget& one = findings.targets.at(chosen.at(next));
+            bundles = bundles || !one.qrcFiles.isEmpty() || !one.generatedQrcFiles.isEmpty()
+                || !one.listed.isEmpty();
+            for (const QString& name : one.links) {
+                const int linked = byName.value(name, -1);
+                if (linked >= 0 && !chosen.contains(linked))
+                    chosen.append(linked);
+            }
+        }
+        int references = 0;
+        for (const QString& file : std::as_const(target.codeFiles))
+            references += referencesIn.value(file);
+        if (target.unjudged.isEmpty() && !bundles && references > 0 && !findings.bundlesGiven)
+            target.unjudged
+                = QStringLiteral("no bundle of its own or of what it links was found "
+                                 "in %1")
+                      .arg(findings.scripts.isEmpty() ? QStringLiteral("the project")
+                                                      : QDir(root).relativeFilePath(target.script));
+        for (const QString& file : std::as_const(target.codeFiles))
+            (target.unjudged.isEmpty() ? judged : unjudged).insert(file);
+        if (target.unjudged.isEmpty() || references == 0)
+            continue;
+        Note(target.script, 0, 0, "warning",
+            QStringLiteral("'%1' names %2 resource%3 in its code, but %4; they are not judged "
+                           "(give --build-dir BUILD of a configured build, or --qrc FILE)")
+                .arg(target.name)
+                .arg(references)
+                .arg(references == 1 ? QString() : QStringLiteral("s"))
+                .arg(target.unjudged),
+            "unjudged", target.name);
+    }
+    // Code that only unjudged targets build still names what it uses, as roots, but nothing of
+    // it is missing.
+    QVector<CodeReference> kept;
+    for (const CodeReference& reference : std::as_const(findings.references)) {
+        if (unjudged.contains(reference.file) && !judged.contains(reference.file)) {
+            const QString glob = EscapedWildcard(reference.url);
+            findings.usedGlobs.append(glob);
+            findings.globsByFile[reference.file].append(glob);
+        } else {
+            kept.append(reference);
+        }
+    }
+    findings.references = kept;
 }
 
 } // namespace Orvanta::Tessary::Tool::Discover

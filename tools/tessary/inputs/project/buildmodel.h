@@ -38,6 +38,15 @@ struct BuildTarget {
     QString folder; ///< the source folder that it is made in, absolute
     QStringList sources; ///< absolute and clean, in the order given
     QStringList links; ///< the names of the targets and libraries that it links, as written
+    /**
+     * The .qrc files that it compiles in, absolute and clean: those among its sources (for
+     * AUTORCC) and those that the build writes for it, as Qt's qt_add_resources() and
+     * qt_add_qml_module() do. Which of them the build writes is BuildModel::madeFiles'.
+     */
+    QStringList qrcFiles;
+    /** What building it makes, absolute: its program, its library, or an object library's
+     * objects; empty where the reader cannot know. */
+    QStringList artifacts;
     bool test = false; ///< a test executable: add_test(), qt_add_test(), CONFIG += testcase...
     /** Made under a condition that could not be decided for the profile. */
     bool conditional = false;

@@ -163,7 +163,10 @@ void Discovery::RunCMake(const QString& top, QStringList& run)
         for (const QString& output : generator.outputs)
             madeBy.insert(output, generator.what);
     }
-    fetchedFolders += evaluator.Fetched();
+    for (const QString& folder : evaluator.Fetched()) {
+        if (!findings.fetched.contains(folder))
+            findings.fetched.append(folder);
+    }
 }
 
 // Every handler of the project runs so: what it lists belongs to no target until it says so, and

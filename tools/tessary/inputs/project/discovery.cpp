@@ -208,6 +208,35 @@ void Discovery::GlobsOfTypeNames()
     }
 }
 
+// What the build fetches before it builds, and a fresh clone lacks: the git submodules that are
+// not checked out, and the folders that .gitignore names and that are not there.
+void Discovery::FindFetched()
+{
+    QString text;
+    if (ReadText(root + QStringLiteral("/.gitmodules"), maxScriptBytes, text)) {
+        static const QRegularExpression path(
+            QStringLiteral("^\\s*path\\s*=\\s*(.+?)\\s*$"), QRegularExpression::MultilineOption);
+        QRegularExpressionMatchIterator it = path.globalMatch(text);
+        while (it.hasNext()) {
+            const QString folder = QDir::cleanPath(root + slash + it.next().captured(1));
+            if (Under(folder, root) && QDir(folder).isEmpty())
+                findings.fetched.append(folder);
+        }
+    }
+    if (ReadText(root + QStringLiteral("/.gitignore"), maxScriptBytes, text)) {
+        for (QString line : text.split(QLatin1Char('\n'))) {
+            line = line.trimmed();
+            if (line.isEmpty() || line.startsWith(QLatin1Char('#'))
+                || line.startsWith(QLatin1Char('!')) || line.contains(QLatin1Char('*'))
+                || line.contains(QLatin1Char('?')) || line.contains(QLatin1Char('[')))
+                continue;
+            const QString folder = QDir::cleanPath(root + slash + line);
+            if (Under(folder, root) && !QFileInfo::exists(folder))
+                findings.fetched.append(folder);
+        }
+    }
+}
+
 } // namespace Orvanta::Tessary::Tool::Discover
 
 namespace Orvanta::Tessary::Tool {
@@ -228,8 +257,10 @@ Platform HostPlatform()
 bool PlatformNamed(const QString& name, Platform& platform)
 {
     static const QHash<QString, Platform> names { { QStringLiteral("linux"), Platform::Linux },
-        { QStringLiteral("windows"), Platform::Windows }, { QStringLiteral("macos"), Platform::MacOS },
-        { QStringLiteral("android"), Platform::Android }, { QStringLiteral("ios"), Platform::IOS } };
+        { QStringLiteral("windows"), Platform::Windows },
+        { QStringLiteral("macos"), Platform::MacOS },
+        { QStringLiteral("android"), Platform::Android },
+        { QStringLiteral("ios"), Platform::IOS } };
     const auto it = names.constFind(name.toLower());
     if (it == names.constEnd())
         return false;
@@ -256,7 +287,9 @@ bool DiscoverProject(const QString& folder, ProjectFindings& findings, QString& 
     Discovery discovery(root, findings);
     discovery.profile = reading.profile;
     findings.testsCheckLibraries = reading.tests;
+    findings.bundlesGiven = reading.bundlesGiven;
     discovery.Walk(root, 0);
+    discovery.FindFetched();
     discovery.FindBuildsBeside();
     discovery.builds.removeDuplicates();
     for (const QString& build : std::as_const(discovery.builds)) {
@@ -266,6 +299,9 @@ bool DiscoverProject(const QString& folder, ProjectFindings& findings, QString& 
     // A configured build names the exact files; without one, CMake's listings are read as rcc
     // would build them.
     discovery.listFiles = discovery.builds.isEmpty() && !buildGiven;
+    // A configured build gives each target its bundle, though not always one that the scripts
+    // attach to it.
+    findings.bundlesGiven = reading.bundlesGiven || !discovery.listFiles;
     const QStringList builds = givenBuilds + discovery.builds;
     if (!builds.isEmpty()) {
         const QFileInfo build(builds.constFirst());

@@ -76,6 +76,7 @@ public:
     void Walk(const QString& folder, int depth);
     void ReadCMakeFiles();
     void FindBuildsBeside();
+    void FindFetched();
     void ReadSources();
     void TakeQrcsUnder();
     void Attribute(qsizetype targetsBefore, qsizetype generatedBefore);
@@ -95,6 +96,16 @@ public:
         const QString& message, const char* rule = "", const QString& subject = QString());
     void AddQrc(const QString& script, const ScriptWord& word, const QString& path);
     bool ReadMadeQrc(const QString& script, const QString& path);
+    QString MakerOf(const QString& path) const;
+    // A .qrc that the build makes and that cannot be read here, and the target it belongs to.
+    struct Unread {
+        QString key;
+        QString folder;
+        QString qrc;
+        QString maker;
+    };
+    QVector<Unread> unread;
+    void SetAsideUnjudged(qsizetype targetsBefore);
     bool List(const QString& script, const ScriptWord& word, const QString& file,
         const QString& alias, const QString& prefix);
     void AddModule(const QString& target, const QString& uri, const QString& prefix);
@@ -205,7 +216,6 @@ public:
     QHash<QString, QString> madeBy;
     /** Steps that write files no one can name here, such as execute_process() scripts. */
     QStringList unnamedGenerators;
-    QStringList fetchedFolders;
     QSet<QString> unrunFolders; // of the CMakeLists.txt files that no top reaches
     QString NearestScriptFolder(const QString& file) const;
 

@@ -73,13 +73,17 @@ void Discovery::AddQrc(const QString& script, const ScriptWord& word, const QStr
         return;
     }
     qrcSeen.insert(path);
-    if (ReadMadeQrc(script, path))
+    if (!QFileInfo(path).isFile() && ReadMadeQrc(script, path))
         return;
-    if (path.startsWith(unbuilt)) {
+    const QString maker = QFileInfo(path).isFile() ? QString() : MakerOf(path);
+    if (!maker.isEmpty()) {
+        const QString name = path.startsWith(unbuilt) ? path.mid(unbuilt.size() + 1)
+                                                      : QDir(root).relativeFilePath(path);
         Note(script, word.line, word.column, "note",
-            QStringLiteral("'%1' is written into the build folder, and no configured build was "
+            QStringLiteral("'%1' is made by %2 when the build runs, and no configured build was "
                            "found; left out (--build-dir reads it)")
-                .arg(path.mid(unbuilt.size() + 1)));
+                .arg(name, maker));
+        unread.append({ owner, ownerFolder, name, maker });
         return;
     }
     if (QFileInfo(path).isFile()) {
@@ -117,6 +121,30 @@ bool Discovery::ReadMadeQrc(const QString& script, const QString& path)
     return true;
 }
 
+// What writes a file that the build makes: the command that names it as its output, a step that
+// writes files no one can name here when the file is not there, or the build itself for a file in
+// its folder. Empty for a file that is no one's output.
+QString Discovery::MakerOf(const QString& path) const
+{
+    if (running) {
+        for (const CMake::Evaluator::Generator& generator : running->Generators()) {
+            if (generator.outputs.contains(path))
+                return QStringLiteral("%1 at %2:%3")
+                    .arg(generator.what, QDir(root).relativeFilePath(generator.file))
+                    .arg(generator.line);
+        }
+        if (!QFileInfo::exists(path)) {
+            for (const CMake::Evaluator::Generator& generator : running->Generators()) {
+                if (generator.outputs.isEmpty())
+                    return QStringLiteral("%1 at %2:%3")
+                        .arg(generator.what, QDir(root).relativeFilePath(generator.file))
+                        .arg(generator.line);
+            }
+        }
+    }
+    return path.startsWith(unbuilt) ? QStringLiteral("the build") : QString();
+}
+
 // False when the file is left out.
 bool Discovery::List(const QString& script, const ScriptWord& word, const QString& file,
     const QString& alias, const QString& prefix)
@@ -146,6 +174,14 @@ bool Discovery::List(const QString& script, const ScriptWord& word, const QStrin
         entry.state = QrcEntry::State::NotRegular;
         Note(script, word.line, word.column, "error",
             QStringLiteral("'%1' is not a regular file; not read").arg(word.text));
+    } else if (const QString fetched = FetchedFolderOf(QDir::cleanPath(file),
+                   findings.fetched + (running ? running->Fetched() : QStringList()));
+               !fetched.isEmpty()) {
+        entry.state = QrcEntry::State::NotBuilt;
+        Note(script, word.line, word.column, "note",
+            QStringLiteral("'%1' is not fetched yet: the build fetches '%2'")
+                .arg(word.text, fetched),
+            "not-built", word.text);
     } else if (file.endsWith(QLatin1String(".qm"))
         || QFileInfo::exists(file + QLatin1String(".in"))) {
         entry.state = QrcEntry::State::NotBuilt;

@@ -44,6 +44,9 @@ struct ProjectTarget {
     QStringList codeFiles; ///< of ProjectFindings::codeFiles, those that belong to it
     QStringList links; ///< the names of the targets that it links, as the build writes them
     bool test = false; ///< a test executable, which checks its own code against its bundle
+    /** Why its code's references are not judged: its bundle is not known without the build, or
+     * no bundle of its was found. Empty when they are. */
+    QString unjudged;
     /** Made under a condition that could not be decided for the platform read for. */
     bool conditional = false;
 };
@@ -53,6 +56,9 @@ struct BuildReading {
     BuildProfile profile;
     /** Check the code of the libraries that a test links against the test's bundle too. */
     bool tests = false;
+    /** Bundles are given besides the project (--qrc, --rcc, --dir), so that a target with none
+     * of its own may still be judged against them. */
+    bool bundlesGiven = false;
 };
 
 /** What a project's sources and build say about its resources. */
@@ -72,6 +78,9 @@ struct ProjectFindings {
     QVector<TypeName> typeNames; ///< pairs of literals that may name a module's type, from code
     QStringList importPaths; ///< resource folders that code adds to a QML engine's import path
     QStringList externals; ///< resources that the bundle names but the build keeps beside it
+    /** Folders that the build fetches before it builds, absolute: git submodules that are not
+     * checked out, FetchContent's and ExternalProject's sources, folders that .gitignore names. */
+    QStringList fetched;
     QVector<QrcNote> notes; ///< what is worth saying, located in the file it is about
     QVector<ProjectTarget> targets; ///< in the order of the build files
     /** usedGlobs again, by the code file whose text asks for them. */
@@ -82,6 +91,7 @@ struct ProjectFindings {
     QString defaultRootReason;
     /** Whether a test's own bundle judges the code of the libraries that it links. */
     bool testsCheckLibraries = false;
+    bool bundlesGiven = false;
 };
 
 /**
