@@ -114,6 +114,11 @@ QString Describe(const Files& files, const QStringList& cmake, const QStringList
     };
     block(QStringLiteral("cmake -P"), cmake);
     block(QStringLiteral("evaluator"), evaluator);
+    int same = 0;
+    while (same < cmake.size() && same < evaluator.size() && cmake.at(same) == evaluator.at(same))
+        ++same;
+    if (same < cmake.size() || same < evaluator.size())
+        text += QStringLiteral("=== the first line that differs is line %1\n").arg(same + 1);
     return text;
 }
 
