@@ -185,8 +185,9 @@ QString ReadUnquoted(Cursor& cursor)
 }
 
 // The arguments of a command, from after its '(' to its matching ')' or the end of the text.
-QVector<ScriptWord> ReadArguments(Cursor& cursor)
+QVector<ScriptWord> ReadArguments(Cursor& cursor, bool& closed)
 {
+    closed = false;
     QVector<ScriptWord> arguments;
     int depth = 0;
     while (!cursor.AtEnd()) {
@@ -202,13 +203,14 @@ QVector<ScriptWord> ReadArguments(Cursor& cursor)
         } else if (c == QLatin1Char(')')) {
             if (depth-- == 0) {
                 cursor.Next();
+                closed = true;
                 break;
             }
             arguments.append({ QStringLiteral(")"), cursor.Line(), cursor.Column(), false,
                 QStringLiteral(")"), false });
             cursor.Next();
         } else {
-            ScriptWord word { QString(), cursor.Line(), cursor.Column(), true };
+            ScriptWord word { QString(), cursor.Line(), cursor.Column(), true, QString(), false };
             const int equals = cursor.BracketOpening();
             if (c == QLatin1Char('"')) {
                 word.text = ReadQuoted(cursor, &word.raw);
@@ -233,7 +235,7 @@ QVector<ScriptWord> ReadArguments(Cursor& cursor)
 
 } // namespace
 
-QVector<CMakeCommand> ParseCMake(const QString& text)
+QVector<CMakeCommand> ParseCMake(const QString& text, QString* error)
 {
     QVector<CMakeCommand> commands;
     Cursor cursor(text);
@@ -262,7 +264,13 @@ QVector<CMakeCommand> ParseCMake(const QString& text)
         if (cursor.Peek() != QLatin1Char('('))
             continue;
         cursor.Next();
-        command.arguments = ReadArguments(cursor);
+        bool closed = false;
+        command.arguments = ReadArguments(cursor, closed);
+        if (!closed && error && error->isEmpty())
+            *error = QStringLiteral("%1:%2: %3() is not closed before the end of the file")
+                         .arg(command.line)
+                         .arg(command.column)
+                         .arg(command.name);
         commands.append(command);
     }
     return commands;

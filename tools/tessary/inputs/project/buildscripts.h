@@ -33,10 +33,10 @@ struct CMakeCommand {
 /**
  * Splits @p text into CMake commands as CMake's own grammar does: quoted, bracket and unquoted
  * arguments, line and bracket comments, escapes. Variables are left as written. A command cut
- * short by the end of the text ends there; text that is no command is gone past. The work grows
- * with the text alone.
+ * short by the end of the text ends there, and @p error, when given, says where it began; text
+ * that is no command is gone past. The work grows with the text alone.
  */
-QVector<CMakeCommand> ParseCMake(const QString& text);
+QVector<CMakeCommand> ParseCMake(const QString& text, QString* error = nullptr);
 
 /** One statement of a qmake .pro or .pri file: an assignment, or a call such as include(). */
 struct QmakeStatement {

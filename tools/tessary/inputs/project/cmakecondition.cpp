@@ -17,6 +17,14 @@ namespace {
 // What CMake's sscanf("%lg") takes: the longest number at the start.
 bool ScanNumber(const QString& text, double& value)
 {
+    static const QRegularExpression hex(QStringLiteral("^\\s*([+-]?)0[xX]([0-9a-fA-F]+)"));
+    const QRegularExpressionMatch hexMatch = hex.match(text);
+    if (hexMatch.hasMatch()) {
+        value = double(hexMatch.captured(2).toULongLong(nullptr, 16));
+        if (hexMatch.captured(1) == QLatin1String("-"))
+            value = -value;
+        return true;
+    }
     static const QRegularExpression number(
         QStringLiteral(
             "^\\s*([+-]?(?:(?:\\d+\\.?\\d*|\\.\\d+)(?:[eE][+-]?\\d+)?|inf(?:inity)?|nan))"),
@@ -80,8 +88,7 @@ public:
         Unary(tokens);
         Binary(tokens);
         Not(tokens);
-        Logical(tokens, QStringLiteral("AND"));
-        Logical(tokens, QStringLiteral("OR"));
+        Logical(tokens);
         if (tokens.isEmpty())
             return Truth::False;
         if (tokens.size() != 1) {
@@ -195,11 +202,12 @@ private:
         }
     }
 
-    void Logical(QVector<Token>& tokens, const QString& keyword)
+    // AND and OR bind alike, from the left, as CMake reads them.
+    void Logical(QVector<Token>& tokens)
     {
-        const bool isAnd = keyword == QLatin1String("AND");
         for (qsizetype i = 0; i + 2 < tokens.size(); ++i) {
-            if (!IsKeyword(tokens.at(i + 1), isAnd ? "AND" : "OR"))
+            const bool isAnd = IsKeyword(tokens.at(i + 1), "AND");
+            if (!isAnd && !IsKeyword(tokens.at(i + 1), "OR"))
                 continue;
             const Truth left = BooleanOf(tokens.at(i));
             const Truth right = BooleanOf(tokens.at(i + 2));
@@ -239,7 +247,7 @@ private:
     Truth Defined(const QString& name) const
     {
         if (name.startsWith(QLatin1String("ENV{")) && name.endsWith(QLatin1Char('}')))
-            return Of(qEnvironmentVariableIsSet(name.mid(4, name.size() - 5).toLocal8Bit()));
+            return Of(evaluator.HasEnvironment(name.mid(4, name.size() - 5)));
         if (name.startsWith(QLatin1String("CACHE{")) && name.endsWith(QLatin1Char('}')))
             return Of(evaluator.InCache(name.mid(6, name.size() - 7)));
         if (evaluator.Defined(name))
@@ -345,7 +353,9 @@ private:
             const QString list = evaluator.Get(right.text);
             if (!IsKnown(item) || !IsKnown(list))
                 return Truth::Unknown;
-            return Of(evaluator.Defined(right.text) && SplitList(list, true).contains(item));
+            const QStringList items
+                = list.isEmpty() ? QStringList { QString() } : SplitList(list, true);
+            return Of(evaluator.Defined(right.text) && items.contains(item));
         }
         if (name == QLatin1String("IS_NEWER_THAN"))
             return Truth::Unknown;

@@ -25,7 +25,7 @@ void Set(Evaluator& evaluator, const Call& call)
         return;
     const QString& name = words.at(0);
     if (name.startsWith(QLatin1String("ENV{")) && name.endsWith(QLatin1Char('}'))) {
-        // The tool's own environment is left as it is; the build's is not known past here.
+        evaluator.SetEnvironment(name.mid(4, name.size() - 5), words.value(1));
         return;
     }
     QStringList values = words.mid(1);
@@ -59,7 +59,9 @@ void Unset(Evaluator& evaluator, const Call& call)
     const QStringList words = call.Texts();
     if (words.isEmpty())
         return;
-    if (words.value(1) == QLatin1String("CACHE"))
+    if (words.at(0).startsWith(QLatin1String("ENV{")) && words.at(0).endsWith(QLatin1Char('}')))
+        evaluator.SetEnvironment(words.at(0).mid(4, words.at(0).size() - 5), QString());
+    else if (words.value(1) == QLatin1String("CACHE"))
         evaluator.UnsetCache(words.at(0));
     else if (words.value(1) == QLatin1String("PARENT_SCOPE"))
         evaluator.UnsetInParent(words.at(0));
@@ -317,6 +319,8 @@ void ParseArguments(Evaluator& evaluator, const Call& call)
 {
     QStringList words = call.Texts();
     QStringList arguments;
+    // PARSE_ARGV keeps each argument one value: a list of several has their ';' escaped.
+    bool escaped = false;
     if (words.value(0) == QLatin1String("PARSE_ARGV")) {
         if (words.size() < 5)
             return;
@@ -324,6 +328,7 @@ void ParseArguments(Evaluator& evaluator, const Call& call)
         const int count = evaluator.Get(QStringLiteral("ARGC")).toInt();
         for (int i = from; i < count; ++i)
             arguments.append(evaluator.Get(QStringLiteral("ARGV") + QString::number(i)));
+        escaped = true;
         words = words.mid(2, 4);
     } else {
         if (words.size() < 4)
@@ -378,7 +383,11 @@ void ParseArguments(Evaluator& evaluator, const Call& call)
         evaluator.Set(prefix + option,
             seen.contains(option) ? QStringLiteral("TRUE") : QStringLiteral("FALSE"));
     for (const QString& keyword : single + multi) {
-        const QStringList got = values.value(keyword);
+        QStringList got = values.value(keyword);
+        if (escaped && multi.contains(keyword)) {
+            for (QString& item : got)
+                item.replace(QLatin1Char(';'), QLatin1String("\\;"));
+        }
         if (got.isEmpty())
             evaluator.Unset(prefix + keyword);
         else
@@ -388,6 +397,7 @@ void ParseArguments(Evaluator& evaluator, const Call& call)
         evaluator.Unset(prefix + QStringLiteral("UNPARSED_ARGUMENTS"));
     else
         evaluator.Set(prefix + QStringLiteral("UNPARSED_ARGUMENTS"), Joined(unparsed));
+    std::sort(missing.begin(), missing.end());
     if (missing.isEmpty())
         evaluator.Unset(prefix + QStringLiteral("KEYWORDS_MISSING_VALUES"));
     else

@@ -187,6 +187,22 @@ QString Evaluator::Lookup(const QString& name) const
     return QString();
 }
 
+QString Evaluator::Environment(const QString& name) const
+{
+    const auto set = environment.constFind(name);
+    if (set != environment.constEnd())
+        return *set;
+    return qEnvironmentVariable(name.toLocal8Bit().constData());
+}
+
+bool Evaluator::HasEnvironment(const QString& name) const
+{
+    const auto set = environment.constFind(name);
+    if (set != environment.constEnd())
+        return !set->isNull();
+    return qEnvironmentVariableIsSet(name.toLocal8Bit().constData());
+}
+
 QString Evaluator::Get(const QString& name) const
 {
     return Lookup(name);
@@ -349,9 +365,7 @@ QString Evaluator::Reference(const QString& text, qsizetype& at, int nesting) co
                 const bool cached = skip == 7;
                 at += skip;
                 const QString inner = Reference(text, at, nesting + 1);
-                name += env  ? QString::fromLocal8Bit(qgetenv(inner.toLocal8Bit().constData()))
-                    : cached ? cache.value(inner)
-                             : Lookup(inner);
+                name += env ? Environment(inner) : cached ? cache.value(inner) : Lookup(inner);
                 continue;
             }
         }
@@ -418,7 +432,7 @@ QString Evaluator::Evaluate(const ScriptWord& word) const
                 at += skip;
                 const QString name = Reference(raw, at, 0);
                 if (skip == 5)
-                    value += QString::fromLocal8Bit(qgetenv(name.toLocal8Bit().constData()));
+                    value += Environment(name);
                 else if (skip == 7)
                     value += cache.value(name);
                 else
@@ -489,7 +503,13 @@ std::shared_ptr<Evaluator::Parsed> Evaluator::Parse(const QString& file)
         return nullptr;
     auto parsed = std::make_shared<Parsed>();
     parsed->file = file;
-    parsed->commands = ParseCMake(text);
+    QString parseError;
+    parsed->commands = ParseCMake(text, &parseError);
+    // A script that CMake cannot parse runs no line of it.
+    if (!parseError.isEmpty() && settings.script) {
+        Stop(QStringLiteral("%1: %2").arg(file, parseError));
+        return nullptr;
+    }
     parsed->blocks = MatchBlocks(parsed->commands);
     // What the code writes may change before it is included again.
     if (!written.contains(file))
@@ -775,7 +795,7 @@ Evaluator::Flow Evaluator::RunBranches(
     // PARENT_SCOPE may have reached a scope below, so every level that all results share is merged.
     qsizetype levels = before.size();
     for (const auto& result : std::as_const(results))
-        levels = std::min(levels, result.size());
+        levels = std::min<qsizetype>(levels, result.size());
     scopes = results.constFirst();
     scopes.resize(levels);
     for (qsizetype level = 0; level < levels; ++level) {
@@ -812,7 +832,13 @@ Evaluator::Flow Evaluator::RunForeach(const std::shared_ptr<Parsed>& parsed, int
         return Flow::Normal;
     QStringList variables { words.constFirst().text };
     QVector<QStringList> rows; // the values of the variables, one row a pass
-    const QStringList texts = Call { {}, words, {}, 0, 0 }.Texts();
+    QStringList texts = Call { {}, words, {}, 0, 0 }.Texts();
+    // foreach(a b IN ZIP_LISTS x y) names a variable for each list.
+    const qsizetype in = texts.indexOf(QLatin1String("IN"));
+    if (in > 1 && texts.value(in + 1) == QLatin1String("ZIP_LISTS")) {
+        variables = texts.mid(0, in);
+        texts = QStringList { texts.constFirst() } + texts.mid(in);
+    }
     if (texts.size() >= 2 && texts.at(1) == QLatin1String("RANGE")) {
         const QStringList bounds = texts.mid(2);
         qint64 from = 0;
@@ -839,7 +865,7 @@ Evaluator::Flow Evaluator::RunForeach(const std::shared_ptr<Parsed>& parsed, int
             else if (text == QLatin1String("ZIP_LISTS"))
                 mode = Zip;
             else if (mode == Lists) {
-                for (const QString& item : SplitList(Get(text)))
+                for (const QString& item : SplitList(Get(text), true))
                     rows.append({ item });
             } else if (mode == Items)
                 rows.append({ text });
@@ -848,13 +874,15 @@ Evaluator::Flow Evaluator::RunForeach(const std::shared_ptr<Parsed>& parsed, int
         }
         if (mode == Zip || !zipped.isEmpty()) {
             rows.clear();
-            const QString stem = variables.constFirst();
-            variables.clear();
-            for (int i = 0; i < zipped.size(); ++i)
-                variables.append(stem + QLatin1Char('_') + QString::number(i));
+            if (variables.size() == 1) {
+                const QString stem = variables.constFirst();
+                variables.clear();
+                for (int i = 0; i < zipped.size(); ++i)
+                    variables.append(stem + QLatin1Char('_') + QString::number(i));
+            }
             qsizetype longest = 0;
             for (const QStringList& list : std::as_const(zipped))
-                longest = std::max(longest, list.size());
+                longest = std::max<qsizetype>(longest, list.size());
             for (qsizetype row = 0; row < longest; ++row) {
                 QStringList values;
                 for (const QStringList& list : std::as_const(zipped))
@@ -987,6 +1015,8 @@ void Evaluator::RunCommand(const CMakeCommand& command, const QString& file)
         run(*this, call);
     } else if (fallback) {
         fallback(*this, call);
+    } else if (settings.script) {
+        Stop(QStringLiteral("Unknown CMake command \"%1\"").arg(command.name));
     }
 }
 
@@ -1012,6 +1042,13 @@ void Evaluator::Invoke(const Definition& definition, const Call& call)
         return;
     }
     const QStringList values = call.Texts();
+    // CMake stops at a call with too few arguments; a project is read on past it.
+    if (values.size() < definition.parameters.size() && settings.script) {
+        Stop(QStringLiteral("%1() takes at least %2 arguments")
+                 .arg(call.name)
+                 .arg(definition.parameters.size()));
+        return;
+    }
     QStringList extra = values.mid(definition.parameters.size());
     QVector<QPair<QString, QString>> bindings;
     for (int i = 0; i < definition.parameters.size(); ++i)

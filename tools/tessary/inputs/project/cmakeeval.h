@@ -102,6 +102,14 @@ public:
     /** Makes every variable whose name begins with @p prefix unknown until the code sets it, as
      * find_package() leaves what it finds. */
     void AddUnknownPrefix(const QString& prefix);
+    /** The environment as the code sees it: the tool's own, with what set(ENV{}) changed, which
+     * the tool's own environment never sees. */
+    QString Environment(const QString& name) const;
+    bool HasEnvironment(const QString& name) const;
+    void SetEnvironment(const QString& name, const QString& value)
+    {
+        environment.insert(name, value);
+    }
     QString GlobalProperty(const QString& name) const { return globalProperties.value(name); }
     void SetGlobalProperty(const QString& name, const QString& value)
     {
@@ -232,6 +240,7 @@ private:
     QVector<int> directoryScopes; // where each directory's scope stands in scopes
     QHash<QString, QString> cache;
     QHash<QString, QString> globalProperties;
+    QHash<QString, QString> environment; // what set(ENV{}) set; a null value for unset(ENV{})
     QStringList unknownPrefixes;
     QHash<QString, QString> written;
     QStringList writtenOrder;

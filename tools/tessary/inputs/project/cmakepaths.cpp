@@ -147,7 +147,16 @@ void File(Evaluator& evaluator, const Call& call)
             return;
         }
         if (mode == QLatin1String("READ")) {
-            evaluator.Set(words.at(2), text);
+            QByteArray bytes = text.toUtf8();
+            const qsizetype offset = words.indexOf(QLatin1String("OFFSET"));
+            const qsizetype limit = words.indexOf(QLatin1String("LIMIT"));
+            if (offset > 2)
+                bytes = bytes.mid(words.value(offset + 1).toLongLong());
+            if (limit > 2)
+                bytes = bytes.left(words.value(limit + 1).toLongLong());
+            evaluator.Set(words.at(2),
+                words.contains(QLatin1String("HEX")) ? QString::fromLatin1(bytes.toHex())
+                                                     : QString::fromUtf8(bytes));
             return;
         }
         QRegularExpression filter;
@@ -268,9 +277,13 @@ void FilenameComponent(Evaluator& evaluator, const Call& call)
     QString value;
     if (!IsKnown(path))
         value = Evaluator::Unknown();
-    else if (part == QLatin1String("DIRECTORY") || part == QLatin1String("PATH"))
-        value = FolderOf(path);
-    else if (part == QLatin1String("NAME"))
+    else if (part == QLatin1String("DIRECTORY") || part == QLatin1String("PATH")) {
+        // The folder of "dir/sub/" is dir: CMake drops a trailing '/' before it looks.
+        QString trimmed = path;
+        while (trimmed.size() > 1 && trimmed.endsWith(QLatin1Char('/')))
+            trimmed.chop(1);
+        value = FolderOf(trimmed);
+    } else if (part == QLatin1String("NAME"))
         value = name;
     else if (part == QLatin1String("EXT"))
         value = firstDot < 0 ? QString() : name.mid(firstDot);

@@ -2,7 +2,6 @@
 
 #include "inputs/project/cmakeeval.h"
 
-#include <QCollator>
 #include <QRegularExpression>
 
 namespace Orvanta::Tessary::Tool::CMake {
@@ -74,7 +73,42 @@ void StoreMatch(Evaluator& evaluator, const QRegularExpressionMatch& match)
     evaluator.Set(QStringLiteral("CMAKE_MATCH_COUNT"), QString::number(match.lastCapturedIndex()));
 }
 
-QString Transformed(const QString& item, const QString& action, const QStringList& arguments)
+// Every match of @p expression in @p input, as CMake finds them: each search begins where the
+// last match ended, and '^' holds there, as at the start. A match of nothing ends the search
+// one character further on, so that it cannot loop.
+QVector<QPair<qsizetype, QRegularExpressionMatch>> AllMatches(
+    const QRegularExpression& expression, const QString& input)
+{
+    QVector<QPair<qsizetype, QRegularExpressionMatch>> matches;
+    qsizetype base = 0;
+    while (base <= input.size() && matches.size() < maxItems) {
+        const QRegularExpressionMatch match = expression.match(input.mid(base));
+        if (!match.hasMatch())
+            break;
+        matches.append({ base, match });
+        base += match.capturedLength() == 0 ? match.capturedStart() + 1 : match.capturedEnd();
+    }
+    return matches;
+}
+
+QString ReplacedAll(const QRegularExpression& expression, const QString& input,
+    const QString& replacement, QRegularExpressionMatch& last)
+{
+    QString out;
+    qsizetype at = 0;
+    for (const auto& [base, match] : AllMatches(expression, input)) {
+        const qsizetype start = base + match.capturedStart();
+        out += input.mid(at, start - at) + Replacement(replacement, match);
+        at = base + match.capturedEnd();
+        if (match.capturedLength() == 0 && at < input.size())
+            out += input.at(at++);
+        last = match;
+    }
+    return at < input.size() ? out + input.mid(at) : out;
+}
+
+QString Transformed(
+    const QString& item, const QString& action, const QStringList& arguments, Evaluator& evaluator)
 {
     if (action == QLatin1String("APPEND"))
         return item + arguments.value(0);
@@ -89,19 +123,47 @@ QString Transformed(const QString& item, const QString& action, const QStringLis
     if (action == QLatin1String("GENEX_STRIP"))
         return item.contains(QLatin1String("$<")) ? QString() : item;
     if (action == QLatin1String("REPLACE")) {
-        const QRegularExpression expression(arguments.value(0));
-        QString out;
-        qsizetype at = 0;
-        QRegularExpressionMatchIterator it = expression.globalMatch(item);
-        while (it.hasNext()) {
-            const QRegularExpressionMatch match = it.next();
-            out += item.mid(at, match.capturedStart() - at)
-                + Replacement(arguments.value(1), match);
-            at = match.capturedEnd();
-        }
-        return out + item.mid(at);
+        QRegularExpressionMatch last;
+        const QString out
+            = ReplacedAll(QRegularExpression(arguments.value(0)), item, arguments.value(1), last);
+        if (last.hasMatch())
+            StoreMatch(evaluator, last);
+        return out;
     }
     return item;
+}
+
+// Runs of digits compared by their numbers, and the rest by code units, as strverscmp() does.
+bool NaturalLess(const QString& a, const QString& b)
+{
+    qsizetype i = 0;
+    qsizetype j = 0;
+    while (i < a.size() && j < b.size()) {
+        if (a.at(i).isDigit() && b.at(j).isDigit()) {
+            qsizetype endA = i;
+            qsizetype endB = j;
+            while (endA < a.size() && a.at(endA).isDigit())
+                ++endA;
+            while (endB < b.size() && b.at(endB).isDigit())
+                ++endB;
+            const QString x = a.mid(i, endA - i);
+            const QString y = b.mid(j, endB - j);
+            const QString trimmedX = x.mid(x.size() - QString::number(x.toULongLong()).size());
+            const QString trimmedY = y.mid(y.size() - QString::number(y.toULongLong()).size());
+            if (trimmedX.size() != trimmedY.size())
+                return trimmedX.size() < trimmedY.size();
+            if (trimmedX != trimmedY)
+                return trimmedX < trimmedY;
+            i = endA;
+            j = endB;
+            continue;
+        }
+        if (a.at(i) != b.at(j))
+            return a.at(i) < b.at(j);
+        ++i;
+        ++j;
+    }
+    return a.size() - i < b.size() - j;
 }
 
 void List(Evaluator& evaluator, const Call& call)
@@ -225,12 +287,15 @@ void List(Evaluator& evaluator, const Call& call)
         const bool descending = rest.contains(QLatin1String("DESCENDING"));
         const bool insensitive = rest.contains(QLatin1String("INSENSITIVE"));
         const bool natural = rest.contains(QLatin1String("NATURAL"));
-        QCollator collator;
-        collator.setNumericMode(true);
+        const bool basename = rest.contains(QLatin1String("FILE_BASENAME"));
         std::stable_sort(items.begin(), items.end(), [&](const QString& a, const QString& b) {
-            const QString x = insensitive ? a.toLower() : a;
-            const QString y = insensitive ? b.toLower() : b;
-            return natural ? collator.compare(x, y) < 0 : x < y;
+            QString x = insensitive ? a.toLower() : a;
+            QString y = insensitive ? b.toLower() : b;
+            if (basename) {
+                x = x.mid(x.lastIndexOf(QLatin1Char('/')) + 1);
+                y = y.mid(y.lastIndexOf(QLatin1Char('/')) + 1);
+            }
+            return natural ? NaturalLess(x, y) : x < y;
         });
         if (descending)
             std::reverse(items.begin(), items.end());
@@ -289,7 +354,7 @@ void List(Evaluator& evaluator, const Call& call)
         }
         for (qsizetype at = 0; at < items.size(); ++at) {
             if (chosen.at(at))
-                items[at] = Transformed(items.at(at), action, arguments);
+                items[at] = Transformed(items.at(at), action, arguments, evaluator);
         }
         evaluator.Set(output, Joined(items));
     }
@@ -364,35 +429,19 @@ void String(Evaluator& evaluator, const Call& call)
         } else if (how == QLatin1String("MATCHALL")) {
             const QString input = rest.mid(3).join(QString());
             QStringList all;
-            QRegularExpressionMatchIterator it = expression.globalMatch(input);
             QRegularExpressionMatch last;
-            while (it.hasNext() && all.size() < maxItems) {
-                last = it.next();
-                if (last.capturedLength() == 0)
+            for (const auto& found : AllMatches(expression, input)) {
+                if (found.second.capturedLength() == 0)
                     break;
+                last = found.second;
                 all.append(last.captured(0));
             }
             StoreMatch(evaluator, last);
             set(rest.at(2), Joined(all));
         } else if (how == QLatin1String("REPLACE") && rest.size() >= 4) {
             const QString input = rest.mid(4).join(QString());
-            QString out;
-            qsizetype at = 0;
-            QRegularExpressionMatchIterator it = expression.globalMatch(input);
             QRegularExpressionMatch last;
-            while (it.hasNext()) {
-                last = it.next();
-                out += input.mid(at, last.capturedStart() - at) + Replacement(rest.at(2), last);
-                at = last.capturedEnd();
-                if (last.capturedLength() == 0) {
-                    if (at < input.size())
-                        out += input.at(at);
-                    ++at;
-                    it = expression.globalMatch(input, at);
-                }
-            }
-            if (at < input.size())
-                out += input.mid(at);
+            const QString out = ReplacedAll(expression, input, rest.at(2), last);
             StoreMatch(evaluator, last);
             set(rest.at(3), out);
         }
@@ -433,6 +482,9 @@ void String(Evaluator& evaluator, const Call& call)
         if (rest.size() >= 2)
             set(rest.at(1),
                 rest.at(0).contains(QLatin1String("$<")) ? Evaluator::Unknown() : rest.at(0));
+    } else if (mode == QLatin1String("HEX")) {
+        if (rest.size() >= 2)
+            set(rest.at(1), QString::fromLatin1(rest.at(0).toUtf8().toHex()));
     } else if (mode == QLatin1String("CONFIGURE")) {
         if (rest.size() >= 2)
             set(rest.at(1), evaluator.Configure(rest.at(0), rest.contains(QLatin1String("@ONLY"))));
@@ -592,7 +644,7 @@ void Math(Evaluator& evaluator, const Call& call)
     const bool hex = words.size() >= 5 && words.at(3) == QLatin1String("OUTPUT_FORMAT")
         && words.at(4) == QLatin1String("HEXADECIMAL");
     evaluator.Set(words.at(1),
-        hex ? QStringLiteral("0x") + QString::number(value, 16) : QString::number(value));
+        hex ? QStringLiteral("0x") + QString::number(quint64(value), 16) : QString::number(value));
 }
 
 } // namespace

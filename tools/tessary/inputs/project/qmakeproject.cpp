@@ -81,7 +81,7 @@ void Discovery::ReadQmake(const QString& file, int depth)
                     group.files.clear();
                 for (const ScriptWord& word : statement.values)
                     group.files.append({ ExpandQmake(word.text, folder, proFolder, qmakeVariables),
-                        word.line, word.column, word.quoted });
+                        word.line, word.column, word.quoted, QString(), false });
                 group.script = canonical;
             } else if (field == QLatin1String("prefix") && !statement.values.isEmpty()) {
                 group.prefix = statement.values.constFirst().text;
