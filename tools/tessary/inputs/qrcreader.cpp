@@ -494,7 +494,7 @@ void Reader::Add(
         else
             Note(fileAt, "note",
                 QStringLiteral("%1 is not fetched yet: the build fetches '%2'")
-                    .arg(Quoted(written), folder),
+                    .arg(Quoted(written), QDir(root).relativeFilePath(folder)),
                 "not-built", written);
         break;
     }

@@ -203,7 +203,7 @@ void Discovery::TakeModel(const BuildModel& model)
     linksOf.clear();
     testKeys.clear();
     attachments.clear();
-    findings.qrcFiles.resize(qrcsBefore);
+    findings.qrcFiles.erase(findings.qrcFiles.begin() + qrcsBefore, findings.qrcFiles.end());
     for (const BuildTarget& target : model.targets) {
         if (target.kind == BuildTarget::Kind::Utility)
             continue;

@@ -180,7 +180,7 @@ bool Discovery::List(const QString& script, const ScriptWord& word, const QStrin
         entry.state = QrcEntry::State::NotBuilt;
         Note(script, word.line, word.column, "note",
             QStringLiteral("'%1' is not fetched yet: the build fetches '%2'")
-                .arg(word.text, fetched),
+                .arg(word.text, QDir(root).relativeFilePath(fetched)),
             "not-built", word.text);
     } else if (file.endsWith(QLatin1String(".qm"))
         || QFileInfo::exists(file + QLatin1String(".in"))) {

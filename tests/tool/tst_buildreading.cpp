@@ -1,0 +1,223 @@
+#include "toolrun.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+// Projects whose builds name their resources only once CMake has run their code: through
+// include(), PARENT_SCOPE, conditions, configure-time files, fetched folders and tests that link a
+// library. Each is checked whole, and again with one reference broken on purpose.
+
+namespace {
+
+using Files = QList<QPair<QString, QByteArray>>;
+
+const QByteArray header = "cmake_minimum_required(VERSION 3.16)\nproject(p LANGUAGES CXX)\n"
+                          "find_package(Qt6 REQUIRED COMPONENTS Widgets)\n";
+
+Files IncludedCMakeFiles(const QByteArray& code)
+{
+    return { { QStringLiteral("CMakeLists.txt"),
+                 header + "qt_add_executable(a2 main.cpp)\ninclude(cmake/Resources.cmake)\n" },
+        { QStringLiteral("cmake/Resources.cmake"),
+            "qt_add_resources(a2 \"img\" PREFIX \"/\" FILES images/logo.png)\n"
+            "target_sources(a2 PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/more.qrc)\n" },
+        { QStringLiteral("more.qrc"),
+            "<RCC><qresource prefix=\"/more\"><file>images/logo.png</file></qresource></RCC>\n" },
+        { QStringLiteral("images/logo.png"), "png" }, { QStringLiteral("main.cpp"), code } };
+}
+
+Files ListsHandedUp(const QByteArray& code)
+{
+    return { { QStringLiteral("CMakeLists.txt"),
+                 header + "qt_add_executable(app main.cpp)\nadd_subdirectory(view)\n"
+                          "qt_add_qml_module(app URI App VERSION 1.0 QML_FILES ${APP_QML})\n" },
+        { QStringLiteral("view/CMakeLists.txt"),
+            "list(APPEND APP_QML view/Main.qml view/Card.qml)\n"
+            "set(APP_QML ${APP_QML} PARENT_SCOPE)\n" },
+        { QStringLiteral("view/Main.qml"), "import QtQuick\nItem { Card { } }\n" },
+        { QStringLiteral("view/Card.qml"), "import QtQuick\nItem { }\n" },
+        { QStringLiteral("main.cpp"), code } };
+}
+
+Files TargetNamedInBranches(const QByteArray& code)
+{
+    return { { QStringLiteral("CMakeLists.txt"),
+                 header
+                     + "if(UNIX AND NOT APPLE)\n  set(APP_TARGET viewer)\nelseif(WIN32)\n"
+                       "  set(APP_TARGET viewer-win)\nelse()\n  set(APP_TARGET viewer-mac)\n"
+                       "endif()\nset(PROGNAME ${APP_TARGET})\nset(APP_RES app.qrc)\n"
+                       "add_executable(${PROGNAME} WIN32 main.cpp ${APP_RES})\n"
+                       "add_executable(helper helper.cpp)\n" },
+        { QStringLiteral("app.qrc"),
+            "<RCC><qresource prefix=\"/\"><file>icon.png</file></qresource></RCC>\n" },
+        { QStringLiteral("icon.png"), "png" }, { QStringLiteral("main.cpp"), code },
+        { QStringLiteral("helper.cpp"), "int main() { return 0; }\n" } };
+}
+
+Files MadeAtConfigureTime(const QByteArray& code)
+{
+    return { { QStringLiteral("CMakeLists.txt"),
+                 header
+                     + "execute_process(COMMAND python3 ${CMAKE_CURRENT_SOURCE_DIR}/gen.py)\n"
+                       "qt_add_executable(app main.cpp ${CMAKE_CURRENT_SOURCE_DIR}/generated.qrc)\n"
+                       "file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/written.qrc \"<RCC><qresource "
+                       "prefix=\\\"/w\\\"><file alias=\\\"w.txt\\\">"
+                       "${CMAKE_CURRENT_SOURCE_DIR}/w.txt</file>"
+                       "</qresource></RCC>\")\n"
+                       "qt_add_executable(writer writer.cpp ${CMAKE_CURRENT_BINARY_DIR}/written.qrc)\n" },
+        { QStringLiteral("gen.py"), "print('writes generated.qrc')\n" },
+        { QStringLiteral("w.txt"), "w" },
+        { QStringLiteral("main.cpp"), "QIcon a(\":/gen/a.png\");\n" },
+        { QStringLiteral("writer.cpp"), code } };
+}
+
+Files FetchedFolder(const QByteArray& code)
+{
+    return { { QStringLiteral("CMakeLists.txt"),
+                 header + "qt_add_executable(app main.cpp app.qrc)\n" },
+        { QStringLiteral(".gitignore"), "build/\nthird_party/icons\n" },
+        { QStringLiteral("app.qrc"),
+            "<RCC><qresource prefix=\"/\"><file>third_party/icons/a.svg</file>"
+            "<file>own.svg</file></qresource></RCC>\n" },
+        { QStringLiteral("own.svg"), "<svg/>" }, { QStringLiteral("main.cpp"), code } };
+}
+
+Files TestsLinkingALibrary(const QByteArray& code)
+{
+    return { { QStringLiteral("CMakeLists.txt"),
+                 header
+                     + "add_library(gui STATIC gui/cursor.cpp)\nqt_add_executable(app main.cpp)\n"
+                       "target_link_libraries(app PRIVATE gui)\n"
+                       "qt_add_resources(app \"icons\" PREFIX / FILES icons/cursor.svg)\n"
+                       "add_executable(test_gui tests/test_gui.cpp)\n"
+                       "target_link_libraries(test_gui PRIVATE gui Qt6::Test)\n"
+                       "add_test(NAME test_gui COMMAND test_gui)\n" },
+        { QStringLiteral("icons/cursor.svg"), "<svg/>" },
+        { QStringLiteral("gui/cursor.cpp"), code },
+        { QStringLiteral("main.cpp"), "int main() { return 0; }\n" },
+        { QStringLiteral("tests/test_gui.cpp"), "int main() { return 0; }\n" } };
+}
+
+Files NoBundle(const QByteArray& code)
+{
+    return { { QStringLiteral("CMakeLists.txt"), header + "qt_add_executable(app main.cpp)\n" },
+        { QStringLiteral("main.cpp"), code } };
+}
+
+} // namespace
+
+class BuildReadingTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void buildIsReadAsCMakeRunsIt_data();
+    void buildIsReadAsCMakeRunsIt();
+};
+
+void BuildReadingTest::buildIsReadAsCMakeRunsIt_data()
+{
+    QTest::addColumn<Files>("files");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QStringList>("errors");
+    QTest::addColumn<QStringList>("said"); // what a warning or note must say
+
+    QTest::newRow("include() of a .cmake file")
+        << IncludedCMakeFiles("QIcon a(\":/images/logo.png\");\nQIcon b(\":/more/images/logo.png\");\n")
+        << QStringList() << QStringList() << QStringList();
+    QTest::newRow("include() of a .cmake file, broken")
+        << IncludedCMakeFiles("QIcon a(\":/images/logo.png\");\nQIcon b(\":/images/gone.png\");\n")
+        << QStringList()
+        << QStringList { QStringLiteral(
+               "main.cpp:2:10: error: missing 'qrc:/images/gone.png' (code \":/images/gone.png\")") }
+        << QStringList();
+
+    QTest::newRow("a list handed up with PARENT_SCOPE")
+        << ListsHandedUp("QUrl u(\"qrc:/App/view/Main.qml\");\n")
+        << QStringList { QStringLiteral("--orphans") } << QStringList() << QStringList();
+    QTest::newRow("a list handed up with PARENT_SCOPE, broken")
+        << ListsHandedUp("QUrl u(\"qrc:/App/view/Gone.qml\");\n") << QStringList()
+        << QStringList { QStringLiteral(
+               "main.cpp:1:9: error: missing 'qrc:/App/view/Gone.qml' (code)") }
+        << QStringList();
+
+    QTest::newRow("a target named in the branches of if()")
+        << TargetNamedInBranches("QIcon i(\":/icon.png\");\n") << QStringList() << QStringList()
+        << QStringList();
+    QTest::newRow("a target named in the branches of if(), broken")
+        << TargetNamedInBranches("QIcon i(\":/gone.png\");\n") << QStringList()
+        << QStringList { QStringLiteral(
+               "main.cpp:1:10: error: missing 'qrc:/gone.png' (code \":/gone.png\")") }
+        << QStringList();
+
+    QTest::newRow("a .qrc made at configure time")
+        << MadeAtConfigureTime("QFile w(\":/w/w.txt\");\n") << QStringList() << QStringList()
+        << QStringList { QStringLiteral(
+               "'app' names 1 resource in its code, but it bundles 'generated.qrc', which "
+               "execute_process() at CMakeLists.txt:4 makes when the build runs") };
+    QTest::newRow("a .qrc made at configure time, broken")
+        << MadeAtConfigureTime("QFile w(\":/w/gone.txt\");\n") << QStringList()
+        << QStringList { QStringLiteral(
+               "writer.cpp:1:10: error: missing 'qrc:/w/gone.txt' (code \":/w/gone.txt\")") }
+        << QStringList();
+
+    QTest::newRow("a folder that the build fetches")
+        << FetchedFolder("QIcon a(\":/third_party/icons/a.svg\");\nQIcon b(\":/own.svg\");\n")
+        << QStringList() << QStringList()
+        << QStringList { QStringLiteral(
+               "app.qrc:1:34: note: 'third_party/icons/a.svg' is not fetched yet: the build fetches "
+               "'third_party/icons'") };
+    QTest::newRow("a folder that the build fetches, broken")
+        << FetchedFolder("QIcon b(\":/gone.svg\");\n") << QStringList()
+        << QStringList { QStringLiteral(
+               "main.cpp:1:10: error: missing 'qrc:/gone.svg' (code \":/gone.svg\")") }
+        << QStringList();
+
+    QTest::newRow("a test that links a library")
+        << TestsLinkingALibrary("QIcon c(\":/icons/cursor.svg\");\n") << QStringList()
+        << QStringList() << QStringList();
+    QTest::newRow("a test that links a library, broken")
+        << TestsLinkingALibrary("QIcon c(\":/icons/gone.svg\");\n") << QStringList()
+        << QStringList { QStringLiteral(
+               "gui/cursor.cpp:1:10: error: missing 'qrc:/icons/gone.svg' (code "
+               "\":/icons/gone.svg\")") }
+        << QStringList();
+    QTest::newRow("a test that links a library, --tests")
+        << TestsLinkingALibrary("QIcon c(\":/icons/cursor.svg\");\n")
+        << QStringList { QStringLiteral("--tests") }
+        << QStringList { QStringLiteral(
+               "gui/cursor.cpp:1:10: error: missing 'qrc:/icons/cursor.svg' (code "
+               "\":/icons/cursor.svg\")") }
+        << QStringList();
+
+    QTest::newRow("a target with no bundle")
+        << NoBundle("QIcon a(\":/a.png\");\nQIcon b(\":/b.png\");\n") << QStringList()
+        << QStringList()
+        << QStringList { QStringLiteral("CMakeLists.txt: warning: 'app' names 2 resources in its "
+                                        "code, but no bundle of its own or of what it links was "
+                                        "found") };
+}
+
+void BuildReadingTest::buildIsReadAsCMakeRunsIt()
+{
+    QFETCH(Files, files);
+    QFETCH(QStringList, arguments);
+    QFETCH(QStringList, errors);
+    QFETCH(QStringList, said);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    for (const auto& [path, bytes] : std::as_const(files))
+        QVERIFY(WriteFile(dir.filePath(path), bytes));
+    const Result result = RunTessary(
+        QStringList { QStringLiteral("--project"), QStringLiteral(".") } + arguments, dir.path());
+    QCOMPARE(result.status, 0);
+    const QStringList lines = OutputLines(result.err);
+    QCOMPARE(lines.filter(QLatin1String(": error: ")), errors);
+    // Nothing in a project read right is unused, not even the qmldir of its QML module.
+    QCOMPARE(lines.filter(QLatin1String("unused resource")), QStringList());
+    for (const QString& text : std::as_const(said))
+        QVERIFY2(result.err.contains(text), qPrintable(result.err));
+}
+
+QTEST_GUILESS_MAIN(BuildReadingTest)
+
+#include "tst_buildreading.moc"
