@@ -109,7 +109,7 @@ int main(int argc, char** argv)
             QStringList mine = project.variables.value(name);
             QStringList theirs = real.variables.value(name);
             if (name == QLatin1String("RESOURCES")) {
-                mine = QmakeOracle::WrittenResources(mine, build.path());
+                mine = QmakeOracle::EvaluatedResources(project.variables);
                 theirs = QmakeOracle::WrittenResources(theirs, build.path());
             }
             ++variablesCompared;

@@ -129,6 +129,27 @@ inline QStringList WrittenResources(const QStringList& resources, const QString&
     return written;
 }
 
+/**
+ * The evaluator's RESOURCES as qmake's features leave them, to hold against WrittenResources():
+ * a list with "name.files" stays its name, and files named directly are all "qmake_immediate";
+ * sorted.
+ */
+inline QStringList EvaluatedResources(const QHash<QString, QStringList>& variables)
+{
+    QStringList resources;
+    bool immediate = false;
+    for (const QString& resource : variables.value(QStringLiteral("RESOURCES"))) {
+        if (resource.endsWith(QLatin1String(".qrc")) || variables.contains(resource + QStringLiteral(".files")))
+            resources.append(resource);
+        else
+            immediate = true;
+    }
+    if (immediate)
+        resources.append(QStringLiteral("qmake_immediate"));
+    resources.sort();
+    return resources;
+}
+
 } // namespace QmakeOracle
 
 #endif // TESSARY_TESTS_QMAKEORACLE_H

@@ -36,7 +36,8 @@ Qmake::Settings SettingsFor(const QString& root, const QString& build = QString(
     return settings;
 }
 
-// "NAME: value | value" for each of @p names, what a failed comparison shows.
+// "NAME: value | value" for each of @p names, what a failed comparison shows: qmake's, with
+// its build folder, or the evaluator's, without. RESOURCES as qmake's features leave them.
 QStringList Listed(
     const QHash<QString, QStringList>& variables, const QStringList& names, const QString& build)
 {
@@ -44,7 +45,8 @@ QStringList Listed(
     for (const QString& name : names) {
         QStringList values = variables.value(name);
         if (name == QLatin1String("RESOURCES"))
-            values = QmakeOracle::WrittenResources(values, build);
+            values = build.isEmpty() ? QmakeOracle::EvaluatedResources(variables)
+                                     : QmakeOracle::WrittenResources(values, build);
         lines.append(name + QStringLiteral(": ") + values.join(QStringLiteral(" | ")));
     }
     return lines;
@@ -158,16 +160,18 @@ void QmakeTest::agreesWithQmake_data()
     QTest::newRow("for loops, user functions, locals and export") << Files { { QStringLiteral(
                                                                                    "app.pro"),
         "NAMES = one two three\nfor(each_name, NAMES): SOURCES += $${each_name}.cpp\n"
+        "for(each_name, NAMES): exists($${each_name}.txt): DISTFILES += $${each_name}.txt\n"
         "for(i, 1..3) { HEADERS += h$${i}.h\n    equals(i, 2): break()\n}\n"
         "defineReplace(withSuffix) { result = $$1\n    for(s, ARGS): result += $${s}_x\n"
         "    return($$result)\n}\nFORMS = $$withSuffix(a, b)\n"
         "defineTest(isTwo) { equals(1, 2): return(true)\n    return(false)\n}\n"
         "isTwo(2): RESOURCES += two.qrc\nisTwo(3): RESOURCES += three.qrc\n"
         "defineTest(setBoth) { LOCAL = inside\n    SHARED = exported\n    export(SHARED)\n}\n"
-        "setBoth()\n" } }
+        "setBoth()\n" },
+        { QStringLiteral("two.txt"), "" } }
                                                                   << files
             + QStringList { QStringLiteral("LOCAL"), QStringLiteral("SHARED"),
-                  QStringLiteral("each_name") } << QStringList();
+                  QStringLiteral("each_name"), QStringLiteral("DISTFILES") } << QStringList();
     QTest::newRow("replace functions on files and paths") << Files { { QStringLiteral("app.pro"),
         "L = b.cpp a.cpp b.cpp sub/c.cpp\nJ = $$join(L, \",\", \"[\", \"]\")\n"
         "S = $$split(J, \",\")\nB = $$basename(L)\nD = $$dirname(L)\n"
@@ -196,7 +200,8 @@ void QmakeTest::agreesWithQmake_data()
                        "+= va\ndefined(L, var): T += var\n!defined(f, replace): T += nof\n"
                        "defineReplace(f) { return(x) }\ndefined(f, replace): T += f\n"
                        "count(L, 2): T += two\nif(unix:!win32): T += if\n"
-                       "contains(CONFIG, qt): T += qt\n" },
+                       "contains(CONFIG, qt): T += qt\n"
+                       "qtConfig(opengl(es1|es2)?): T += gl\nqtHaveModule(core): T += core\n" },
                { QStringLiteral("here.txt"), "" } }
         << QStringList { QStringLiteral("T") } << QStringList();
     QTest::newRow("SUBDIRS with subdir, file and depends")
@@ -206,17 +211,24 @@ void QmakeTest::agreesWithQmake_data()
         << QStringList { QStringLiteral("TEMPLATE"), QStringLiteral("SUBDIRS"),
                QStringLiteral("lib.subdir"), QStringLiteral("app.file"),
                QStringLiteral("app.depends") }
-        << QStringList { QStringLiteral("ordered") };
+        << QStringList { QStringLiteral("ordered"), QStringLiteral("qt") };
+    QTest::newRow("a static library")
+        << Files { { QStringLiteral("lib.pro"), "TEMPLATE = lib\nCONFIG += static\nSOURCES += lib.cpp\n" } }
+        << files + target
+        << QStringList { QStringLiteral("static"), QStringLiteral("staticlib"), QStringLiteral("shared") };
+    QTest::newRow("a QML test")
+        << Files { { QStringLiteral("tst_qml.pro"), "CONFIG += qmltestcase\nSOURCES += tst_qml.cpp\n" } }
+        << files + target << QStringList { QStringLiteral("qmltestcase"), QStringLiteral("console") };
     QTest::newRow("a test") << Files { { QStringLiteral("tst_thing.pro"),
         "QT += testlib\nQT -= gui\nCONFIG += testcase\nTARGET = tst_other\nSOURCES += "
         "tst_thing.cpp\n" } }
-                            << files + target << QStringList { QStringLiteral("testcase") };
+                            << files + target << QStringList { QStringLiteral("testcase"), QStringLiteral("console") };
     QTest::newRow("names made of values, eval and lists")
         << Files { { QStringLiteral("app.pro"),
                        "KINDS = qml img\nfor(kind, KINDS) {\n    $${kind}.files = "
                        "$$files($${kind}/*)\n"
                        "    $${kind}.prefix = /$$kind\n    RESOURCES += $$kind\n}\n"
-                       "eval(extra.files = one.txt two.txt)\nRESOURCES += extra\n"
+                       "eval(extra.files = one.txt two.txt)\nRESOURCES += extra direct.qml\n"
                        "NAME = $$list(x y)\nFROM_LIST = $$eval($$NAME)\n" },
                { QStringLiteral("qml/main.qml"), "" }, { QStringLiteral("img/a.png"), "" } }
         << QStringList { QStringLiteral("RESOURCES"), QStringLiteral("qml.files"),
@@ -262,7 +274,7 @@ void QmakeTest::agreesWithQmake()
     const Qmake::Project project = Qmake::Evaluate(proFile, settings);
     QVERIFY(!project.stopped);
 
-    QCOMPARE(Listed(project.variables, compared, build), Listed(real.variables, compared, build));
+    QCOMPARE(Listed(project.variables, compared, QString()), Listed(real.variables, compared, build));
     const QStringList realConfig = real.variables.value(QStringLiteral("CONFIG"));
     const QStringList config = project.variables.value(QStringLiteral("CONFIG"));
     for (const QString& value : configValues)

@@ -811,19 +811,49 @@ void Evaluator::Run(const QString& proFile)
 
 void Evaluator::Finish()
 {
-    // As qmake's own features do once the project is read: of debug and release, the one that
-    // came last stays.
-    Values& config = scopes.first()[QStringLiteral("CONFIG")];
-    QString loser;
-    for (int i = config.size() - 1; i >= 0 && loser.isEmpty(); --i) {
-        if (config.at(i).text == QLatin1String("debug"))
-            loser = QStringLiteral("release");
-        else if (config.at(i).text == QLatin1String("release"))
-            loser = QStringLiteral("debug");
+    // What qmake's own features do once the project is read, where it tells what the tool reads.
+    auto& global = scopes.first();
+    Values& config = global[QStringLiteral("CONFIG")];
+    const auto has = [&](const Values& values, const char* text) {
+        return std::any_of(values.cbegin(), values.cend(),
+            [&](const Value& value) { return value.text == QLatin1String(text); });
+    };
+    const auto remove = [](Values& values, const QString& text) {
+        values.erase(std::remove_if(values.begin(), values.end(),
+                         [&](const Value& value) { return value.text == text; }),
+            values.end());
+    };
+    const auto add = [&](Values& values, const char* text) {
+        if (!has(values, text))
+            values.append({ QLatin1String(text), -1, 0, 0 });
+    };
+    // Of debug and release, the one that came last stays.
+    for (int i = config.size() - 1; i >= 0; --i) {
+        if (config.at(i).text == QLatin1String("debug") || config.at(i).text == QLatin1String("release")) {
+            remove(config, config.at(i).text == QLatin1String("debug") ? QStringLiteral("release") : QStringLiteral("debug"));
+            break;
+        }
     }
-    config.erase(std::remove_if(config.begin(), config.end(),
-                     [&](const Value& value) { return value.text == loser; }),
-        config.end());
+    const QString templ = Texts(global.value(QStringLiteral("TEMPLATE"))).join(QLatin1Char(' '));
+    Values& qt = global[QStringLiteral("QT")];
+    if (templ == QLatin1String("subdirs"))
+        remove(config, QStringLiteral("qt"));
+    if (templ == QLatin1String("lib") && (has(config, "static") || has(config, "staticlib"))) {
+        add(config, "static");
+        add(config, "staticlib");
+        remove(config, QStringLiteral("shared"));
+    }
+    if (has(config, "qmltestcase")) {
+        if (global.value(QStringLiteral("SOURCES")).isEmpty()) {
+            global.insert(QStringLiteral("TEMPLATE"), { { QStringLiteral("aux"), -1, 0, 0 } });
+        } else {
+            add(qt, "qml");
+            add(qt, "qmltest");
+        }
+    }
+    // Qt's testlib, which qmltest stands on, makes a console application.
+    if (has(qt, "testlib") || has(qt, "qmltest"))
+        add(config, "console");
     for (auto it = scopes.first().cbegin(); it != scopes.first().cend(); ++it) {
         project.variables.insert(it.key(), Texts(it.value()));
         if (!KeepsOrigins(it.key()))
@@ -846,10 +876,14 @@ Project Evaluate(const QString& proFile, const Settings& settings)
 
 bool IsTest(const Project& project)
 {
+    // A QML test with no C++ of its own is run by qmltestrunner, and is a test all the same.
+    const QStringList config = project.variables.value(QStringLiteral("CONFIG"));
+    if (config.contains(QStringLiteral("qmltestcase")))
+        return true;
     const QStringList templ = project.variables.value(QStringLiteral("TEMPLATE"));
     if (!templ.isEmpty() && templ.constFirst() != QLatin1String("app"))
         return false;
-    return project.variables.value(QStringLiteral("CONFIG")).contains(QStringLiteral("testcase"))
+    return config.contains(QStringLiteral("testcase"))
         || project.variables.value(QStringLiteral("QT")).contains(QStringLiteral("testlib"));
 }
 

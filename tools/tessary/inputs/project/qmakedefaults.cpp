@@ -19,25 +19,62 @@ const char* const config6 = "lex yacc debug exceptions depend_includepath testca
                             "import_plugins import_qpa_plugin file_copies qmake_use qt warn_on "
                             "release link_prl incremental shared plugin_manifest";
 
-// The public features of Debian's Qt builds that projects ask for most, from QT_CONFIG.
-const char* const features = "shared c++11 c++14 c++17 c++1z reduce_exports reduce_relocations "
-                             "release concurrent dbus thread future accessibility action "
-                             "animation clipboard cssparser cursor desktopservices draganddrop "
-                             "egl fontconfig freetype harfbuzz ico im imageformatplugin "
-                             "imageformat_png imageformat_jpeg library mimetype movie opengl pdf "
-                             "picture process regularexpression sessionmanager settings "
-                             "sharedmemory shortcut standarditemmodel systemsemaphore "
-                             "systemtrayicon tabletevent temporaryfile textdate texthtmlparser "
-                             "textodfwriter translation validator wheelevent xmlstream "
-                             "xmlstreamreader xmlstreamwriter getifaddrs http ipv6ifname "
-                             "localserver networkdiskcache networkinterface networkproxy "
-                             "openssl socks5 ssl udpsocket cups printer printdialog "
-                             "printpreviewdialog printpreviewwidget itemviews listview "
-                             "tableview treeview mainwindow menu menubar messagebox filedialog "
-                             "colordialog fontdialog inputdialog progressdialog wizard "
-                             "combobox completer lineedit spinbox slider scrollbar scrollarea "
-                             "tabwidget tabbar toolbar toolbutton tooltip textedit "
-                             "graphicsview graphicseffect style-stylesheet dom";
+// The features that Debian's Qt builds enable, as QT_CONFIG lists them: what qtConfig() finds.
+const char* const features5 = "shared release c++11 c++14 c++17 c++1z concurrent dbus reduce_exports reduce_relocations "
+    "release_tools stl properties animation textcodec big_codecs clock-monotonic codecs "
+    "itemmodel proxymodel concatenatetablesproxymodel textdate datestring doubleconversion "
+    "eventfd filesystemiterator filesystemwatcher gestures glib identityproxymodel inotify "
+    "library mimetype process statemachine regularexpression settings sharedmemory "
+    "sortfilterproxymodel stringlistmodel systemsemaphore temporaryfile threadsafe-cloexec "
+    "translation transposeproxymodel xmlstream xmlstreamreader xmlstreamwriter accessibility "
+    "accessibility-atspi-bridge action clipboard colornames cssparser cursor desktopservices "
+    "imageformat_xpm draganddrop opengl egl kms gbm freetype fontconfig imageformatplugin "
+    "harfbuzz highdpiscaling ico im image_heuristic_mask image_text imageformat_bmp "
+    "imageformat_jpeg imageformat_png imageformat_ppm imageformat_xbm movie pdf picture "
+    "sessionmanager shortcut standarditemmodel systemtrayicon tabletevent texthtmlparser "
+    "textodfwriter validator whatsthis wheelevent networkinterface bearermanagement openssl "
+    "udpsocket ftp getifaddrs gssapi http ipv6ifname localserver networkdiskcache "
+    "networkproxy socks5 ssl printer cups cupsjobwidget printdialog printpreviewwidget "
+    "printpreviewdialog groupbox buttongroup menu lineedit spinbox slider scrollbar "
+    "scrollarea itemviews tableview toolbutton calendarwidget colordialog listview columnview "
+    "combobox completer contextmenu datawidgetmapper datetimeedit dial filesystemmodel "
+    "dirmodel resizehandler mainwindow dockwidget textedit errormessage splitter "
+    "stackedwidget treeview filedialog fontcombobox fontdialog fscompleter graphicsview "
+    "graphicseffect inputdialog keysequenceedit lcdnumber listwidget mdiarea menubar "
+    "messagebox progressbar progressdialog rubberband sizegrip splashscreen statusbar "
+    "statustip style-stylesheet syntaxhighlighter tabbar tablewidget tabwidget textbrowser "
+    "toolbar toolbox tooltip treewidget undocommand undostack undogroup undoview wizard dom";
+const char* const features6 = "shared c++11 c++14 c++17 c++1z reduce_exports reduce_relocations release clock-monotonic "
+    "doubleconversion cxx11_future cxx17_filesystem eventfd glib inotify std-atomic64 "
+    "mimetype regularexpression sharedmemory shortcut systemsemaphore xmlstream "
+    "xmlstreamreader xmlstreamwriter textdate datestring process processenvironment "
+    "temporaryfile library settings filesystemwatcher filesystemiterator itemmodel proxymodel "
+    "sortfilterproxymodel identityproxymodel transposeproxymodel concatenatetablesproxymodel "
+    "stringlistmodel translation easingcurve animation gestures jalalicalendar "
+    "islamiccivilcalendar timezone commandlineparser cborstreamreader cborstreamwriter "
+    "threadsafe-cloexec pkg-config c99 c11 signaling_nan zstd thread future concurrent dbus "
+    "textcodec codecs big_codecs accessibility-atspi-bridge freetype fontconfig harfbuzz "
+    "opengl vulkan egl ico sessionmanager xcb xcb-glx-plugin texthtmlparser "
+    "textmarkdownreader system-textmarkdownreader textmarkdownwriter textodfwriter cssparser "
+    "draganddrop action cursor clipboard wheelevent tabletevent im highdpiscaling validator "
+    "standarditemmodel filesystemmodel imageformatplugin movie imageformat_bmp "
+    "imageformat_ppm imageformat_xbm imageformat_xpm imageformat_png imageformat_jpeg "
+    "image_heuristic_mask image_text picture colornames pdf desktopservices systemtrayicon "
+    "accessibility whatsthis undocommand undostack undogroup gbm kms getifaddrs ipv6ifname "
+    "ssl dtls ocsp opensslv11 sctp http udpsocket networkproxy socks5 networkinterface "
+    "networkdiskcache brotli localserver dnslookup gssapi topleveldomain openssl cups "
+    "cupsjobwidget printer printpreviewwidget printdialog printpreviewdialog qml-network "
+    "qml-debug quick-draganddrop sqlmodel itemmodeltester valgrind style-stylesheet itemviews "
+    "treewidget listwidget tablewidget abstractbutton commandlinkbutton datetimeedit "
+    "stackedwidget textbrowser splashscreen splitter label formlayout lcdnumber menu lineedit "
+    "radiobutton spinbox tabbar tabwidget combobox fontcombobox checkbox pushbutton "
+    "toolbutton toolbar toolbox groupbox buttongroup mainwindow dockwidget mdiarea "
+    "resizehandler statusbar menubar contextmenu progressbar abstractslider slider scrollbar "
+    "dial scrollarea scroller graphicsview graphicseffect textedit syntaxhighlighter "
+    "rubberband tooltip statustip sizegrip calendarwidget keysequenceedit dialog "
+    "dialogbuttonbox messagebox colordialog filedialog fontdialog progressdialog inputdialog "
+    "errormessage wizard listview tableview treeview datawidgetmapper columnview completer "
+    "fscompleter undoview dom";
 
 // The modules of qtbase and qtdeclarative, which a Qt Quick application is built with.
 const char* const modules5 = "core gui widgets network sql xml testlib concurrent dbus opengl "
@@ -98,7 +135,8 @@ Defaults DefaultsFor(const BuildProfile& profile)
     variables.insert(QStringLiteral("QMAKE_PLATFORM"), platform);
     variables.insert(QStringLiteral("QT"), Words("core gui"));
     variables.insert(QStringLiteral("TEMPLATE"), { QStringLiteral("app") });
-    variables.insert(QStringLiteral("QT_CONFIG"), Words(features));
+    defaults.features = Words(major == 5 ? features5 : features6);
+    variables.insert(QStringLiteral("QT_CONFIG"), defaults.features);
     const QStringList parts = version.split(QLatin1Char('.'));
     variables.insert(QStringLiteral("QT_VERSION"), { version });
     variables.insert(QStringLiteral("QT_MAJOR_VERSION"), { parts.value(0) });

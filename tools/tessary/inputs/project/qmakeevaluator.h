@@ -35,6 +35,7 @@ struct Defaults {
     QString specName; // "linux-g++": a bare scope of this name holds
     QHash<QString, QString> properties; // $$[NAME]
     QSet<QString> modules; // what qtHaveModule() finds
+    QStringList features; // what qtConfig() finds, and QT_CONFIG holds
 };
 Defaults DefaultsFor(const BuildProfile& profile);
 

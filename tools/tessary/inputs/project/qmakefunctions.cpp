@@ -53,9 +53,15 @@ bool Span(QString start, QString end, int size, int& from, int& to)
     return from >= 0 && to >= 0 && from < size && to < size && from <= to;
 }
 
-QRegularExpression Anchored(const QString& pattern)
+// Whether @p pattern, as a regular expression of the whole value, matches one of @p values.
+bool AnyMatches(const QStringList& values, const QString& pattern)
 {
-    return QRegularExpression(QRegularExpression::anchoredPattern(pattern));
+    if (values.contains(pattern))
+        return true;
+    const QRegularExpression regex(QRegularExpression::anchoredPattern(pattern));
+    return regex.isValid() && std::any_of(values.cbegin(), values.cend(), [&](const QString& value) {
+        return regex.match(value).hasMatch();
+    });
 }
 
 // The one of @p mutuals ("debug|release") that comes last in @p values is @p wanted.
@@ -282,13 +288,13 @@ bool Evaluator::BuiltinReplace(
             const auto [path, shown] = pending.takeFirst();
             const QDir dir(path);
             for (const QString& entry :
-                dir.entryList(filter, QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name))
+                dir.entryList(filter, QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase))
                 result.append(Made(shown + entry));
             if (!recursive)
                 break;
             QVector<QPair<QString, QString>> inside;
             for (const QFileInfo& sub : dir.entryInfoList(
-                     QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks, QDir::Name)) {
+                     QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks, QDir::Name | QDir::IgnoreCase)) {
                 if (++walked < maxEntriesWalked)
                     inside.append({ sub.filePath(), shown + sub.fileName() + QLatin1Char('/') });
             }
@@ -371,15 +377,8 @@ bool Evaluator::BuiltinTest(const QString& name, const QVector<Values>& argument
         result = IsActiveConfig(first);
     } else if (name == QLatin1String("contains")) {
         const QStringList values = Texts(Get(first));
-        if (arguments.size() > 2) {
-            result = LastOfMutuals(values, second, Text(arguments, 2));
-        } else {
-            const QRegularExpression regex = Anchored(second);
-            result = values.contains(second)
-                || (regex.isValid()
-                    && std::any_of(values.cbegin(), values.cend(),
-                        [&](const QString& value) { return regex.match(value).hasMatch(); }));
-        }
+        result = arguments.size() > 2 ? LastOfMutuals(values, second, Text(arguments, 2))
+                                      : AnyMatches(values, second);
     } else if (name == QLatin1String("equals") || name == QLatin1String("isEqual")) {
         result = Joined(Get(first)) == second;
     } else if (name == QLatin1String("isEmpty")) {
@@ -483,7 +482,7 @@ bool Evaluator::BuiltinTest(const QString& name, const QVector<Values>& argument
                 "qtHaveModule(%1) taken as %2, as with Debian's qtbase and qtdeclarative.")
                 .arg(first, result ? QStringLiteral("true") : QStringLiteral("false")));
     } else if (name == QLatin1String("qtConfig")) {
-        result = Texts(Get(QStringLiteral("QT_CONFIG"))).contains(first);
+        result = AnyMatches(defaults.features, first);
         AddNote(QStringLiteral("info"),
             QStringLiteral("qtConfig(%1) taken as %2, as with Debian's Qt.")
                 .arg(first, result ? QStringLiteral("true") : QStringLiteral("false")));

@@ -327,7 +327,7 @@ private:
                     return assignment;
                 chain->then = std::make_shared<Block>();
                 chain->then->statements.append(assignment);
-                return chain;
+                return Nested(chain);
             }
             if (word.end == word.begin) {
                 Fail(pos < n && t.at(pos) == QLatin1Char(')')
@@ -340,7 +340,7 @@ private:
                 term.kind = Term::Kind::Else;
             chain->terms.append(term);
             if (pos >= n || t.at(pos) == QLatin1Char('\n') || t.at(pos) == QLatin1Char('}'))
-                return chain;
+                return Nested(chain);
             const QChar c = t.at(pos);
             if (c == QLatin1Char(':') || c == QLatin1Char('|')) {
                 joiner = c;
@@ -353,11 +353,35 @@ private:
                 ++pos;
                 chain->then = std::make_shared<Block>();
                 ParseBlock(*chain->then, true, depth + 1);
-                return error.isEmpty() ? chain : nullptr;
+                return error.isEmpty() ? Nested(chain) : nullptr;
             }
             Fail(QStringLiteral("Extra characters after test expression."));
             return nullptr;
         }
+    }
+
+    // "for(x, list): a: b = 1" loops over "a: b = 1": what follows a loop or a definition in its
+    // chain is its body.
+    std::shared_ptr<Statement> Nested(std::shared_ptr<Statement> chain) const
+    {
+        for (int i = 0; i + 1 < chain->terms.size(); ++i) {
+            const Term& term = chain->terms.at(i);
+            const QStringView name = QStringView(t).mid(term.name.begin, term.name.end - term.name.begin);
+            if (term.kind != Term::Kind::Call
+                || (name != QLatin1String("for") && name != QLatin1String("defineTest")
+                    && name != QLatin1String("defineReplace")))
+                continue;
+            auto rest = std::make_shared<Statement>();
+            rest->offset = chain->terms.at(i + 1).offset;
+            rest->terms = chain->terms.mid(i + 1);
+            rest->terms.first().joiner = QLatin1Char(':');
+            rest->then = chain->then;
+            chain->terms.resize(i + 1);
+            chain->then = std::make_shared<Block>();
+            chain->then->statements.append(Nested(rest));
+            break;
+        }
+        return chain;
     }
 
     const QString& t;
