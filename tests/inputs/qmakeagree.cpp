@@ -95,7 +95,8 @@ int main(int argc, char** argv)
         }
         Qmake::Settings settings;
         settings.profile.qtMajor = major;
-        settings.insideRoots = { root.isEmpty() ? QFileInfo(proFile).absolutePath() : root };
+        settings.insideRoots
+            = QStringList { root.isEmpty() ? QFileInfo(proFile).absolutePath() : root };
         settings.outPwd = build.path();
         const Qmake::Project project = Qmake::Evaluate(proFile, settings);
         QStringList names = named;

@@ -19,10 +19,10 @@ inline QString FindQmake(int major)
 {
     QStringList candidates;
     if (major == 5)
-        candidates = { QStringLiteral("/usr/lib/qt5/bin/qmake"),
+        candidates = QStringList { QStringLiteral("/usr/lib/qt5/bin/qmake"),
             QStandardPaths::findExecutable(QStringLiteral("qmake-qt5")) };
     else
-        candidates = { QStringLiteral("/usr/lib/qt6/bin/qmake"),
+        candidates = QStringList { QStringLiteral("/usr/lib/qt6/bin/qmake"),
             QStandardPaths::findExecutable(QStringLiteral("qmake6")) };
     for (const QString& candidate : candidates) {
         if (candidate.isEmpty() || !QFileInfo(candidate).isExecutable())
@@ -139,7 +139,8 @@ inline QStringList EvaluatedResources(const QHash<QString, QStringList>& variabl
     QStringList resources;
     bool immediate = false;
     for (const QString& resource : variables.value(QStringLiteral("RESOURCES"))) {
-        if (resource.endsWith(QLatin1String(".qrc")) || variables.contains(resource + QStringLiteral(".files")))
+        if (resource.endsWith(QLatin1String(".qrc"))
+            || variables.contains(resource + QStringLiteral(".files")))
             resources.append(resource);
         else
             immediate = true;

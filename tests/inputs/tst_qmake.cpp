@@ -31,7 +31,7 @@ Qmake::Settings SettingsFor(const QString& root, const QString& build = QString(
 {
     Qmake::Settings settings;
     settings.profile.qtMajor = qtMajor;
-    settings.insideRoots = { root };
+    settings.insideRoots = QStringList { root };
     settings.outPwd = build;
     return settings;
 }
@@ -157,21 +157,26 @@ void QmakeTest::agreesWithQmake_data()
                { QStringLiteral("src/x.h"), "" }, { QStringLiteral("src/deep/y.h"), "" },
                { QStringLiteral("src/deep/z.txt"), "" }, { QStringLiteral("ui/main.ui"), "" } }
         << files + QStringList { QStringLiteral("FOLDERS") } << QStringList();
-    QTest::newRow("for loops, user functions, locals and export") << Files { { QStringLiteral(
-                                                                                   "app.pro"),
-        "NAMES = one two three\nfor(each_name, NAMES): SOURCES += $${each_name}.cpp\n"
-        "for(each_name, NAMES): exists($${each_name}.txt): DISTFILES += $${each_name}.txt\n"
-        "for(i, 1..3) { HEADERS += h$${i}.h\n    equals(i, 2): break()\n}\n"
-        "defineReplace(withSuffix) { result = $$1\n    for(s, ARGS): result += $${s}_x\n"
-        "    return($$result)\n}\nFORMS = $$withSuffix(a, b)\n"
-        "defineTest(isTwo) { equals(1, 2): return(true)\n    return(false)\n}\n"
-        "isTwo(2): RESOURCES += two.qrc\nisTwo(3): RESOURCES += three.qrc\n"
-        "defineTest(setBoth) { LOCAL = inside\n    SHARED = exported\n    export(SHARED)\n}\n"
-        "setBoth()\n" },
-        { QStringLiteral("two.txt"), "" } }
-                                                                  << files
+    QTest::newRow("for loops, user functions, locals and export")
+        << Files { { QStringLiteral("app.pro"),
+                       "NAMES = one two three\nfor(each_name, NAMES): SOURCES += "
+                       "$${each_name}.cpp\n"
+                       "for(each_name, NAMES): exists($${each_name}.txt): DISTFILES += "
+                       "$${each_name}.txt\n"
+                       "for(i, 1..3) { HEADERS += h$${i}.h\n    equals(i, 2): break()\n}\n"
+                       "defineReplace(withSuffix) { result = $$1\n    for(s, ARGS): result += "
+                       "$${s}_x\n"
+                       "    return($$result)\n}\nFORMS = $$withSuffix(a, b)\n"
+                       "defineTest(isTwo) { equals(1, 2): return(true)\n    return(false)\n}\n"
+                       "isTwo(2): RESOURCES += two.qrc\nisTwo(3): RESOURCES += three.qrc\n"
+                       "defineTest(setBoth) { LOCAL = inside\n    SHARED = exported\n    "
+                       "export(SHARED)\n}\n"
+                       "setBoth()\n" },
+               { QStringLiteral("two.txt"), "" } }
+        << files
             + QStringList { QStringLiteral("LOCAL"), QStringLiteral("SHARED"),
-                  QStringLiteral("each_name"), QStringLiteral("DISTFILES") } << QStringList();
+                  QStringLiteral("each_name"), QStringLiteral("DISTFILES") }
+        << QStringList();
     QTest::newRow("replace functions on files and paths") << Files { { QStringLiteral("app.pro"),
         "L = b.cpp a.cpp b.cpp sub/c.cpp\nJ = $$join(L, \",\", \"[\", \"]\")\n"
         "S = $$split(J, \",\")\nB = $$basename(L)\nD = $$dirname(L)\n"
@@ -213,16 +218,19 @@ void QmakeTest::agreesWithQmake_data()
                QStringLiteral("app.depends") }
         << QStringList { QStringLiteral("ordered"), QStringLiteral("qt") };
     QTest::newRow("a static library")
-        << Files { { QStringLiteral("lib.pro"), "TEMPLATE = lib\nCONFIG += static\nSOURCES += lib.cpp\n" } }
+        << Files { { QStringLiteral("lib.pro"),
+               "TEMPLATE = lib\nCONFIG += static\nSOURCES += lib.cpp\n" } }
         << files + target
-        << QStringList { QStringLiteral("static"), QStringLiteral("staticlib"), QStringLiteral("shared") };
-    QTest::newRow("a QML test")
-        << Files { { QStringLiteral("tst_qml.pro"), "CONFIG += qmltestcase\nSOURCES += tst_qml.cpp\n" } }
-        << files + target << QStringList { QStringLiteral("qmltestcase"), QStringLiteral("console") };
+        << QStringList { QStringLiteral("static"), QStringLiteral("staticlib"),
+               QStringLiteral("shared") };
+    QTest::newRow("a QML test") << Files {
+        { QStringLiteral("tst_qml.pro"), "CONFIG += qmltestcase\nSOURCES += tst_qml.cpp\n" }
+    } << files + target << QStringList { QStringLiteral("qmltestcase"), QStringLiteral("console") };
     QTest::newRow("a test") << Files { { QStringLiteral("tst_thing.pro"),
         "QT += testlib\nQT -= gui\nCONFIG += testcase\nTARGET = tst_other\nSOURCES += "
         "tst_thing.cpp\n" } }
-                            << files + target << QStringList { QStringLiteral("testcase"), QStringLiteral("console") };
+                            << files
+            + target << QStringList { QStringLiteral("testcase"), QStringLiteral("console") };
     QTest::newRow("names made of values, eval and lists")
         << Files { { QStringLiteral("app.pro"),
                        "KINDS = qml img\nfor(kind, KINDS) {\n    $${kind}.files = "
@@ -274,7 +282,8 @@ void QmakeTest::agreesWithQmake()
     const Qmake::Project project = Qmake::Evaluate(proFile, settings);
     QVERIFY(!project.stopped);
 
-    QCOMPARE(Listed(project.variables, compared, QString()), Listed(real.variables, compared, build));
+    QCOMPARE(
+        Listed(project.variables, compared, QString()), Listed(real.variables, compared, build));
     const QStringList realConfig = real.variables.value(QStringLiteral("CONFIG"));
     const QStringList config = project.variables.value(QStringLiteral("CONFIG"));
     for (const QString& value : configValues)

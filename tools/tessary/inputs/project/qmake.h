@@ -13,9 +13,9 @@
 // - $$[QT_INSTALL_...] and the other properties are Debian's install layout of the profile's Qt
 //   major version, and QT_VERSION is the version of the Qt the tool was built with when its major
 //   is the profile's (else 5.15.8 or 6.4.2): never what a qmake on the machine would say.
-// - qtHaveModule() holds for the modules of qtbase, qtdeclarative (and Qt 6's core5compat), and
-//   qtConfig() for the features that Debian's Qt of that major enables: the packages that a Qt
-//   Quick application is built with.
+// - qtHaveModule() holds for the modules of Debian's qtbase and qtdeclarative -dev packages, what
+//   a Qt Quick application is built with (with Qt 6's core5compat; Qt 5's QtOpenGL is a package
+//   of its own), and qtConfig() for the features that Debian's Qt of that major enables.
 // - system(), $$system(), packagesExist() and the like run nothing: a test is false and a value
 //   empty. Nothing is ever written (write_file(), touch(), mkpath(), cache() do nothing).
 // - $$(NAME) reads Settings::environment alone, so that the result depends on the files alone.

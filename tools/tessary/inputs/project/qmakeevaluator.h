@@ -1,8 +1,9 @@
 #ifndef TESSARY_TOOL_QMAKEEVALUATOR_H
 #define TESSARY_TOOL_QMAKEEVALUATOR_H
 
-// The state of one evaluation of a qmake project, shared by the statements (qmake.cpp), the
-// built-in functions (qmakefunctions.cpp) and the profile's defaults (qmakedefaults.cpp).
+// The state of one evaluation of a qmake project, shared by the files it is read with (qmake.cpp),
+// its statements (qmakestatements.cpp), its values (qmakevalues.cpp), the built-in functions
+// (qmakefunctions.cpp) and the profile's defaults (qmakedefaults.cpp).
 
 #include "inputs/project/qmake.h"
 #include "inputs/project/qmakeparser.h"
@@ -11,6 +12,18 @@
 #include <QSet>
 
 namespace Orvanta::Tessary::Tool::Qmake::Detail {
+
+// A hostile project meets these before it can hang the tool or fill its memory; each is far past
+// what a real project needs.
+inline constexpr qint64 maxFileBytes = 4 << 20;
+inline constexpr qint64 maxBytesRead = 64 << 20;
+inline constexpr int maxIncludeDepth = 32;
+inline constexpr int maxCallDepth = 100;
+inline constexpr int maxExpandDepth = 64;
+inline constexpr qint64 maxSteps = 2000000;
+inline constexpr qint64 maxValuesMade = 5000000;
+inline constexpr qint64 maxCharactersMade = 64 << 20;
+inline constexpr int maxValueCharacters = 1 << 20;
 
 /** One value of a variable, and the word that it was written as. */
 struct Value {

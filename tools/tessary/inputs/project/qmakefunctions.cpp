@@ -59,9 +59,9 @@ bool AnyMatches(const QStringList& values, const QString& pattern)
     if (values.contains(pattern))
         return true;
     const QRegularExpression regex(QRegularExpression::anchoredPattern(pattern));
-    return regex.isValid() && std::any_of(values.cbegin(), values.cend(), [&](const QString& value) {
-        return regex.match(value).hasMatch();
-    });
+    return regex.isValid()
+        && std::any_of(values.cbegin(), values.cend(),
+            [&](const QString& value) { return regex.match(value).hasMatch(); });
 }
 
 // The one of @p mutuals ("debug|release") that comes last in @p values is @p wanted.
@@ -287,14 +287,15 @@ bool Evaluator::BuiltinReplace(
         while (!pending.isEmpty() && walked < maxEntriesWalked) {
             const auto [path, shown] = pending.takeFirst();
             const QDir dir(path);
-            for (const QString& entry :
-                dir.entryList(filter, QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase))
+            for (const QString& entry : dir.entryList(filter,
+                     QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase))
                 result.append(Made(shown + entry));
             if (!recursive)
                 break;
             QVector<QPair<QString, QString>> inside;
-            for (const QFileInfo& sub : dir.entryInfoList(
-                     QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks, QDir::Name | QDir::IgnoreCase)) {
+            for (const QFileInfo& sub :
+                dir.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks,
+                    QDir::Name | QDir::IgnoreCase)) {
                 if (++walked < maxEntriesWalked)
                     inside.append({ sub.filePath(), shown + sub.fileName() + QLatin1Char('/') });
             }

@@ -366,7 +366,8 @@ private:
     {
         for (int i = 0; i + 1 < chain->terms.size(); ++i) {
             const Term& term = chain->terms.at(i);
-            const QStringView name = QStringView(t).mid(term.name.begin, term.name.end - term.name.begin);
+            const QStringView name
+                = QStringView(t).mid(term.name.begin, term.name.end - term.name.begin);
             if (term.kind != Term::Kind::Call
                 || (name != QLatin1String("for") && name != QLatin1String("defineTest")
                     && name != QLatin1String("defineReplace")))
