@@ -6,7 +6,8 @@
 // includes and its user functions have run. What the variables mean for the build's targets is
 // the project discovery's.
 //
-// What no file can tell is decided the same way every time, and said in a note:
+// What no file can tell is decided the same way every time; a condition that turned on such a
+// guess (qtHaveModule(), qtConfig(), system()...) says so in a note:
 // - CONFIG starts as qmake's spec for the profile sets it, with both "debug" and "release" and
 //   release last, so CONFIG(debug, debug|release) is false and a bare "debug" scope is true, as
 //   with Debian's qmake; at the end the one of the two that lost is taken out of CONFIG.
@@ -19,6 +20,10 @@
 // - system(), $$system(), packagesExist() and the like run nothing: a test is false and a value
 //   empty. Nothing is ever written (write_file(), touch(), mkpath(), cache() do nothing).
 // - $$(NAME) reads Settings::environment alone, so that the result depends on the files alone.
+// - Of what qmake's own features do after the project is read, only what the tool reads is done:
+//   a subdirs project loses "qt" from CONFIG, a static library gains "staticlib" and loses
+//   "shared", QT testlib (or qmltest) adds "console", CONFIG qmltestcase adds QT qml qmltest.
+//   RESOURCES stays as written: a "name" with "name.files" is not turned into a generated .qrc.
 
 #include "inputs/project/buildmodel.h"
 
