@@ -276,6 +276,9 @@ void QmakeTest::agreesWithQmake()
         QStringLiteral("from the environment") } };
 
     const QmakeOracle::Listing real = QmakeOracle::RunQmake(qmake, proFile, build, environment);
+    // A machine with qtbase alone has no Qt Quick modules to give the fixtures that ask for them.
+    if (!real.ok && real.error.contains(QLatin1String("Unknown module(s)")))
+        QSKIP(qPrintable(QStringLiteral("qmake lacks a module: %1").arg(real.error.trimmed())));
     QVERIFY2(real.ok, qPrintable(real.error));
     Qmake::Settings settings = SettingsFor(source, build);
     settings.environment = environment;
