@@ -197,8 +197,16 @@ void ProjectTest::qmakeProjectGivesItsQrcFilesThroughIncludes()
     for (const QrcNote& note : std::as_const(findings.notes))
         notes.append(QStringLiteral("%1 %2: %3").arg(note.line).arg(note.severity, note.message));
     QCOMPARE(notes,
-        (QStringList { QStringLiteral("4 warning: 'win.qrc' is not there; left out"),
-            QStringLiteral("5 note: '$$OTHER/x.qrc' names a variable; not followed") }));
+        (QStringList { QStringLiteral("2 note: qmake: Circular inclusion of %1/app.pro.").arg(root),
+            QStringLiteral("5 warning: '/x.qrc' is not there; left out") }));
+    // The scope of another platform is read when the build is read for it.
+    ProjectFindings windows;
+    BuildReading reading;
+    reading.profile.platform = Platform::Windows;
+    QVERIFY(DiscoverProject(root, windows, error, false, QString(), QStringList(), reading));
+    QVERIFY(std::any_of(windows.notes.cbegin(), windows.notes.cend(), [](const QrcNote& note) {
+        return note.line == 4 && note.message == QLatin1String("'win.qrc' is not there; left out");
+    }));
     QVERIFY(!DiscoverProject(root + QStringLiteral("/absent"), findings, error));
     QVERIFY(error.contains(QLatin1String("absent")));
 }

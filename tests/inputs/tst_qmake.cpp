@@ -148,6 +148,12 @@ void QmakeTest::agreesWithQmake_data()
                { QStringLiteral("shared/deep/deep.pri"),
                    "FORMS += $$PWD/deep.ui\nDEEP = $$basename(PWD) $$dirname(_PRO_FILE_)\n" } }
         << files + QStringList { QStringLiteral("PRO"), QStringLiteral("DEEP") } << QStringList();
+    QTest::newRow("files that include each other, and themselves")
+        << Files { { QStringLiteral("app/app.pro"),
+                       "RESOURCES += app.qrc\ninclude(lib.pri)\ninclude(lib.pri)\n"
+                       "include(app.pro)\nSOURCES += main.cpp\n" },
+               { QStringLiteral("app/lib.pri"), "RESOURCES += lib.qrc\ninclude(app.pro)\n" } }
+        << files << QStringList();
     QTest::newRow("files(), plain and recursive")
         << Files { { QStringLiteral("app.pro"),
                        "SOURCES = $$files(*.cpp)\nHEADERS = $$files(src/*.h, true)\n"
@@ -421,7 +427,6 @@ void QmakeTest::endsHostileProjects_data()
     QTest::newRow("an endless loop") << QByteArray("for(ever) { X += 1 }\n");
     QTest::newRow("a loop over a huge range") << QByteArray("for(i, 0..2000000000): X = $$i\n");
     QTest::newRow("endless recursion") << QByteArray("defineTest(f) { f() }\nf()\n");
-    QTest::newRow("a file that includes itself") << QByteArray("include(app.pro)\n");
     QTest::newRow("a value that doubles") << QByteArray("X = x\nfor(ever): X = $$X$$X\n");
     QTest::newRow("a list that doubles") << QByteArray("X = x\nfor(ever): X += $$X\n");
     QTest::newRow("deep nesting") << QByteArray(

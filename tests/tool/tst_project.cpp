@@ -61,8 +61,6 @@ void ProjectToolTest::projectGivesBundleRootsAndWhatCodeUses_data()
                QStringLiteral("qrc:/images/logo.png"), QStringLiteral("qrc:/main.qml") }
         << QStringList { QStringLiteral("qrc:/images/spare.png") }
         << QStringList {
-               QStringLiteral(
-                   "qmakeapp/app.pro:10:18: warning: 'windows.qrc' is not there; left out"),
                QStringLiteral("qmakeapp/src/main.cpp:10:38: error: missing 'qrc:/images/gone.png' "
                               "(code \":/images/gone.png\")"),
                QStringLiteral("qmakeapp/src/mainwindow.ui:11:13: error: missing "

@@ -621,7 +621,7 @@ void TeamCiTest::ignoreLeavesFindingsOut_data()
     QTest::newRow("the references of a project's code and forms")
         << QStringList { QStringLiteral("--project"), QStringLiteral(PROJECTS_DIR "/qmakeapp"),
                QStringLiteral("--ignore"), QStringLiteral("missing:qrc:/images/*") }
-        << QStringList { QStringLiteral("duplicate-bytes"), QStringLiteral("input") } << 0;
+        << QStringList { QStringLiteral("duplicate-bytes") } << 0;
     QTest::newRow("a path given twice") << QStringList { QStringLiteral("--qrc"),
         QStringLiteral(DUPES_DIR "/app.qrc"), QStringLiteral("--qrc"),
         QStringLiteral(DUPES_DIR "/images.qrc"), QStringLiteral("--ignore"),

@@ -164,6 +164,11 @@ bool Evaluator::RunInclude(const QString& file, bool silent)
             AddNote(QStringLiteral("warning"), QStringLiteral("Cannot find file: %1.").arg(path));
         return silent;
     }
+    // A file that includes itself, through others or not, is read once, as qmake reads it.
+    if (reading.contains(path)) {
+        AddNote(QStringLiteral("warning"), QStringLiteral("Circular inclusion of %1.").arg(path));
+        return false;
+    }
     if (!ReadText(path, text))
         return false;
     const Parsed parsed = Parse(path, QFileInfo(path).absolutePath(), text);
@@ -172,7 +177,9 @@ bool Evaluator::RunInclude(const QString& file, bool silent)
         return false;
     }
     ++includeDepth;
+    reading.append(path);
     RunSource(parsed);
+    reading.removeLast();
     --includeDepth;
     return flow != Flow::Stop;
 }
@@ -250,7 +257,9 @@ void Evaluator::Run(const QString& proFile)
     } else if (flow != Flow::Stop && ReadText(path, text)) {
         const Parsed parsed = Parse(path, folder, text);
         if (parsed.error.isEmpty()) {
+            reading.append(path);
             RunSource(parsed);
+            reading.removeLast();
         } else {
             project.notes.append({ path, parsed.errorLine, QStringLiteral("error"), parsed.error });
             project.stopped = true;

@@ -122,6 +122,7 @@ private:
     int place = 0; // the offset in current being evaluated
     QStringList canonicalRoots;
     int includeDepth = 0;
+    QStringList reading; // the files being run, the innermost last
     int callDepth = 0;
     int expandDepth = 0;
     qint64 steps = 0;

@@ -3,148 +3,116 @@
 
 #include "inputs/project/discovery.h"
 
+#include "inputs/project/qmake.h"
+
 #include <QDir>
-#include <QRegularExpression>
 
 namespace Orvanta::Tessary::Tool::Discover {
 
 namespace {
 
-// qmake's own variables that a path may begin with, and the project's own that were given one
-// value; other variables are not followed.
-QString ExpandQmake(const QString& value, const QString& folder, const QString& projectFolder,
-    const QHash<QString, QString>& variables)
+QString First(const Qmake::Project& project, const char* name)
 {
-    static const QRegularExpression reference(
-        QStringLiteral("\\$\\$(\\{)?([A-Za-z_][A-Za-z0-9_]*)(?(1)\\})"));
-    if (!value.contains(QLatin1String("$$")))
-        return value;
-    QString expanded;
-    qsizetype last = 0;
-    QRegularExpressionMatchIterator it = reference.globalMatch(value);
-    while (it.hasNext()) {
-        const QRegularExpressionMatch match = it.next();
-        const QString name = match.captured(2);
-        QString replacement;
-        if (name == QLatin1String("PWD") || name == QLatin1String("IN_PWD"))
-            replacement = folder;
-        else if (name == QLatin1String("_PRO_FILE_PWD_"))
-            replacement = projectFolder;
-        else if (variables.contains(name))
-            replacement = variables.value(name);
-        else
-            continue;
-        expanded += value.mid(last, match.capturedStart() - last) + replacement;
-        last = match.capturedEnd();
-    }
-    return expanded + value.mid(last);
+    return project.variables.value(QLatin1String(name)).value(0);
 }
 
 } // namespace
 
-void Discovery::ReadQmake(const QString& file, int depth)
+// A .pro file run through the qmake evaluator: its RESOURCES, the sources and libraries of its
+// target, and whether it is a test.
+void Discovery::ReadQmake(const QString& file, int)
 {
     const QString canonical = CanonicalOf(file);
-    if (depth > maxIncludeDepth || qmakeRead.contains(canonical))
-        return;
-    QString text;
-    if (!Inside(canonical, findings.insideRoots) || !ReadText(canonical, maxScriptBytes, text))
+    if (qmakeRead.contains(canonical) || !Inside(canonical, findings.insideRoots))
         return;
     qmakeRead.insert(canonical);
-    findings.scripts.append(canonical);
+    Qmake::Settings settings;
+    settings.profile = profile;
+    settings.insideRoots = findings.insideRoots;
+    const Qmake::Project project = Qmake::Evaluate(canonical, settings);
+    for (const QString& read : project.filesRead) {
+        if (!findings.scripts.contains(read) && !read.endsWith(QLatin1String(".qmake.conf")))
+            findings.scripts.append(read);
+    }
+    // What qmake would warn of is said; what it decided by the defaults is not.
+    for (const Qmake::Note& note : project.notes) {
+        if (note.severity == QLatin1String("warning") || note.severity == QLatin1String("error"))
+            Note(note.file, note.line, 0, "note", QStringLiteral("qmake: %1").arg(note.message));
+    }
     const QString folder = QFileInfo(canonical).absolutePath();
-    if (depth == 0) {
-        proFolder = folder;
-        groups.clear();
-        qmakeVariables.clear();
-        owner = QStringLiteral("pro:") + canonical;
-        ownerFolder = folder;
+    proFolder = folder;
+    owner = QStringLiteral("pro:") + canonical;
+    ownerFolder = folder;
+    // A relative path is the .pro file's, as qmake takes it; one that is only there beside the
+    // .pri that names it is taken from there.
+    const auto pathOf = [&](const QString& value, const Qmake::Origin& origin) {
+        const QString path = QDir::cleanPath(QDir(folder).absoluteFilePath(value));
+        if (QFileInfo::exists(path) || origin.file.isEmpty())
+            return path;
+        const QString beside
+            = QDir::cleanPath(QFileInfo(origin.file).dir().absoluteFilePath(value));
+        return QFileInfo::exists(beside) ? beside : path;
+    };
+    const auto wordOf = [](const QString& value, const Qmake::Origin& origin) {
+        return ScriptWord { value, origin.line, origin.column, false, QString(), false };
+    };
+    for (const char* variable : { "SOURCES", "HEADERS", "FORMS" }) {
+        const QStringList values = project.variables.value(QLatin1String(variable));
+        const QVector<Qmake::Origin> origins = project.origins.value(QLatin1String(variable));
+        for (qsizetype i = 0; i < values.size(); ++i)
+            sourcesOf[owner].append(pathOf(values.at(i), origins.value(i)));
     }
-    for (const QmakeStatement& statement : ParseQmake(text)) {
-        const bool include
-            = statement.op == QLatin1String("()") && statement.variable == QLatin1String("include");
-        const bool adds
-            = statement.op != QLatin1String("-=") && statement.op != QLatin1String("~=");
-        const bool resources = statement.variable == QLatin1String("RESOURCES") && adds;
-        const bool sourceList = adds
-            && (statement.variable == QLatin1String("SOURCES")
-                || statement.variable == QLatin1String("HEADERS")
-                || statement.variable == QLatin1String("FORMS"));
-        const bool libs = adds && statement.variable == QLatin1String("LIBS");
-        // A group of files for RESOURCES: "name.files", "name.prefix" and "name.base".
-        const qsizetype dot = statement.variable.lastIndexOf(QLatin1Char('.'));
-        if (dot > 0 && statement.op != QLatin1String("()")) {
-            QmakeGroup& group = groups[statement.variable.left(dot)];
-            const QString field = statement.variable.mid(dot + 1);
-            if (field == QLatin1String("files")) {
-                if (statement.op == QLatin1String("="))
-                    group.files.clear();
-                for (const ScriptWord& word : statement.values)
-                    group.files.append({ ExpandQmake(word.text, folder, proFolder, qmakeVariables),
-                        word.line, word.column, word.quoted, QString(), false });
-                group.script = canonical;
-            } else if (field == QLatin1String("prefix") && !statement.values.isEmpty()) {
-                group.prefix = statement.values.constFirst().text;
-            } else if (field == QLatin1String("base") && !statement.values.isEmpty()) {
-                group.base = ExpandQmake(
-                    statement.values.constFirst().text, folder, proFolder, qmakeVariables);
+    for (const QString& library : project.variables.value(QStringLiteral("LIBS"))) {
+        if (library.startsWith(QLatin1String("-l")))
+            linksOf[owner].append(library.mid(2));
+    }
+    const QStringList resources = project.variables.value(QStringLiteral("RESOURCES"));
+    const QVector<Qmake::Origin> origins = project.origins.value(QStringLiteral("RESOURCES"));
+    for (qsizetype i = 0; i < resources.size(); ++i) {
+        const QString& value = resources.at(i);
+        const Qmake::Origin origin = origins.value(i);
+        const QString script = origin.file.isEmpty() ? canonical : origin.file;
+        const QString path = pathOf(value, origin);
+        // A group of files: "name.files", "name.prefix" and "name.base".
+        const QString filesKey = value + QStringLiteral(".files");
+        if (value.endsWith(QLatin1String(".qrc"), Qt::CaseInsensitive)) {
+            AddQrc(script, wordOf(value, origin), path);
+        } else if (project.variables.contains(filesKey)) {
+            QmakeGroup group;
+            const QStringList files = project.variables.value(filesKey);
+            const QVector<Qmake::Origin> fileOrigins = project.origins.value(filesKey);
+            for (qsizetype j = 0; j < files.size(); ++j) {
+                const Qmake::Origin at = fileOrigins.value(j);
+                group.files.append(wordOf(pathOf(files.at(j), at), at));
+                if (group.script.isEmpty())
+                    group.script = at.file.isEmpty() ? canonical : at.file;
             }
-            continue;
-        }
-        if (statement.op == QLatin1String("=") && statement.values.size() == 1 && dot < 0) {
-            const QString value = ExpandQmake(
-                statement.values.constFirst().text, folder, proFolder, qmakeVariables);
-            if (value.size() <= maxExpandedChars)
-                qmakeVariables.insert(statement.variable, value);
-        }
-        for (const ScriptWord& word : statement.values) {
-            const QString value = ExpandQmake(word.text, folder, proFolder, qmakeVariables);
-            if (value.contains(QLatin1Char('$'))) {
-                if (resources || include)
-                    Note(canonical, word.line, word.column, "note",
-                        QStringLiteral("'%1' names a variable; not followed").arg(word.text));
-                continue;
-            }
-            const QString path = QDir::cleanPath(QDir(folder).absoluteFilePath(value));
-            if (include) {
-                if (QFileInfo(path).isFile())
-                    ReadQmake(path, depth + 1);
-                break;
-            }
-            if (sourceList)
-                sourcesOf[owner].append(path);
-            else if (libs && value.startsWith(QLatin1String("-l")))
-                linksOf[owner].append(value.mid(2));
-            if (!resources)
-                continue;
-            if (value.endsWith(QLatin1String(".qrc"), Qt::CaseInsensitive))
-                AddQrc(canonical, word, path);
-            else if (groups.contains(value))
-                ListGroup(groups.value(value));
-            else
-                // A file named directly lands under "/", by its path below the .pro file.
-                List(canonical, word, path, QDir(proFolder).relativeFilePath(path),
-                    QStringLiteral("/"));
+            group.prefix = project.variables.value(value + QStringLiteral(".prefix")).value(0);
+            group.base = project.variables.value(value + QStringLiteral(".base")).value(0);
+            ListGroup(group);
+        } else {
+            // A file named directly lands under "/", by its path below the .pro file.
+            List(script, wordOf(value, origin), path, QDir(folder).relativeFilePath(path),
+                QStringLiteral("/"));
         }
     }
-    if (depth > 0)
-        return;
     // A .pro without TEMPLATE makes an application, as qmake does; "subdirs" makes none itself.
-    const QString kind = qmakeVariables.value(QStringLiteral("TEMPLATE"));
+    const QString kind = First(project, "TEMPLATE");
     if (kind == QLatin1String("subdirs") || kind == QLatin1String("aux"))
         return;
-    QString name = qmakeVariables.value(QStringLiteral("TARGET"));
-    if (name.isEmpty() || name.contains(QLatin1Char('$')))
+    QString name = First(project, "TARGET");
+    if (name.isEmpty())
         name = QFileInfo(canonical).completeBaseName();
-    Make(owner, name, canonical, !kind.startsWith(QLatin1String("lib")));
+    const bool executable = !kind.startsWith(QLatin1String("lib"));
+    if (Qmake::IsTest(project))
+        testKeys.insert(owner);
+    Make(owner, name, canonical, executable);
 }
 
 void Discovery::ListGroup(const QmakeGroup& group)
 {
     const QString base = QDir::cleanPath(QDir(proFolder).absoluteFilePath(group.base));
     for (const ScriptWord& word : group.files) {
-        if (word.text.contains(QLatin1Char('$')))
-            continue;
         const QString path = QDir::cleanPath(QDir(proFolder).absoluteFilePath(word.text));
         List(group.script, word, path, AliasOf(path, base),
             group.prefix.isEmpty() ? QStringLiteral("/") : group.prefix);
