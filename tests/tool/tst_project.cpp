@@ -44,6 +44,7 @@ private slots:
     void projectGivesBundleRootsAndWhatCodeUses();
     void projectWithoutResourcesBundlesNothing();
     void buildFolderGivesTheExactBundle();
+    void configuredQtBuildGivesTheExactBundle_data();
     void configuredQtBuildGivesTheExactBundle();
     void sarifNamesCodeFindingsAndRefusedEntries();
     void qrcThatTheBuildWritesIsReadFromTheBuild();
@@ -294,22 +295,56 @@ void ProjectToolTest::buildFolderGivesTheExactBundle()
 }
 
 // The same with a build that Qt's own CMake functions configured, where Qt 6's QML is installed.
+void ProjectToolTest::configuredQtBuildGivesTheExactBundle_data()
+{
+    QTest::addColumn<QString>("how");
+    // A build that CMake configured before the tool asked anything: its folders are looked into.
+    QTest::newRow("the folders of a build") << QStringLiteral("folders");
+    // The tool's query is answered at the next configure, and CMake says what each target has.
+    QTest::newRow("CMake's File API") << QStringLiteral("fileapi");
+    // The tool configures the project itself.
+    QTest::newRow("--configure") << QStringLiteral("configure");
+}
+
 void ProjectToolTest::configuredQtBuildGivesTheExactBundle()
 {
+    QFETCH(QString, how);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    QProcess cmake;
-    cmake.start(QStringLiteral("cmake"),
-        { QStringLiteral("-S"), projects + QStringLiteral("/cmakeqml"), QStringLiteral("-B"),
-            dir.path() });
-    QVERIFY(cmake.waitForFinished(240000));
-    if (cmake.exitCode() != 0)
+    const auto configure = [&]() {
+        QProcess cmake;
+        cmake.start(QStringLiteral("cmake"),
+            { QStringLiteral("-S"), projects + QStringLiteral("/cmakeqml"), QStringLiteral("-B"),
+                dir.path() });
+        return cmake.waitForFinished(240000) && cmake.exitStatus() == QProcess::NormalExit
+            && cmake.exitCode() == 0;
+    };
+    if (!configure())
         QSKIP("Qt 6's QML CMake package (qt6-declarative-dev) is not installed");
-    const Result result = Run({ QStringLiteral("--build-dir"), dir.path(),
-        QStringLiteral("--check"), QStringLiteral("--format"), QStringLiteral("list"),
-        QStringLiteral("qrc:/Example/Shapes/Main.qml"),
-        QStringLiteral("qrc:/extras/data/notes.txt") });
-    QVERIFY2(result.status == 0, qPrintable(result.err));
+    const QStringList roots { QStringLiteral("--check"), QStringLiteral("--format"),
+        QStringLiteral("list"), QStringLiteral("qrc:/Example/Shapes/Main.qml"),
+        QStringLiteral("qrc:/extras/data/notes.txt") };
+    const QStringList build { QStringLiteral("--build-dir"), dir.path() };
+    Result result;
+    if (how == QLatin1String("configure")) {
+        result = Run(QStringList { QStringLiteral("--project"), QStringLiteral("cmakeqml"),
+                         QStringLiteral("--configure") }
+            + roots);
+        QCOMPARE(OutputLines(result.err).filter(QLatin1String(": error: ")),
+            QStringList { QStringLiteral("cmakeqml/main.cpp:11:32: error: missing "
+                                         "'qrc:/extras/data/gone.txt' (code \":/extras/data/gone.txt\")") });
+        QVERIFY(!result.err.contains(QLatin1String("--configure:")));
+    } else {
+        result = Run(build + roots);
+        QVERIFY2(result.err.contains(QLatin1String("re-run cmake on the build folder")),
+            qPrintable(result.err));
+        if (how == QLatin1String("fileapi")) {
+            QVERIFY(configure());
+            result = Run(build + roots);
+            QVERIFY2(!result.err.contains(QLatin1String("re-run cmake")), qPrintable(result.err));
+        }
+        QVERIFY2(result.status == 0, qPrintable(result.err));
+    }
     QCOMPARE(ReachedResources(result.out),
         (QStringList { QStringLiteral("qrc:/Example/Shapes/Main.qml"),
             QStringLiteral("qrc:/Example/Shapes/Square.qml"),
