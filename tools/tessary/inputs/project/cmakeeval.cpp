@@ -215,6 +215,12 @@ bool Evaluator::Defined(const QString& name) const
 
 void Evaluator::Set(const QString& name, const QString& value)
 {
+    // A script that doubles a value in a loop stops here rather than fill the memory.
+    charactersSet += value.size();
+    if (charactersSet > maxCharactersSet) {
+        Stop(QStringLiteral("the scripts make values too large; stopped"));
+        return;
+    }
     scopes.last().insert(name, value.size() > maxValueChars ? Unknown() : value);
 }
 
@@ -225,6 +231,11 @@ void Evaluator::Unset(const QString& name)
 
 void Evaluator::SetInParent(const QString& name, const QString& value)
 {
+    charactersSet += value.size();
+    if (charactersSet > maxCharactersSet) {
+        Stop(QStringLiteral("the scripts make values too large; stopped"));
+        return;
+    }
     if (scopes.size() >= 2)
         scopes[scopes.size() - 2].insert(name, value.size() > maxValueChars ? Unknown() : value);
 }
@@ -658,7 +669,7 @@ void Evaluator::RunScript(const QString& file)
 Evaluator::Flow Evaluator::RunBlock(const std::shared_ptr<Parsed>& parsed, int from, int to)
 {
     for (int index = from; index < to && index < parsed->commands.size(); ++index) {
-        if (Stopped() || ++commandsRun > maxCommands) {
+        if (Stopped() || ++commandsRun > settings.maxCommands) {
             Stop(QStringLiteral("the scripts run too long; stopped"));
             return Flow::Return;
         }
@@ -804,6 +815,9 @@ Evaluator::Flow Evaluator::RunBranches(
             for (auto it = result.at(level).cbegin(); it != result.at(level).cend(); ++it)
                 names.insert(it.key());
         }
+        // Merging costs as much as running a command for each variable, so that a loop around an
+        // undecided if() is held to the same limit.
+        commandsRun += int(std::min<qsizetype>(names.size(), settings.maxCommands));
         QHash<QString, QString> merged;
         for (const QString& name : std::as_const(names)) {
             QStringList values;

@@ -68,6 +68,9 @@ struct Settings {
     QString sourceTop; ///< CMAKE_SOURCE_DIR
     QString binaryTop; ///< CMAKE_BINARY_DIR
     bool script = false; ///< run as "cmake -P" runs a script, with no project
+    /** How many commands may run in all, so that no script can keep the evaluator for long; a
+     * merge of undecided branches counts one for each variable. */
+    int maxCommands = 1000000;
 };
 
 class Evaluator {
@@ -201,8 +204,8 @@ public:
     /** Every CMakeLists.txt and included file that was run, in the order first run. */
     QStringList FilesRun() const { return filesRun; }
 
-    /** How many commands may run in all, so that no script can keep the evaluator for long. */
-    static constexpr int maxCommands = 2000000;
+    /** How many characters the values that the code sets may hold in all, over the run. */
+    static constexpr qint64 maxCharactersSet = qint64(1) << 26;
 
 private:
     struct Parsed;
@@ -256,6 +259,7 @@ private:
     int undecided = 0;
     int depth = 0;
     int commandsRun = 0;
+    qint64 charactersSet = 0;
     Flow pending = Flow::Normal;
 };
 
