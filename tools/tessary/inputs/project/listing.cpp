@@ -188,6 +188,14 @@ bool Discovery::List(const QString& script, const ScriptWord& word, const QStrin
         Note(script, word.line, word.column, "note",
             QStringLiteral("'%1' is made by a build step; not built yet").arg(word.text),
             "not-built", word.text);
+    } else if (conditional) {
+        // Listed where only a configure can tell whether the build takes it: uncertain.
+        entry.state = QrcEntry::State::Absent;
+        Note(script, word.line, word.column, "note",
+            QStringLiteral("'%1' is listed under a condition that only a configure decides, and "
+                           "is not there")
+                .arg(word.text),
+            "absent", word.text);
     } else {
         entry.state = QrcEntry::State::Absent;
         Note(script, word.line, word.column, "error",
