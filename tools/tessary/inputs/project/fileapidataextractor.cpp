@@ -215,6 +215,14 @@ void Extraction::Links()
         BuildTarget& target = model.targets[index];
         QSet<QString> linked;
         QStringList external;
+        // A relative path on the link line is the folder's that the link runs in: the target's
+        // own build folder for the Makefile generators, the top one for Ninja.
+        QStringList roots { codemodel.buildRoot, canonicalBuild };
+        if (source.directory >= 0 && source.directory < codemodel.directories.size()) {
+            const QString own = codemodel.directories.at(source.directory).build;
+            roots.prepend(Absolute(own, canonicalBuild));
+            roots.prepend(Absolute(own, codemodel.buildRoot));
+        }
         for (const FileApi::LinkFragment& fragment : source.link) {
             if (fragment.role != QLatin1String("libraries"))
                 continue;
@@ -224,10 +232,13 @@ void Extraction::Links()
                     external.append(fragment.fragment);
                 continue;
             }
-            const QString absolute = Absolute(path, codemodel.buildRoot);
-            linked.insert(absolute);
-            linked.insert(Absolute(path, canonicalBuild));
-            if (!byArtifact.contains(absolute))
+            bool ours = false;
+            for (const QString& root : std::as_const(roots)) {
+                const QString absolute = Absolute(path, root);
+                linked.insert(absolute);
+                ours = ours || byArtifact.contains(absolute);
+            }
+            if (!ours)
                 external.append(fragment.fragment);
         }
         for (const QString& file : std::as_const(target.sources))
