@@ -1,7 +1,7 @@
 // Holds what the tool makes of a CMake project without a build against what CMake's own File API
 // says once the project is configured: for each executable that is not a test, the disk files
 // that its bundle holds either way, and how many of CMake's the evaluator has too.
-//     cmake-agree [--gate PERCENT] [--missed] [--timeout SECONDS] FOLDER...
+//     cmake-agree [--gate PERCENT] [--missed] [--verbose] [--timeout SECONDS] FOLDER...
 // Exits 1 when the share of CMake's files that the evaluator lists is below PERCENT, 3 when no
 // project could be configured, 2 on a wrong command line.
 //
@@ -91,6 +91,7 @@ struct Answer {
     bool ok = false;
     QString error;
     QMap<QString, FileSet> bundles; ///< by executable, tests left out
+    QMap<QString, QStringList> qrcFiles; ///< the .qrc files of each bundle, for --verbose
     QString buildDir; ///< CMake's: files under it are the build's own
 };
 
@@ -109,17 +110,20 @@ Answer EvaluatorAnswer(const QString& folder)
         return answer;
     }
     for (const int index : Executables(findings)) {
-        if (findings.targets.at(index).test)
+        // A .pro file beside the CMakeLists.txt, as Qt's examples have, makes targets of its own.
+        const ProjectTarget& target = findings.targets.at(index);
+        if (target.test || target.script.endsWith(QLatin1String(".pro")))
             continue;
         const ProjectFindings own = FindingsOfTarget(findings, index);
         FileSet files;
         for (const QString& qrc : own.qrcFiles + own.generatedQrcFiles)
             AddQrcFiles(qrc, files);
+        answer.qrcFiles[target.name] += own.qrcFiles + own.generatedQrcFiles;
         for (const ListedResource& listed : std::as_const(own.listed)) {
             if (listed.generated.isEmpty() && listed.entry.state == QrcEntry::State::Present)
                 files.insert(Canonical(listed.entry.file));
         }
-        answer.bundles[findings.targets.at(index).name] += files;
+        answer.bundles[target.name] += files;
     }
     answer.ok = true;
     return answer;
@@ -156,6 +160,7 @@ Answer CMakeAnswer(const QString& folder, const QString& scratch, int timeoutMs)
         FileSet files;
         for (const QString& qrc : bundle.listed + bundle.generated)
             AddQrcFiles(qrc, files);
+        answer.qrcFiles[bundle.executable] += bundle.listed + bundle.generated;
         answer.bundles[bundle.executable] += files;
     }
     answer.ok = true;
@@ -187,6 +192,7 @@ int main(int argc, char** argv)
     QTextStream out(stdout);
     double gate = -1;
     bool missed = false;
+    bool verbose = false;
     int timeoutMs = 5 * 60 * 1000;
     QStringList folders;
     for (int i = 0; i < arguments.size(); ++i) {
@@ -198,13 +204,16 @@ int main(int argc, char** argv)
             timeoutMs = arguments.at(++i).toInt(&number) * 1000;
         else if (argument == QLatin1String("--missed"))
             missed = true;
+        else if (argument == QLatin1String("--verbose"))
+            missed = verbose = true;
         else if (argument.startsWith(QLatin1Char('-')))
             number = false;
         else
             folders.append(argument);
         if (!number) {
             std::fprintf(stderr,
-                "usage: cmake-agree [--gate PERCENT] [--missed] [--timeout SECONDS] FOLDER...\n");
+                "usage: cmake-agree [--gate PERCENT] [--missed] [--verbose] [--timeout SECONDS] "
+                "FOLDER...\n");
             return 2;
         }
     }
@@ -269,6 +278,12 @@ int main(int argc, char** argv)
                     out << "        missed " << file << '\n';
                 for (const QString& file : Sorted(extra, folder))
                     out << "        more   " << file << '\n';
+            }
+            if (verbose) {
+                out << "        CMake's .qrc files: "
+                    << cmake.qrcFiles.value(name).join(QLatin1Char(' ')) << '\n';
+                out << "        the evaluator's: "
+                    << evaluator.qrcFiles.value(name).join(QLatin1Char(' ')) << '\n';
             }
             ++executables;
             listedTotal += theirs.size();
