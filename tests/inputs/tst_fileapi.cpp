@@ -249,6 +249,21 @@ void FileApiTest::replyIsReadIntoTheModel_data()
                QStringLiteral("bundle viewer: generated -; listed src/lib/core.qrc"),
                wholeModel.at(4) }
         << QStringList();
+    QTest::newRow("a shared library that the program links by its versioned name")
+        << with({ { reply + QStringLiteral("target-app.json"),
+                      QByteArray(whole.value(reply + QStringLiteral("target-app.json")))
+                          .replace("lib/libcore.a", "lib/libcore.so.1.2.3") },
+               { reply + QStringLiteral("target-core.json"),
+                   QByteArray(whole.value(reply + QStringLiteral("target-core.json")))
+                       .replace("STATIC_LIBRARY", "SHARED_LIBRARY")
+                       .replace("lib/libcore.a", "lib/libcore.so") } })
+        << Status::Read
+        << QStringList { wholeModel.at(0),
+               QString(wholeModel.at(1))
+                   .replace(QStringLiteral("STATIC"), QStringLiteral("SHARED"))
+                   .replace(QStringLiteral("libcore.a"), QStringLiteral("libcore.so")),
+               wholeModel.at(2), wholeModel.at(3), wholeModel.at(4) }
+        << QStringList();
     QTest::newRow("a target id given twice") << with({ { codemodel,
         QByteArray(codemodelText)
             .replace("\"targets\": [",

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
+#include <QRegularExpression>
 #include <QSet>
 
 #include <algorithm>
@@ -57,6 +58,15 @@ QString Unquoted(const QString& fragment)
         && fragment.endsWith(QLatin1Char('"')))
         return fragment.mid(1, fragment.size() - 2);
     return fragment;
+}
+
+// A shared library with a VERSION is linked by its real name, "libcore.so.1.2.3", where the
+// reply names the library by the link to it, "libcore.so".
+QString Unversioned(const QString& path)
+{
+    static const QRegularExpression version(QStringLiteral(R"(\.so(\.[0-9]+)+$)"));
+    const QRegularExpressionMatch match = version.match(path);
+    return match.hasMatch() ? path.left(match.capturedStart() + 3) : path;
 }
 
 // The CMakeLists.txt that made the target: the innermost one on the stack, since Qt's
@@ -234,7 +244,7 @@ void Extraction::Links()
             }
             bool ours = false;
             for (const QString& root : std::as_const(roots)) {
-                const QString absolute = Absolute(path, root);
+                const QString absolute = Unversioned(Absolute(path, root));
                 linked.insert(absolute);
                 ours = ours || byArtifact.contains(absolute);
             }
