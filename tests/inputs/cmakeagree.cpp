@@ -20,6 +20,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QMap>
 #include <QRegularExpression>
 #include <QSet>
@@ -77,14 +78,43 @@ QSet<QString> TestPrograms(const QString& buildDir)
         QFile file(it.next());
         if (!file.open(QIODevice::ReadOnly))
             continue;
+        // add_test() without NAME writes the program as given, which ctest runs from the folder.
+        const QDir folder = QFileInfo(file.fileName()).dir();
         const QString text = QString::fromUtf8(file.readAll());
         for (auto match = addTest.globalMatch(text); match.hasNext();) {
             QString program = match.next().captured(2);
             program.replace(QLatin1String("\\\""), QLatin1String("\""));
-            programs.insert(QDir::cleanPath(program));
+            programs.insert(QDir::cleanPath(folder.absoluteFilePath(program)));
         }
     }
     return programs;
+}
+
+// The .qrc that each rcc command of the build reads, by the source that it writes: the File API
+// gives a target's generated qrc_NAME.cpp but not the custom command's inputs, and Qt's
+// qt_add_resources(VARIABLE ...) writes its output beside the build folder's other files, where
+// its name alone does not say which .qrc it came from. The Makefile generator's rules do, as
+// "OUTPUT: INPUT" lines with the output relative to the top of the build.
+QHash<QString, QString> RccInputs(const QString& buildDir)
+{
+    static const QRegularExpression rule(
+        QStringLiteral(R"re(^(\S*qrc_[^/:\s]*\.cpp): (\S+\.qrc)$)re"),
+        QRegularExpression::MultilineOption);
+    QHash<QString, QString> inputs;
+    QDirIterator it(
+        buildDir, { QStringLiteral("build.make") }, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile file(it.next());
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        const QString text = QString::fromUtf8(file.readAll());
+        for (auto match = rule.globalMatch(text); match.hasNext();) {
+            const QRegularExpressionMatch found = match.next();
+            inputs.insert(QDir::cleanPath(QDir(buildDir).absoluteFilePath(found.captured(1))),
+                QDir::cleanPath(QDir(buildDir).absoluteFilePath(found.captured(2))));
+        }
+    }
+    return inputs;
 }
 
 struct Answer {
@@ -146,6 +176,14 @@ Answer CMakeAnswer(const QString& folder, const QString& scratch, int timeoutMs)
     if (FileApi::ReadBuild(configured.buildDir, model, notes, answer.error, options)
         != FileApi::ReplyState::Ready)
         return answer;
+    const QHash<QString, QString> rccInputs = RccInputs(configured.buildDir);
+    for (BuildTarget& target : model.targets) {
+        for (const QString& source : std::as_const(target.sources)) {
+            const QString qrc = rccInputs.value(QDir::cleanPath(source));
+            if (!qrc.isEmpty() && !target.qrcFiles.contains(qrc))
+                target.qrcFiles.append(qrc);
+        }
+    }
     const QSet<QString> testPrograms = TestPrograms(configured.buildDir);
     QSet<QString> tests;
     for (const BuildTarget& target : std::as_const(model.targets)) {
