@@ -71,6 +71,7 @@ private slots:
     void cmakeListingOutsideTheProjectIsRefused();
     void kdeModuleWritesItsQmldir();
     void qtModuleWritesItsQmldirWithoutABuild();
+    void qrcCopiedIntoTheBuildNamesWhatTheBuildMakes();
     void configuredBuildGivesItsGeneratedQrcFiles();
 };
 
@@ -398,6 +399,38 @@ void ProjectTest::qtModuleWritesItsQmldirWithoutABuild()
     // One that the module says is none of Qt's making is not written.
     QVERIFY(qmldirs.contains(QStringLiteral("qrc:/Org/None/qmldir")));
     QVERIFY(qmldirs.value(QStringLiteral("qrc:/Org/None/qmldir")).isNull());
+}
+
+// A .qrc that configure_file() copies into the build names the files beside its copy, which
+// the build makes there, such as the .qm files of qt_add_translation(); without a build they are
+// not there yet, which is no error.
+void ProjectTest::qrcCopiedIntoTheBuildNamesWhatTheBuildMakes()
+{
+    QTemporaryDir dir;
+    const QString root = Canonical(dir.path());
+    Write(root + QStringLiteral("/CMakeLists.txt"),
+        "set_source_files_properties(lang/app_de.ts PROPERTIES OUTPUT_LOCATION "
+        "${CMAKE_BINARY_DIR}/lang)\n"
+        "qt_add_translation(QM_FILES lang/app_de.ts)\n"
+        "configure_file(lang/lang.qrc ${CMAKE_BINARY_DIR}/lang/lang.qrc COPYONLY)\n"
+        "add_executable(app main.cpp ${CMAKE_BINARY_DIR}/lang/lang.qrc ${QM_FILES})\n");
+    Write(root + QStringLiteral("/lang/lang.qrc"),
+        "<RCC><qresource prefix=\"/lang\"><file>app_de.qm</file><file>flag.png</file>"
+        "</qresource></RCC>\n");
+    Write(root + QStringLiteral("/lang/flag.png"), "");
+    ProjectFindings findings;
+    QString error;
+    QVERIFY(DiscoverProject(root, findings, error));
+    QStringList listed;
+    for (const ListedResource& resource : std::as_const(findings.listed)) {
+        listed.append(resource.entry.url);
+        QCOMPARE(resource.entry.state, QrcEntry::State::NotBuilt);
+    }
+    QCOMPARE(listed,
+        (QStringList {
+            QStringLiteral("qrc:/lang/app_de.qm"), QStringLiteral("qrc:/lang/flag.png") }));
+    for (const QrcNote& note : std::as_const(findings.notes))
+        QVERIFY2(note.severity != QLatin1String("error"), qPrintable(note.message));
 }
 
 void ProjectTest::kdeModuleWritesItsQmldir()
