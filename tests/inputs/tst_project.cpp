@@ -341,6 +341,16 @@ void ProjectTest::cmakeListingsBecomeResources_data()
     QTest::newRow("an unknown variable leaves its file out")
         << QByteArray("qt_add_resources(app r FILES ${unknown} data/a.txt)")
         << QStringList { QStringLiteral("qrc:/data/a.txt") };
+    // Each shader is bundled as what the build compiles it to, named as Qt's function names it.
+    QTest::newRow("shaders as their compiled .qsb files")
+        << QByteArray("qt_add_shaders(app \"shaders\" BATCHABLE PRECOMPILE PREFIX \"/fx\" FILES "
+                      "shaders/wave.vert \"shaders/wave.frag@glsl,100es,gl/wave.frag\")\n"
+                      "qt6_add_shaders(app s2 BASE shaders FILES shaders/tint.frag)\n"
+                      "qt_add_shaders(app s3 FILES a.vert b.frag OUTPUTS x.qsb y/b.qsb)")
+        << QStringList { QStringLiteral("qrc:/fx/shaders/wave.vert.qsb"),
+               QStringLiteral("qrc:/fx/shaders/wave.frag.qsb"),
+               QStringLiteral("qrc:/tint.frag.qsb"), QStringLiteral("qrc:/x.qsb"),
+               QStringLiteral("qrc:/y/b.qsb") };
 }
 
 void ProjectTest::cmakeListingsBecomeResources()
@@ -358,8 +368,12 @@ void ProjectTest::cmakeListingsBecomeResources()
         listed.append(resource.entry.url);
     QCOMPARE(listed, urls);
     // Nothing here exists, and only the qmldir is made by configuring, or written here as ECM
-    // would write it.
+    // would write it; the build compiles the shaders.
     for (const ListedResource& resource : std::as_const(findings.listed)) {
+        if (resource.entry.url.endsWith(QLatin1String(".qsb"))) {
+            QCOMPARE(resource.entry.state, QrcEntry::State::NotBuilt);
+            continue;
+        }
         const bool qmldir = resource.entry.url.endsWith(QLatin1String("/qmldir"));
         QCOMPARE(resource.entry.state,
             !qmldir                           ? QrcEntry::State::Absent
