@@ -226,6 +226,44 @@ void FileApiTest::replyIsReadIntoTheModel_data()
                    .replace(QStringLiteral("links -"), QStringLiteral("links core")),
                wholeModel.at(3), wholeModel.at(4) }
         << QStringList();
+    // The Makefile generators link a program in its own build folder, and name the libraries
+    // from there; Ninja names them from the top.
+    Files linkedFromBelow = with({ { codemodel,
+        QByteArray(codemodelText)
+            .replace("\"targets\": [",
+                "\"targets\": [{\"name\": \"viewer\", \"id\": \"viewer::@2\", "
+                "\"directoryIndex\": 1, \"jsonFile\": \"target-viewer.json\"},") } });
+    linkedFromBelow[reply + QStringLiteral("target-viewer.json")] = R"({
+        "name": "viewer", "id": "viewer::@2", "type": "EXECUTABLE",
+        "paths": {"source": "lib", "build": "lib"}, "artifacts": [{"path": "lib/viewer"}],
+        "sources": [{"path": "lib/viewer.cpp"}],
+        "dependencies": [{"id": "core::@2"}, {"id": "tool::@1"}],
+        "link": {"commandFragments": [{"fragment": "libcore.a", "role": "libraries"},
+            {"fragment": "../libtool.a", "role": "libraries"}]}})";
+    QTest::newRow("libraries that a program's link line names from its own folder")
+        << linkedFromBelow << Status::Read
+        << QStringList { QStringLiteral("viewer EXECUTABLE in src/lib by src/lib/CMakeLists.txt; "
+                                        "sources src/lib/viewer.cpp; links core tool; qrc -; "
+                                        "makes b/lib/viewer"),
+               wholeModel.at(0), wholeModel.at(1), wholeModel.at(2), wholeModel.at(3),
+               QStringLiteral("bundle viewer: generated -; listed src/lib/core.qrc"),
+               wholeModel.at(4) }
+        << QStringList();
+    QTest::newRow("a shared library that the program links by its versioned name")
+        << with({ { reply + QStringLiteral("target-app.json"),
+                      QByteArray(whole.value(reply + QStringLiteral("target-app.json")))
+                          .replace("lib/libcore.a", "lib/libcore.so.1.2.3") },
+               { reply + QStringLiteral("target-core.json"),
+                   QByteArray(whole.value(reply + QStringLiteral("target-core.json")))
+                       .replace("STATIC_LIBRARY", "SHARED_LIBRARY")
+                       .replace("lib/libcore.a", "lib/libcore.so") } })
+        << Status::Read
+        << QStringList { wholeModel.at(0),
+               QString(wholeModel.at(1))
+                   .replace(QStringLiteral("STATIC"), QStringLiteral("SHARED"))
+                   .replace(QStringLiteral("libcore.a"), QStringLiteral("libcore.so")),
+               wholeModel.at(2), wholeModel.at(3), wholeModel.at(4) }
+        << QStringList();
     QTest::newRow("a target id given twice") << with({ { codemodel,
         QByteArray(codemodelText)
             .replace("\"targets\": [",

@@ -71,6 +71,7 @@ private slots:
     void cmakeListingOutsideTheProjectIsRefused();
     void kdeModuleWritesItsQmldir();
     void qtModuleWritesItsQmldirWithoutABuild();
+    void qrcCopiedIntoTheBuildNamesWhatTheBuildMakes();
     void configuredBuildGivesItsGeneratedQrcFiles();
 };
 
@@ -340,6 +341,16 @@ void ProjectTest::cmakeListingsBecomeResources_data()
     QTest::newRow("an unknown variable leaves its file out")
         << QByteArray("qt_add_resources(app r FILES ${unknown} data/a.txt)")
         << QStringList { QStringLiteral("qrc:/data/a.txt") };
+    // Each shader is bundled as what the build compiles it to, named as Qt's function names it.
+    QTest::newRow("shaders as their compiled .qsb files")
+        << QByteArray("qt_add_shaders(app \"shaders\" BATCHABLE PRECOMPILE PREFIX \"/fx\" FILES "
+                      "shaders/wave.vert \"shaders/wave.frag@glsl,100es,gl/wave.frag\")\n"
+                      "qt6_add_shaders(app s2 BASE shaders FILES shaders/tint.frag)\n"
+                      "qt_add_shaders(app s3 FILES a.vert b.frag OUTPUTS x.qsb y/b.qsb)")
+        << QStringList { QStringLiteral("qrc:/fx/shaders/wave.vert.qsb"),
+               QStringLiteral("qrc:/fx/shaders/wave.frag.qsb"),
+               QStringLiteral("qrc:/tint.frag.qsb"), QStringLiteral("qrc:/x.qsb"),
+               QStringLiteral("qrc:/y/b.qsb") };
 }
 
 void ProjectTest::cmakeListingsBecomeResources()
@@ -357,8 +368,12 @@ void ProjectTest::cmakeListingsBecomeResources()
         listed.append(resource.entry.url);
     QCOMPARE(listed, urls);
     // Nothing here exists, and only the qmldir is made by configuring, or written here as ECM
-    // would write it.
+    // would write it; the build compiles the shaders.
     for (const ListedResource& resource : std::as_const(findings.listed)) {
+        if (resource.entry.url.endsWith(QLatin1String(".qsb"))) {
+            QCOMPARE(resource.entry.state, QrcEntry::State::NotBuilt);
+            continue;
+        }
         const bool qmldir = resource.entry.url.endsWith(QLatin1String("/qmldir"));
         QCOMPARE(resource.entry.state,
             !qmldir                           ? QrcEntry::State::Absent
@@ -398,6 +413,38 @@ void ProjectTest::qtModuleWritesItsQmldirWithoutABuild()
     // One that the module says is none of Qt's making is not written.
     QVERIFY(qmldirs.contains(QStringLiteral("qrc:/Org/None/qmldir")));
     QVERIFY(qmldirs.value(QStringLiteral("qrc:/Org/None/qmldir")).isNull());
+}
+
+// A .qrc that configure_file() copies into the build names the files beside its copy, which
+// the build makes there, such as the .qm files of qt_add_translation(); without a build they are
+// not there yet, which is no error.
+void ProjectTest::qrcCopiedIntoTheBuildNamesWhatTheBuildMakes()
+{
+    QTemporaryDir dir;
+    const QString root = Canonical(dir.path());
+    Write(root + QStringLiteral("/CMakeLists.txt"),
+        "set_source_files_properties(lang/app_de.ts PROPERTIES OUTPUT_LOCATION "
+        "${CMAKE_BINARY_DIR}/lang)\n"
+        "qt_add_translation(QM_FILES lang/app_de.ts)\n"
+        "configure_file(lang/lang.qrc ${CMAKE_BINARY_DIR}/lang/lang.qrc COPYONLY)\n"
+        "add_executable(app main.cpp ${CMAKE_BINARY_DIR}/lang/lang.qrc ${QM_FILES})\n");
+    Write(root + QStringLiteral("/lang/lang.qrc"),
+        "<RCC><qresource prefix=\"/lang\"><file>app_de.qm</file><file>flag.png</file>"
+        "</qresource></RCC>\n");
+    Write(root + QStringLiteral("/lang/flag.png"), "");
+    ProjectFindings findings;
+    QString error;
+    QVERIFY(DiscoverProject(root, findings, error));
+    QStringList listed;
+    for (const ListedResource& resource : std::as_const(findings.listed)) {
+        listed.append(resource.entry.url);
+        QCOMPARE(resource.entry.state, QrcEntry::State::NotBuilt);
+    }
+    QCOMPARE(listed,
+        (QStringList {
+            QStringLiteral("qrc:/lang/app_de.qm"), QStringLiteral("qrc:/lang/flag.png") }));
+    for (const QrcNote& note : std::as_const(findings.notes))
+        QVERIFY2(note.severity != QLatin1String("error"), qPrintable(note.message));
 }
 
 void ProjectTest::kdeModuleWritesItsQmldir()

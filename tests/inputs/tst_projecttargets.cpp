@@ -118,6 +118,18 @@ void ProjectTargetsTest::eachExecutableGetsWhatItsBuildAttaches_data()
         << QStringList { QStringLiteral("app: qrc app.qrc | listed - | code main.cpp"),
                QStringLiteral("other: qrc other.qrc | listed - | code other.cpp") };
 
+    QTest::newRow("what pkg-config finds: a required module is there, another may be")
+        << Files { { QStringLiteral("CMakeLists.txt"),
+                       "find_package(PkgConfig)\npkg_check_modules(EXIV2 REQUIRED exiv2>=0.27)\n"
+                       "if(NOT EXIV2_FOUND)\n  message(FATAL_ERROR \"no exiv2\")\nendif()\n"
+                       "pkg_search_module(RAW libraw raw)\nif(RAW_FOUND)\n"
+                       "  add_executable(raw raw.cpp raw.qrc)\nendif()\n"
+                       "add_executable(app main.cpp app.qrc)\n" },
+               { QStringLiteral("main.cpp"), "" }, { QStringLiteral("raw.cpp"), "" },
+               { QStringLiteral("app.qrc"), qrc }, { QStringLiteral("raw.qrc"), qrc } }
+        << QStringList { QStringLiteral("raw: qrc raw.qrc | listed - | code raw.cpp"),
+               QStringLiteral("app: qrc app.qrc | listed - | code main.cpp") };
+
     QTest::newRow("code that no build lists belongs to the targets of the nearest folder above")
         << Files { { QStringLiteral("CMakeLists.txt"),
                        "add_executable(one one.cpp)\nadd_executable(two two.cpp)\n"

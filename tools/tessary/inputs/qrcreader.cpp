@@ -112,6 +112,7 @@ private:
     QString CanonicalFolder(const QString& path) const;
     QString FileOf(const QString& path) const;
     bool IsInside(const QString& canonical) const;
+    bool IsMade(const QString& path) const;
     QString Located(Position at, const QString& message) const;
 
     const QString& qrcFile;
@@ -122,6 +123,7 @@ private:
     QString root;
     QString rootWithSlash;
     QStringList alsoInside; // canonical, each with a trailing slash
+    QStringList made; // clean, each with a trailing slash
 
     QString prefix;
     QString lang;
@@ -160,6 +162,11 @@ Reader::Reader(
         const QString canonical = QFileInfo(inside).canonicalFilePath();
         if (!canonical.isEmpty())
             alsoInside.append(canonical.endsWith(slash) ? canonical : canonical + slash);
+    }
+    // Such a folder may not be there yet, so it is taken as written.
+    for (const QString& folder : options.made) {
+        const QString clean = QDir::cleanPath(folder);
+        made.append(clean.endsWith(slash) ? clean : clean + slash);
     }
 }
 
@@ -352,7 +359,7 @@ void Reader::AddText(const QString& text)
     else if (info.exists())
         Add(text, alias, path, QrcEntry::State::NotRegular);
     else if (text.endsWith(QLatin1String(".qm")) || QFileInfo::exists(path + QLatin1String(".in"))
-        || !FetchedFolderOf(QDir::cleanPath(path), fetched).isEmpty())
+        || !FetchedFolderOf(QDir::cleanPath(path), fetched).isEmpty() || IsMade(canonical))
         Add(text, alias, path, QrcEntry::State::NotBuilt);
     else
         Add(text, alias, path, QrcEntry::State::Absent);
@@ -583,9 +590,17 @@ bool Reader::IsInside(const QString& canonical) const
     if (InVersionControlFolder(canonical, root))
         return false;
     return canonical == root || canonical.startsWith(rootWithSlash)
-        || std::any_of(alsoInside.cbegin(), alsoInside.cend(), [&](const QString& inside) {
-               return canonical.startsWith(inside) || canonical + slash == inside;
-           });
+        || std::any_of(alsoInside.cbegin(), alsoInside.cend(),
+            [&](const QString& inside) {
+                return canonical.startsWith(inside) || canonical + slash == inside;
+            })
+        || IsMade(canonical);
+}
+
+bool Reader::IsMade(const QString& path) const
+{
+    return std::any_of(
+        made.cbegin(), made.cend(), [&](const QString& folder) { return path.startsWith(folder); });
 }
 
 } // namespace

@@ -60,6 +60,9 @@ struct QrcOptions {
     /** Folders that the build fetches before it builds, absolute: a file listed in one that is
      * not there yet is not fetched, which is no error. */
     QStringList fetched = {};
+    /** Folders that the build writes, absolute, such as the build folder of a project that has
+     * none yet: a file listed in one that is not there is made by the build, which is no error. */
+    QStringList made = {};
 };
 
 /** The folder of @p fetched that @p path lies in, or an empty string. */

@@ -315,6 +315,20 @@ void FindPackage(Evaluator& evaluator, const Call& call)
     evaluator.AddUnknownPrefix(name.toUpper() + QLatin1Char('_'));
 }
 
+// pkg_check_modules(PREFIX [REQUIRED] ... MODULE...) and pkg_search_module(): what pkg-config
+// finds is the machine's, but a REQUIRED module that is not found stops the configure, so past
+// the call it was found.
+void PkgConfigModules(Evaluator& evaluator, const Call& call)
+{
+    const QStringList words = call.Texts();
+    if (words.isEmpty())
+        return;
+    const QString& prefix = words.at(0);
+    if (words.contains(QLatin1String("REQUIRED")))
+        evaluator.Set(prefix + QStringLiteral("_FOUND"), QStringLiteral("1"));
+    evaluator.AddUnknownPrefix(prefix + QLatin1Char('_'));
+}
+
 void ParseArguments(Evaluator& evaluator, const Call& call)
 {
     QStringList words = call.Texts();
@@ -591,6 +605,8 @@ void AddCoreHandlers(Evaluator& evaluator)
     evaluator.SetHandler(QStringLiteral("cmake_policy"), Policy);
     evaluator.SetHandler(QStringLiteral("project"), Project);
     evaluator.SetHandler(QStringLiteral("find_package"), FindPackage);
+    evaluator.SetHandler(QStringLiteral("pkg_check_modules"), PkgConfigModules);
+    evaluator.SetHandler(QStringLiteral("pkg_search_module"), PkgConfigModules);
     evaluator.SetHandler(QStringLiteral("cmake_parse_arguments"), ParseArguments);
     evaluator.SetHandler(QStringLiteral("configure_file"), ConfigureFile);
     evaluator.SetHandler(QStringLiteral("execute_process"), ExecuteProcess);

@@ -1,11 +1,13 @@
-// Qt's CMake functions that attach resources to a target: qt_add_resources(), qt_add_qml_module()
-// and qt_target_qml_sources(), and the source properties that rename a listed file.
+// Qt's CMake functions that attach resources to a target: qt_add_resources(), qt_add_qml_module(),
+// qt_target_qml_sources() and qt_add_shaders(), and the source properties that rename a listed
+// file.
 
 #include "inputs/project/discovery.h"
 
 #include "inputs/project/cmakeeval.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 namespace Orvanta::Tessary::Tool::Discover {
 
@@ -14,6 +16,14 @@ namespace {
 const QStringList resourceKeywords { QStringLiteral("PREFIX"), QStringLiteral("BASE"),
     QStringLiteral("FILES"), QStringLiteral("LANG"), QStringLiteral("BIG_RESOURCES"),
     QStringLiteral("OUTPUT_TARGETS"), QStringLiteral("OPTIONS") };
+
+const QStringList shaderKeywords { QStringLiteral("BATCHABLE"), QStringLiteral("PRECOMPILE"),
+    QStringLiteral("PERTARGETCOMPILE"), QStringLiteral("NOGLSL"), QStringLiteral("NOHLSL"),
+    QStringLiteral("NOMSL"), QStringLiteral("DEBUGINFO"), QStringLiteral("OPTIMIZED"),
+    QStringLiteral("SILENT"), QStringLiteral("QUIET"), QStringLiteral("PREFIX"),
+    QStringLiteral("BASE"), QStringLiteral("GLSL"), QStringLiteral("HLSL"), QStringLiteral("MSL"),
+    QStringLiteral("OUTPUT_TARGETS"), QStringLiteral("FILES"), QStringLiteral("OUTPUTS"),
+    QStringLiteral("DEFINES") };
 
 } // namespace
 
@@ -146,6 +156,52 @@ void Discovery::QtQmlModule(CMake::Evaluator& evaluator, const CMake::Call& call
     }
 }
 
+// qt_add_shaders(target name [PREFIX p] [BASE b] FILES a.frag ... [OUTPUTS ...]): each shader
+// is bundled as the .qsb that the build compiles it to, "a.frag.qsb" or the OUTPUTS name given
+// for it, under PREFIX; a file's "@" suffixes name replacements for some languages.
+void Discovery::QtShaders(CMake::Evaluator& evaluator, const CMake::Call& call)
+{
+    const QVector<ScriptWord>& words = call.arguments;
+    if (words.size() < 2)
+        return;
+    const QString target = aliases.value(words.constFirst().text, words.constFirst().text);
+    Own(QStringLiteral("cmake:") + target, ownerFolder);
+    if (!listFiles)
+        return;
+    QString prefix = Value(words, QStringLiteral("PREFIX"));
+    if (prefix.isEmpty())
+        prefix = QStringLiteral("/");
+    const QString base = Value(words, QStringLiteral("BASE"));
+    const QVector<ScriptWord> outputs = Section(words, QStringLiteral("OUTPUTS"), shaderKeywords);
+    const QVector<ScriptWord> files = Section(words, QStringLiteral("FILES"), shaderKeywords);
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        const ScriptWord& word = files.at(i);
+        const QString file = word.text.section(QLatin1Char('@'), 0, 0);
+        QString output = file + QStringLiteral(".qsb");
+        if (!outputs.isEmpty())
+            output = i < outputs.size() ? outputs.at(i).text : QString();
+        else if (!base.isEmpty())
+            output = QDir(evaluator.Absolute(base)).relativeFilePath(evaluator.Absolute(output));
+        if (!CMake::IsKnown(file) || !CMake::IsKnown(output) || output.isEmpty()) {
+            unknownListed = true;
+            continue;
+        }
+        if (!QFileInfo(evaluator.Absolute(file)).isFile())
+            Note(call.file, word.line, word.column, "error",
+                QStringLiteral("'%1' is listed but not there").arg(file), "absent", file);
+        ListedResource shader;
+        shader.entry.url = JoinPrefix(prefix, output);
+        shader.entry.file
+            = QDir::cleanPath(evaluator.BinaryDir() + QStringLiteral("/.qsb/") + output);
+        shader.entry.line = word.line;
+        shader.entry.column = word.column;
+        shader.entry.state = QrcEntry::State::NotBuilt;
+        shader.script = call.file;
+        findings.listed.append(shader);
+        Attach(QString(), findings.listed.size() - 1);
+    }
+}
+
 // "set_source_files_properties(a.svg [DIRECTORY d] PROPERTIES QT_RESOURCE_ALIAS b.svg)"
 void Discovery::SourceProperties(CMake::Evaluator& evaluator, const CMake::Call& call)
 {
@@ -201,6 +257,8 @@ void Discovery::AddQtHandlers(CMake::Evaluator& evaluator)
     for (const char* name : { "qt_add_qml_module", "qt6_add_qml_module", "qt_target_qml_sources",
              "qt6_target_qml_sources" })
         Register(evaluator, QLatin1String(name), &Discovery::QtQmlModule, true);
+    for (const char* name : { "qt_add_shaders", "qt6_add_shaders" })
+        Register(evaluator, QLatin1String(name), &Discovery::QtShaders, true);
     Register(
         evaluator, QStringLiteral("set_source_files_properties"), &Discovery::SourceProperties);
     coreSetProperty = evaluator.HandlerOf(QStringLiteral("set_property"));

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
+#include <QRegularExpression>
 #include <QSet>
 
 #include <algorithm>
@@ -57,6 +58,15 @@ QString Unquoted(const QString& fragment)
         && fragment.endsWith(QLatin1Char('"')))
         return fragment.mid(1, fragment.size() - 2);
     return fragment;
+}
+
+// A shared library with a VERSION is linked by its real name, "libcore.so.1.2.3", where the
+// reply names the library by the link to it, "libcore.so".
+QString Unversioned(const QString& path)
+{
+    static const QRegularExpression version(QStringLiteral(R"(\.so(\.[0-9]+)+$)"));
+    const QRegularExpressionMatch match = version.match(path);
+    return match.hasMatch() ? path.left(match.capturedStart() + 3) : path;
 }
 
 // The CMakeLists.txt that made the target: the innermost one on the stack, since Qt's
@@ -215,6 +225,14 @@ void Extraction::Links()
         BuildTarget& target = model.targets[index];
         QSet<QString> linked;
         QStringList external;
+        // A relative path on the link line is the folder's that the link runs in: the target's
+        // own build folder for the Makefile generators, the top one for Ninja.
+        QStringList roots { codemodel.buildRoot, canonicalBuild };
+        if (source.directory >= 0 && source.directory < codemodel.directories.size()) {
+            const QString own = codemodel.directories.at(source.directory).build;
+            roots.prepend(Absolute(own, canonicalBuild));
+            roots.prepend(Absolute(own, codemodel.buildRoot));
+        }
         for (const FileApi::LinkFragment& fragment : source.link) {
             if (fragment.role != QLatin1String("libraries"))
                 continue;
@@ -224,10 +242,13 @@ void Extraction::Links()
                     external.append(fragment.fragment);
                 continue;
             }
-            const QString absolute = Absolute(path, codemodel.buildRoot);
-            linked.insert(absolute);
-            linked.insert(Absolute(path, canonicalBuild));
-            if (!byArtifact.contains(absolute))
+            bool ours = false;
+            for (const QString& root : std::as_const(roots)) {
+                const QString absolute = Unversioned(Absolute(path, root));
+                linked.insert(absolute);
+                ours = ours || byArtifact.contains(absolute);
+            }
+            if (!ours)
                 external.append(fragment.fragment);
         }
         for (const QString& file : std::as_const(target.sources))

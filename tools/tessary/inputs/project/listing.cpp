@@ -107,8 +107,9 @@ bool Discovery::ReadMadeQrc(const QString& script, const QString& path)
     QrcContents contents;
     QString error;
     const QString name = path.startsWith(unbuilt) ? path.mid(unbuilt.size() + 1) : path;
+    // What it names in a build folder that is not there is the build's to make.
     if (!ReadQrc(name, QFileInfo(path).absolutePath(), device,
-            { root, findings.insideRoots, false }, contents, error)) {
+            { root, findings.insideRoots, false, {}, { unbuilt } }, contents, error)) {
         Note(script, 0, 0, "warning", QStringLiteral("%1; left out").arg(error));
         return true;
     }
