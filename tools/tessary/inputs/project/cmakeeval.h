@@ -3,9 +3,10 @@
 
 // CMake's language run as CMake runs it: variable references, directory, function and macro
 // scopes, control flow, include() and add_subdirectory(), and one table from a command's name to
-// its handler. The handlers of the language's own commands are in cmakecore.cpp and
-// cmakepaths.cpp; what a project's commands mean for its targets and resources is the project
-// reader's, which adds its handlers to the table.
+// its handler. The handlers of the language's own commands are in cmakecore.cpp,
+// cmakepackages.cpp, cmakestrings.cpp, cmakelists.cpp and cmakepaths.cpp; what a project's
+// commands mean for its targets and resources is the project reader's, which adds its handlers to
+// the table.
 
 #include "inputs/project/buildmodel.h"
 #include "inputs/project/buildscripts.h"
