@@ -27,6 +27,7 @@ class SourceScanTest : public QObject {
 private slots:
     void sourcesNameResourcesInLiterals_data();
     void sourcesNameResourcesInLiterals();
+    void registeredBundlesHoldWhatLiesUnderThem();
     void formsNameIconsAndPixmaps();
     void formStyleSheetsNameResources();
     void branchesAreDecidedForTheProjectsQt_data();
@@ -210,6 +211,12 @@ void SourceScanTest::sourcesNameResourcesInLiterals_data()
         "a blank breaks an unquoted url(), and a doubled slash after the colon is cleaned")
         << QStringLiteral("f(\"a { image: url(:/b (1).png) } c { image: url( ://d/e.png ) }\");")
         << false << QStringList { QStringLiteral("qrc:/d/e.png@1:50") };
+    QTest::newRow("a name only compared opens nothing")
+        << QStringLiteral(
+               "if (dir.startsWith(\":/QtQuick\")) {}\nif (url == \"qrc:/ui/Main.qml\") {}\n"
+               "QCOMPARE(path, QString(\":/x.png\"));\nb = s.endsWith(u\":/y.png\"_s);\n"
+               "QIcon i(\":/kept.png\");")
+        << false << QStringList { QStringLiteral("qrc:/kept.png@5:10") };
     QTest::newRow("a style sheet in a commented-out call")
         << QStringLiteral("// w.setStyleSheet(\"QLabel { image: url(:/old.png) }\");") << false
         << QStringList();
@@ -221,6 +228,19 @@ void SourceScanTest::sourcesNameResourcesInLiterals()
     QFETCH(bool, python);
     QFETCH(QStringList, references);
     QCOMPARE(Describe(ScanSource(QStringLiteral("/src/a"), text, python)), references);
+}
+
+// A bundle that the application registers at run time under a folder of its own holds what the
+// code names under it; the folder itself is no reference.
+void SourceScanTest::registeredBundlesHoldWhatLiesUnderThem()
+{
+    SourceUses uses;
+    const QVector<CodeReference> references = ScanSource(QStringLiteral("/src/a"),
+        QStringLiteral("QResource::registerResource(path, QStringLiteral(\"/usertheme\"));\n"
+                       "QResource::registerResource(other);\nQIcon(\":/usertheme/a.png\");"),
+        false, uses, ScanContext());
+    QCOMPARE(uses.registeredPrefixes, QStringList { QStringLiteral("qrc:/usertheme/") });
+    QCOMPARE(Describe(references), QStringList { QStringLiteral("qrc:/usertheme/a.png@3:8") });
 }
 
 void SourceScanTest::formsNameIconsAndPixmaps()

@@ -152,6 +152,7 @@ public:
         , usedGlobs(uses.usedGlobs)
         , typeNames(uses.typeNames)
         , importPaths(uses.importPaths)
+        , registeredPrefixes(uses.registeredPrefixes)
         , qtMajor(qtMajor)
         , translates(text.contains(QLatin1String("QTranslator")))
     {
@@ -184,6 +185,7 @@ private:
     QStringList& usedGlobs; // what the text names only in part
     QVector<TypeName>& typeNames;
     QStringList& importPaths;
+    QStringList& registeredPrefixes;
     const int qtMajor;
     const bool translates; // the text loads translations, so a folder it loads from holds them
 
@@ -529,6 +531,26 @@ void SourceScanner::Literal(const QString& content, int literalLine, int literal
         const QString glob = PrefixGlob(content);
         if (!glob.isEmpty())
             usedGlobs.append(glob);
+        return;
+    }
+    // A name that code only compares another with opens nothing: startsWith(":/QtQuick"),
+    // url == "qrc:/ui/Main.qml", QCOMPARE(path, QString(":/x")).
+    static const QRegularExpression compared(
+        QStringLiteral("(\\b(startsWith|endsWith|contains|compare)\\s*\\(|[=!]=)\\s*"
+                       "((QLatin1String|QStringLiteral|QString|QUrl|QStringView|QLatin1StringView|"
+                       "u)\\s*\\(?\\s*)?$"
+                       "|\\bQCOMPARE\\s*\\([^;]*$"));
+    if (compared.match(statement).hasMatch())
+        return;
+    // A bundle that the application registers at run time under a folder of its own, as
+    // QResource::registerResource(path, "/usertheme") does: what lies under it is the user's.
+    static const QRegularExpression registered(
+        QStringLiteral("\\bregisterResource\\s*\\([^;]*,\\s*(QStringLiteral|QLatin1String|QString)?"
+                       "\\s*\\(?\\s*$"));
+    if (registered.match(statement).hasMatch() && content.startsWith(slash)) {
+        const QString prefix = Canonical(QStringLiteral("qrc:") + content);
+        if (prefix.size() > 5 && !registeredPrefixes.contains(prefix))
+            registeredPrefixes.append(prefix.endsWith(slash) ? prefix : prefix + slash);
         return;
     }
     const QString url = ResourceUrl(content);

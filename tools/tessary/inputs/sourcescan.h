@@ -40,6 +40,9 @@ struct SourceUses {
     QVector<TypeName> typeNames;
     /** The resource folders that code adds to a QML engine's import path, as "qrc:/" URLs. */
     QStringList importPaths;
+    /** The folders under which code registers bundles of its own at run time, as "qrc:/" URLs
+     * ending in '/': QResource::registerResource(path, "/usertheme"). */
+    QStringList registeredPrefixes;
 };
 
 /** Scans C++ or Python source text, from @p file, for the resources that it names. */

@@ -174,6 +174,11 @@ void Discovery::ReadSource(const QString& file, bool python)
     findings.globsByFile[file] += uses.usedGlobs;
     findings.typeNames += uses.typeNames;
     typeNamesByFile[file] += uses.typeNames;
+    // What lies under a bundle that the application registers at run time is not the build's.
+    for (const QString& prefix : std::as_const(uses.registeredPrefixes)) {
+        if (!findings.externals.contains(prefix))
+            findings.externals.append(prefix);
+    }
     for (const QString& path : std::as_const(uses.importPaths)) {
         if (!findings.importPaths.contains(path))
             findings.importPaths.append(path);
