@@ -43,6 +43,23 @@ void JsTokensTest::lexesLetGoChunksAgain_data()
         << QStringLiteral("#!%1\n").arg(QStringLiteral("z").repeated(500))
             + (mixed.repeated(20) + longer).repeated(lines / 20 + 1)
         << qsizetype(7);
+    // Each kind of token, comment and blank run longer than twice what is spelled of a token,
+    // which the lexer goes on with past its window rather than hold whole, however its windows
+    // end; the slashes after them are divisions or regular expressions as the token before decides.
+    const QString units = QStringLiteral("ab\u00e9c\U0001f600").repeated(maxSpelledUnits / 2);
+    const QString digits = QStringLiteral("1234567890").repeated(maxSpelledUnits / 3);
+    const QString longest
+        = QStringLiteral("n%1 / 2; return /* %1 */ /r/; a // %1\n/ 3;\n"
+                         "b = 0.%2e+5.x / 4; c = 0x%2e+5 / 5; s = '%1\\'%1\"';\n"
+                         "t = \"%1\nu = `%1${ {k: 1}.k }%1` / 6;\n"
+                         "r = /%1[%1/]%1/%3 / 7; f(/%1[/]%1/g);%4\nw = x\n")
+              .arg(units, digits, QStringLiteral("g").repeated(3 * maxSpelledUnits),
+                  QStringLiteral(" \t").repeated(2 * maxSpelledUnits));
+    const QString tall = QStringLiteral("#!%1\n").arg(units) + mixed.repeated(lines / 2) + longest
+        + mixed.repeated(lines / 2);
+    QTest::newRow("longer than spelled, in small windows") << tall << qsizetype(7);
+    QTest::newRow("longer than spelled, in windows") << tall << qsizetype(4096);
+    QTest::newRow("longer than spelled, whole") << tall << qsizetype(0);
 }
 
 void JsTokensTest::lexesLetGoChunksAgain()
@@ -54,12 +71,13 @@ void JsTokensTest::lexesLetGoChunksAgain()
         ? std::make_unique<const Tokens>(windows)
         : std::make_unique<const Tokens>(text);
     const Tokens& tokens = *made;
-    // Each token spells what the whole text holds where it stands.
+    // Each token spells what the whole text holds where it stands, as far as it is spelled.
     const auto spelled = [&](std::size_t index) {
         const Token& token = tokens[index];
-        return tokens.Spelling(token) == Spelling(text, token)
+        const qsizetype content = token.ContentEnd() - token.ContentStart();
+        return tokens.Spelling(token) == Spelling(text, token).left(maxSpelledUnits)
             && tokens.Content(token)
-            == text.mid(token.ContentStart(), token.ContentEnd() - token.ContentStart());
+            == text.mid(token.ContentStart(), std::min(content, maxSpelledUnits));
     };
     const auto same = [](const Token& a, const Token& b) {
         return a.start == b.start && a.end == b.end && a.type == b.type
