@@ -14,6 +14,8 @@ class JsTokensTest : public QObject {
 private slots:
     void lexesLetGoChunksAgain_data();
     void lexesLetGoChunksAgain();
+    void holdsLittleOfATokenLongerThanAWindow_data();
+    void holdsLittleOfATokenLongerThanAWindow();
 };
 
 void JsTokensTest::lexesLetGoChunksAgain_data()
@@ -120,6 +122,52 @@ void JsTokensTest::lexesLetGoChunksAgain()
         past = true;
     }
     QVERIFY(past);
+}
+
+void JsTokensTest::holdsLittleOfATokenLongerThanAWindow_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("longest"); // the index of the long token; -1 for a comment
+
+    // Each far longer than a window, which the text is read in; what follows is lexed as the
+    // whole text lexes it.
+    const QString run = QStringLiteral("x").repeated(qsizetype(4) << 20);
+    QTest::newRow("name") << QStringLiteral("a = %1 / 2").arg(run) << 2;
+    QTest::newRow("string") << QStringLiteral("a = '%1' / 2").arg(run) << 2;
+    QTest::newRow("template") << QStringLiteral("a = `%1${b}%1` / 2").arg(run) << 2;
+    QTest::newRow("regular expression") << QStringLiteral("a = /%1/ / 2").arg(run) << 2;
+    QTest::newRow("comment") << QStringLiteral("a = /*%1*/ /b/").arg(run) << -1;
+    QTest::newRow("first line") << QStringLiteral("#!%1\na = /b/").arg(run) << -1;
+    QTest::newRow("blanks")
+        << QStringLiteral("a = b%1/ 2").arg(QStringLiteral(" \n").repeated(run.size())) << -1;
+}
+
+void JsTokensTest::holdsLittleOfATokenLongerThanAWindow()
+{
+    QFETCH(QString, text);
+    QFETCH(int, longest);
+    const TextWindows windows(text.toUtf8());
+    const Tokens tokens(windows);
+    const Tokens whole(text);
+    qsizetype held = 0;
+    std::size_t count = 0;
+    for (; tokens.Has(count); ++count) {
+        const Token& token = tokens[count];
+        QVERIFY(whole.Has(count));
+        const Token& expected = whole[count];
+        QCOMPARE(token.start, expected.start);
+        QCOMPARE(token.end, expected.end);
+        QCOMPARE(token.type, expected.type);
+        QCOMPARE(token.newlineBefore, expected.newlineBefore);
+        QCOMPARE(tokens.Spelling(token), whole.Spelling(expected));
+        QCOMPARE(tokens.Content(token), whole.Content(expected));
+        held = std::max(held, tokens.HeldText());
+    }
+    QCOMPARE(count, whole.size());
+    if (longest >= 0)
+        QCOMPARE(tokens.Spelling(tokens[std::size_t(longest)]).size(), maxSpelledUnits);
+    // A few windows and the first units of the token, where the window grew to hold it before.
+    QVERIFY2(held < qsizetype(1) << 20, qPrintable(QString::number(held)));
 }
 
 QTEST_GUILESS_MAIN(JsTokensTest)

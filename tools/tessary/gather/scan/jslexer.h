@@ -154,6 +154,13 @@ public:
     std::size_t Held() const { return held * chunkSize; }
 
     /**
+     * How many units of text are held to spell the tokens by: the windows that the held chunks
+     * and the lexers hold, and what is kept of tokens longer than a window; none for a text
+     * decoded whole, which its caller holds.
+     */
+    qsizetype HeldText() const;
+
+    /**
      * Lets go of the chunks wholly before @p floor, but for those that hold one of @p pins, once
      * more than heldChunks are held. A pin below 0 holds nothing.
      */

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <unordered_set>
 
 namespace Orvanta::Tessary::Tool::Scan::Js {
 
@@ -196,6 +197,26 @@ void Tokens::ReleaseBefore(std::size_t floor, const int* pins, std::size_t pinCo
         }
     }
     releasedBelow = kept;
+}
+
+qsizetype Tokens::HeldText() const
+{
+    // A window that several chunks began tokens in is counted once.
+    std::unordered_set<const TextWindows::Window*> counted;
+    qsizetype units = 0;
+    const auto count = [&](const Window& window) {
+        if (window && counted.insert(window.get()).second)
+            units += window->text.size();
+    };
+    count(lexerWindow);
+    count(relexerWindow);
+    for (const ChunkText& chunk : chunkTexts) {
+        for (const Window& window : chunk.windows)
+            count(window);
+        for (const Spanned& token : chunk.spanned)
+            units += token.spelled.size();
+    }
+    return units;
 }
 
 void Tokens::OutOfRange()
