@@ -242,8 +242,9 @@ int WriteAppOnly(const QCoreApplication& application)
     return 0;
 }
 
-// Writes a bundle whose entries all point at one payload of Line() repeated, one zlib stream or the
-// bytes as they are, and prints the first entry's URL.
+// Writes a bundle whose entries all point at one payload, one zlib stream or the bytes as they are,
+// and prints the first entry's URL. The payload is Line() repeated, or one token as long as the
+// payload: a name, a string, a comment or a run of blanks.
 int WriteBundleOnly(const QCoreApplication& application)
 {
     QCommandLineParser parser;
@@ -261,7 +262,10 @@ int WriteBundleOnly(const QCoreApplication& application)
     const QCommandLineOption suffix(QStringLiteral("suffix"),
         QStringLiteral("The entries' suffix, which decides how the walk reads them."),
         QStringLiteral("SUFFIX"), QStringLiteral("js"));
-    parser.addOptions({ file, entries, mebibytes, stored, suffix });
+    const QCommandLineOption token(QStringLiteral("token"),
+        QStringLiteral("Make the payload one token: a name, a string, a comment or a blank."),
+        QStringLiteral("KIND"));
+    parser.addOptions({ file, entries, mebibytes, stored, suffix, token });
     parser.addHelpOption();
     parser.process(application);
     bool entriesValid = false;
@@ -270,6 +274,19 @@ int WriteBundleOnly(const QCoreApplication& application)
     const qint64 expanded = parser.value(mebibytes).toLongLong(&sizeValid) << 20;
     if (!entriesValid || !sizeValid || entryCount < 1 || entryCount > 26 || expanded <= 0)
         Fail(QStringLiteral("--entries takes 1 to 26, and --mib a positive number"));
+    BigBundles::Payload payload;
+    if (parser.isSet(token)) {
+        const QString kind = parser.value(token);
+        payload.line = QByteArrayLiteral("aaaa");
+        if (kind == QLatin1String("string"))
+            payload.head = QByteArrayLiteral("\"");
+        else if (kind == QLatin1String("comment"))
+            payload.head = QByteArrayLiteral("/*");
+        else if (kind == QLatin1String("blank"))
+            payload.line = QByteArrayLiteral("    ");
+        else if (kind != QLatin1String("name"))
+            Fail(QStringLiteral("--token takes name, string, comment or blank"));
+    }
     QStringList names;
     for (int i = 0; i < entryCount; ++i)
         names.append(QStringLiteral("shared/%1.%2").arg(QChar(u'a' + i)).arg(parser.value(suffix)));
@@ -277,7 +294,7 @@ int WriteBundleOnly(const QCoreApplication& application)
     QString error;
     if (!work.isValid()
         || !BigBundles::Write(QStringLiteral(TESSARY_RCC_PATH), work.path(), parser.value(file),
-            names, expanded, !parser.isSet(stored), error))
+            names, expanded, !parser.isSet(stored), error, payload))
         Fail(error);
     std::printf("qrc:/%s\n", qPrintable(names.first()));
     return 0;

@@ -29,15 +29,32 @@ inline QByteArray Line()
 // The payload is built in pieces of this size, so that its expansion is never held.
 constexpr qint64 pieceBytes = qint64(1) << 20;
 
-// The first pieceBytes of every entry, and of each later piece too: Line() repeated.
-inline QByteArray Piece()
+// The first pieceBytes of every entry, and of each later piece too: @p line repeated, which must
+// divide pieceBytes.
+inline QByteArray Piece(const QByteArray& line = Line())
 {
     QByteArray piece;
     piece.reserve(int(pieceBytes));
     while (piece.size() < pieceBytes)
-        piece.append(Line());
+        piece.append(line);
     return piece;
 }
+
+// What a payload repeats, and what its first bytes are instead: a quote before a run of letters
+// makes one string as long as the payload, where the letters alone make one name.
+struct Payload {
+    QByteArray line = Line();
+    QByteArray head;
+
+    // The piece at @p at, whose bytes begin with head at 0.
+    QByteArray PieceAt(qint64 at) const
+    {
+        QByteArray piece = Piece(line);
+        if (at == 0)
+            piece.replace(0, int(head.size()), head);
+        return piece;
+    }
+};
 
 // Whether @p bytes are what an entry of their size holds.
 inline bool HoldsTheLines(const QByteArray& bytes)
@@ -53,20 +70,22 @@ inline bool HoldsTheLines(const QByteArray& bytes)
 }
 
 // qCompress's layout, as rcc stores a zlib entry: the expanded size, then one zlib stream.
-inline bool Deflated(qint64 expanded, QByteArray& out)
+inline bool Deflated(qint64 expanded, QByteArray& out, const Payload& payload = Payload())
 {
     z_stream stream {};
     if (deflateInit(&stream, Z_BEST_COMPRESSION) != Z_OK)
         return false;
     out = QByteArray(4, '\0');
     qToBigEndian(quint32(expanded), out.data());
-    const QByteArray whole = Piece();
+    const QByteArray first = payload.PieceAt(0);
+    const QByteArray whole = payload.PieceAt(pieceBytes);
     QByteArray buffer(64 * 1024, Qt::Uninitialized);
     int status = Z_OK;
     for (qint64 offered = 0; status != Z_STREAM_END;) {
         if (stream.avail_in == 0 && offered < expanded) {
             const qint64 length = std::min(pieceBytes, expanded - offered);
-            stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(whole.constData()));
+            const QByteArray& piece = offered == 0 ? first : whole;
+            stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(piece.constData()));
             stream.avail_in = uInt(length);
             offered += length;
         }
@@ -85,11 +104,13 @@ inline bool Deflated(qint64 expanded, QByteArray& out)
 
 /**
  * Writes to @p bundleFile a bundle made by @p rcc whose files @p entries (":/" names without the
- * ":/", such as "shared/a.js") all point at one data block of @p expanded bytes of Line(): one zlib
- * stream when @p compressed, the bytes as they are otherwise. @p work is a folder for rcc's input.
+ * ":/", such as "shared/a.js") all point at one data block of @p expanded bytes of @p payload: one
+ * zlib stream when @p compressed, the bytes as they are otherwise. @p work is a folder for rcc's
+ * input.
  */
 inline bool Write(const QString& rcc, const QString& work, const QString& bundleFile,
-    const QStringList& entries, qint64 expanded, bool compressed, QString& error)
+    const QStringList& entries, qint64 expanded, bool compressed, QString& error,
+    const Payload& payload = Payload())
 {
     QString qrc = QStringLiteral("<RCC><qresource prefix=\"/\">");
     for (const QString& entry : entries) {
@@ -137,7 +158,7 @@ inline bool Write(const QString& rcc, const QString& work, const QString& bundle
     const quint32 names = get32(16);
     const qint64 nodeSize = version >= 2 ? 22 : 14;
     QByteArray content;
-    if (compressed && !Deflated(expanded, content)) {
+    if (compressed && !Deflated(expanded, content, payload)) {
         error = QStringLiteral("zlib could not compress the payload");
         return false;
     }
@@ -172,10 +193,11 @@ inline bool Write(const QString& rcc, const QString& work, const QString& bundle
     if (compressed) {
         written = written && out.write(content) == content.size();
     } else {
-        const QByteArray whole = Piece();
+        const QByteArray first = payload.PieceAt(0);
+        const QByteArray whole = payload.PieceAt(pieceBytes);
         for (qint64 at = 0; written && at < expanded; at += pieceBytes) {
             const qint64 piece = std::min(pieceBytes, expanded - at);
-            written = out.write(whole.constData(), piece) == piece;
+            written = out.write((at == 0 ? first : whole).constData(), piece) == piece;
         }
     }
     written = written

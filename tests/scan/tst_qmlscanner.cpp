@@ -1,6 +1,8 @@
 #include "describe.h"
+#include "gather/scan/jslexer.h"
 #include "gather/scan/qml.h"
 #include "largetext.h"
+#include "windowed.h"
 
 #include <QtTest>
 
@@ -45,6 +47,8 @@ private slots:
     void finishesAdversarialInput();
     void readsLargeDocumentsAsShortOnes_data();
     void readsLargeDocumentsAsShortOnes();
+    void judgesLongTokensByTheirFirstUnits_data();
+    void judgesLongTokensByTheirFirstUnits();
 };
 
 namespace {
@@ -957,6 +961,43 @@ void QmlScannerTest::readsLargeDocumentsAsShortOnes()
         QCOMPARE(whole.rootType, alone.rootType);
         QCOMPARE(whole.properties, alone.properties);
     }
+}
+
+void QmlScannerTest::judgesLongTokensByTheirFirstUnits_data()
+{
+    QTest::addColumn<qsizetype>("cutBytes"); // 0 for the text decoded whole
+
+    QTest::newRow("whole") << qsizetype(0);
+    QTest::newRow("in windows of 61 bytes") << qsizetype(61);
+    QTest::newRow("in windows of 64 KiB") << qsizetype(TextWindows::defaultCutBytes);
+}
+
+void QmlScannerTest::judgesLongTokensByTheirFirstUnits()
+{
+    QFETCH(qsizetype, cutBytes);
+    // A name, a comment and a URL each longer than a window; the URL is judged by as much of it
+    // as a reference can be, and what follows them is found where it stands.
+    const QString path = QStringLiteral("qrc:/")
+        + QStringLiteral("d/").repeated(Js::maxSpelledUnits) + QStringLiteral("a.png");
+    const QString text = QStringLiteral("import QtQuick\nItem {\n    property int n%1: 1 /* %1 */\n"
+                                        "    Image { source: \"%2\" }\n"
+                                        "    Image { source: \"b.png\" }\n}\n")
+                             .arg(QStringLiteral("x").repeated(3 * Js::maxSpelledUnits), path);
+    const References references
+        = cutBytes > 0 ? ScanQml(TextWindows(text.toUtf8(), cutBytes)) : ScanQml(text);
+    const QString cut = path.left(Js::maxSpelledUnits);
+    QCOMPARE(Placed(references),
+        QStringList({ QStringLiteral("ImportModule 0 QtQuick name= version= flags=000 @7"),
+            QStringLiteral("Type 0 Item name= version= flags=000 @15"),
+            QStringLiteral("Type 0 Image name= version= flags=000 @%1")
+                .arg(text.indexOf(QLatin1String("Image"))),
+            QStringLiteral("Url 0 %1 name= version= flags=000 @%2")
+                .arg(cut)
+                .arg(text.indexOf(path)),
+            QStringLiteral("Type 0 Image name= version= flags=000 @%1")
+                .arg(text.lastIndexOf(QLatin1String("Image"))),
+            QStringLiteral("Url 0 b.png name= version= flags=000 @%1")
+                .arg(text.indexOf(QLatin1String("b.png"))) }));
 }
 
 QTEST_GUILESS_MAIN(QmlScannerTest)

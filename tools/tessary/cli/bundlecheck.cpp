@@ -31,9 +31,12 @@ namespace Orvanta::Tessary::Tool {
 
 namespace {
 
-// At most this many bytes that the walk has not asked for yet are read ahead of it; the threads
-// that work beside the walk hold at most about as many in all.
-constexpr qint64 maxReadAheadBytes = qint64(256) << 20;
+// The threads that work beside the walk hold at most about this many bytes in all.
+constexpr qint64 maxBesideTheWalkBytes = qint64(256) << 20;
+
+// Of which at most this many are files read ahead of the walk that it has not asked for yet: a few
+// files ahead keep it from waiting on the disk, and what it never reaches is held for nothing.
+constexpr qint64 maxReadAheadBytes = qint64(32) << 20;
 
 std::function<bool(const QString&)> MakeMatcher(const QStringList& globs)
 {
@@ -156,7 +159,7 @@ bool CheckBundle(const Options& options, RunSettings settings, const ProjectFind
     const bool reachesNearlyAll = !options.qrcUrlsOnly;
     // The files' sizes, which tell which of them may be alike, are read while the roots are
     // walked; those alike are hashed once the walk holds their bytes.
-    MemoryBudget besideTheWalk(maxReadAheadBytes);
+    MemoryBudget besideTheWalk(maxBesideTheWalkBytes);
     std::unique_ptr<BundledBytes> bundledBytes;
     if (reporting)
         bundledBytes = std::make_unique<BundledBytes>(

@@ -151,31 +151,39 @@ void DiskBackedStorage::ReadAhead(qint64 maxUnclaimedBytes, MemoryBudget* memory
     state.memory = memory;
     state.files = resources.Files();
     state.reading = QtConcurrent::map(state.files, [&state](const QString& file) {
+        // A file is counted before it is read, so that the readers together cannot pass the
+        // bounds. One too large to fit is left to the walk, which would wait for it anyway: read
+        // ahead and never reached, it would be held for nothing.
+        const qint64 size = QFileInfo(file).size();
         {
             const std::lock_guard<std::mutex> locked(state.lock);
-            if (state.stop || state.unclaimedBytes > state.maxUnclaimedBytes
-                || (state.memory && state.memory->Left() <= 0) || state.claimed.contains(file))
+            if (state.stop || state.claimed.contains(file)
+                || state.unclaimedBytes + size > state.maxUnclaimedBytes
+                || (state.memory && !state.memory->TryTake(size)))
                 return;
             state.claimed.insert(file);
             state.beingRead.insert(file);
+            state.unclaimedBytes += size;
         }
         ReadAheadState::Read read;
+        bool enough = true;
         try {
             read.loaded = DiskBackedStorage::Read(file, read.bytes);
         } catch (const std::bad_alloc&) {
-            // Left to the walk, which reads the file itself and says that memory ran out.
-            const std::lock_guard<std::mutex> locked(state.lock);
-            state.beingRead.remove(file);
-            state.claimed.remove(file);
-            state.readOne.notify_all();
-            return;
+            enough = false;
         }
         const std::lock_guard<std::mutex> locked(state.lock);
         state.beingRead.remove(file);
-        state.unclaimedBytes += read.bytes.size();
+        // The file may have changed size since it was counted.
+        state.unclaimedBytes += read.bytes.size() - size;
         if (state.memory)
-            state.memory->Take(read.bytes.size());
-        state.ready.insert(file, read);
+            state.memory->Take(read.bytes.size() - size);
+        if (enough) {
+            state.ready.insert(file, read);
+        } else {
+            // Left to the walk, which reads the file itself and says that memory ran out.
+            state.claimed.remove(file);
+        }
         state.readOne.notify_all();
     });
 }

@@ -73,9 +73,9 @@ public:
     /**
      * Reads the disk files behind the resources on other threads from now on, in their order, so
      * that most of them are read by the time a loader asks. Each is read as Contains() would read
-     * it, and handed to Contains() once; at most @p maxUnclaimedBytes wait unclaimed at a time,
-     * and they are taken from @p memory until Contains() claims them: no file is read ahead while
-     * it has none left.
+     * it, and handed to Contains() once; at most @p maxUnclaimedBytes are read or wait unclaimed
+     * at a time, and they are taken from @p memory until Contains() claims them: a file is read
+     * ahead only while both have room for the whole of it.
      */
     void ReadAhead(qint64 maxUnclaimedBytes, MemoryBudget* memory = nullptr);
     /** Stops reading ahead, and lets go of whatever no loader has asked for. */

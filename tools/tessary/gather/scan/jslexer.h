@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringView>
 
+#include <algorithm>
 #include <memory>
 #include <new>
 #include <stdexcept>
@@ -65,6 +66,13 @@ static_assert(std::is_trivially_copyable_v<Token>);
 
 class Lexer;
 
+/**
+ * The most of a token's text that Tokens spell, in UTF-16 units: a longer name, number or comment
+ * decides nothing by what it spells, and a longer string is judged by its first this many, which
+ * is as long as a reference can be.
+ */
+constexpr qsizetype maxSpelledUnits = qsizetype(64) << 10;
+
 // JavaScript (or QML, whose lexical grammar is JavaScript's) split into tokens, leaving out blanks
 // and comments. Whether a slash starts a regular expression is decided by the token before it.
 // Never fails: unterminated literals and comments end where the text or their line ends, and a
@@ -75,7 +83,9 @@ class Lexer;
 // where it began. Small texts are lexed once and held whole. Asking is logically const: the tokens
 // are the text's, whenever they are made.
 //   A text too large to decode whole is lexed from TextWindows: each chunk then holds the windows
-// that it was lexed in, and what a token spells is read from one of them.
+// that its tokens began in, and what a token spells is read from one of them. A token or comment
+// longer than a window is lexed on through the windows after it, which are let go; of a token,
+// only the first units that it is spelled by are kept.
 class Tokens {
 public:
     // A chunk's tokens, and the most held before Release() lets any go: 3 MiB of tokens.
@@ -119,18 +129,21 @@ public:
     }
 
     /**
-     * What @p token spells, @p token being one of these tokens: valid while the token's chunk is
-     * held, until Release() is called.
+     * What @p token spells, @p token being one of these tokens, as far as maxSpelledUnits: valid
+     * while the token's chunk is held, until Release() is called.
      */
     QStringView Spelling(const Token& token) const { return Text(token.start, token.end); }
 
-    /** The text between the delimiters of a string or template chunk, as Spelling() holds it. */
+    /**
+     * The text between the delimiters of a string or template chunk, as Spelling() holds it, as
+     * far as maxSpelledUnits.
+     */
     QStringView Content(const Token& token) const
     {
         const qsizetype start = token.ContentStart();
         const qsizetype end = token.ContentEnd();
         if (Q_LIKELY(!windows))
-            return text.mid(start, end - start);
+            return text.mid(start, std::min(end - start, maxSpelledUnits));
         return end > start ? Text(start, end) : QStringView(u"");
     }
 
@@ -139,6 +152,13 @@ public:
 
     /** How many tokens are held: those of the chunks lexed and not let go. */
     std::size_t Held() const { return held * chunkSize; }
+
+    /**
+     * How many units of text are held to spell the tokens by: the windows that the held chunks
+     * and the lexers hold, and what is kept of tokens longer than a window; none for a text
+     * decoded whole, which its caller holds.
+     */
+    qsizetype HeldText() const;
 
     /**
      * Lets go of the chunks wholly before @p floor, but for those that hold one of @p pins, once
@@ -164,14 +184,25 @@ private:
 
     // The window that a lexer reads, kept while a chunk lexed in it is.
     using Window = std::shared_ptr<const TextWindows::Window>;
+    // What a chunk's tokens are spelled from: the windows that they began in, and the first units
+    // of each that began in an earlier window than the one it ended in.
+    struct Spanned {
+        quint32 start;
+        QString spelled;
+    };
+    struct ChunkText {
+        std::vector<Window> windows;
+        std::vector<Spanned> spanned;
+    };
 
     bool LexTo(std::size_t index) const;
-    std::size_t LexChunk(Lexer& lexer, Window& window, Token* out, std::vector<Window>* used) const;
+    std::size_t LexChunk(Lexer& lexer, Window& window, Token* out, ChunkText* kept) const;
 
     // Not text.mid(), which clamps its arguments: a token lies within its text, and the scanners
     // ask this several times of every token.
     QStringView Text(qsizetype start, qsizetype end) const
     {
+        end = std::min(end, start + maxSpelledUnits);
         if (Q_LIKELY(!windows))
             return QStringView(text.data() + start, end - start);
         if (Q_UNLIKELY(start < recentBase || end > recentEnd))
@@ -197,12 +228,12 @@ private:
     mutable std::vector<std::unique_ptr<Lexer>> starts;
     mutable std::unique_ptr<Lexer> relexer; // the one that lexed a chunk again last
     mutable std::size_t relexerChunk = 0; // the chunk it would lex next
-    // From windows: the windows that the lexers read, those that each chunk was lexed in, and
-    // where each chunk's first token starts, which tells a token's chunk; and the text of the
-    // window that answered Text() last, until a chunk is let go.
+    // From windows: the windows that the lexers read, what each chunk is spelled from, and where
+    // each chunk's first token starts, which tells a token's chunk; and the text that answered
+    // Text() last, until a chunk is let go.
     mutable Window lexerWindow;
     mutable Window relexerWindow;
-    mutable std::vector<std::vector<Window>> chunkWindows;
+    mutable std::vector<ChunkText> chunkTexts;
     mutable std::vector<quint32> chunkFirsts;
     mutable const QChar* recentData = nullptr;
     mutable qsizetype recentBase = 0;
