@@ -111,8 +111,12 @@ void OutputsAgreeTest::everyOutputTellsOneStory()
     QVERIFY2(json.err.contains(last), qPrintable(json.err + last));
 
     const Result sarif = run("sarif");
-    const QJsonArray results
-        = Parsed(sarif.out)[QStringLiteral("runs")][0][QStringLiteral("results")].toArray();
+    const QJsonValue sarifRun = Parsed(sarif.out)[QStringLiteral("runs")][0];
+    QVERIFY(
+        sarifRun[QStringLiteral("tool")][QStringLiteral("driver")][QStringLiteral("informationUri")]
+            .toString()
+            .startsWith(QLatin1String("https://")));
+    const QJsonArray results = sarifRun[QStringLiteral("results")].toArray();
     QCOMPARE(results.size(), findings.size());
     for (int i = 0; i < results.size(); ++i) {
         const QJsonValue result = results.at(i);
@@ -123,8 +127,13 @@ void OutputsAgreeTest::everyOutputTellsOneStory()
         QCOMPARE(result[QStringLiteral("partialFingerprints")][QStringLiteral("tessaryFinding/v1")]
                      .toString(),
             findings.at(i)[QStringLiteral("fingerprint")].toString());
-        const QJsonValue location = result[QStringLiteral("locations")][0][QStringLiteral(
-            "physicalLocation")][QStringLiteral("artifactLocation")];
+        // Code scanning places a result by its region; one about a whole file is at line 1.
+        const QJsonValue physical
+            = result[QStringLiteral("locations")][0][QStringLiteral("physicalLocation")];
+        const int line = findings.at(i)[QStringLiteral("line")].toInt();
+        QCOMPARE(physical[QStringLiteral("region")][QStringLiteral("startLine")].toInt(),
+            line > 0 ? line : 1);
+        const QJsonValue location = physical[QStringLiteral("artifactLocation")];
         const QString uri = location[QStringLiteral("uri")].toString();
         // GitHub places a result by a URI relative to the checkout.
         QVERIFY2(location[QStringLiteral("uriBaseId")].toString() == QLatin1String("SRCROOT")
