@@ -2,7 +2,11 @@
 # was skipped, which ctest itself leaves in its log. A QtTest case says so in a "SKIP   :" line; a
 # test of its own, as tests/html/run does, in a "NAME: skipped, REASON" line.
 #   cmake -DLOG=Testing/Temporary/LastTest.log -P TessarySkipped.cmake
-if(NOT EXISTS "${LOG}")
+# While ctest runs this, it is still writing the run's log under a temporary name, and LOG is the
+# last run's.
+if(EXISTS "${LOG}.tmp")
+    set(LOG "${LOG}.tmp")
+elseif(NOT EXISTS "${LOG}")
     return()
 endif()
 file(STRINGS "${LOG}" lines REGEX "^([0-9]+/[0-9]+ Test: |SKIP +: |[^ ]+: skipped, )")
