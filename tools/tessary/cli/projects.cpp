@@ -246,10 +246,12 @@ bool LeavesRoots(const QStringList& roots, const QStringList& usedGlobs,
             unread.append(QStringLiteral("%1 more").arg(findings.outsideUnread.size() - 3));
         error = QStringLiteral("the project's code names no resource inside the project root %1, "
                                "and no ROOT is given; its code includes %2, outside that folder, "
-                               "which was not read: --root %3 would hold it, or give the "
+                               "which was not read: --root %3 would hold %4, or give the "
                                "resources that the application loads as ROOT")
                     .arg(Printable(findings.confinement), unread.join(QStringLiteral(", ")),
-                        Printable(holding));
+                        Printable(holding),
+                        findings.outsideUnread.size() == 1 ? QStringLiteral("it")
+                                                           : QStringLiteral("them"));
         return false;
     }
     error = QStringLiteral("the project's code names no resource, and no ROOT is given; "
