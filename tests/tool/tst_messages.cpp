@@ -12,7 +12,31 @@ private slots:
     void refusedCommandLineNamesTheOptionMeant();
     void projectThatLeavesNothingToWalkSaysWhy_data();
     void projectThatLeavesNothingToWalkSaysWhy();
+    void refusedFileNamesTheRootThatWouldHoldIt_data();
+    void refusedFileNamesTheRootThatWouldHoldIt();
 };
+
+namespace {
+
+// Writes each of @p files, "path:content" or a link "path->target", under @p base.
+bool WriteAll(const QString& base, const QStringList& files)
+{
+    for (const QString& file : files) {
+        const QString path = base + QLatin1Char('/');
+        if (file.contains(QLatin1String("->"))) {
+            const QString link = path + file.section(QLatin1String("->"), 0, 0);
+            QDir().mkpath(QFileInfo(link).absolutePath());
+            if (!QFile::link(file.section(QLatin1String("->"), 1), link))
+                return false;
+        } else if (!WriteFile(path + file.section(QLatin1Char(':'), 0, 0),
+                       file.section(QLatin1Char(':'), 1).toUtf8())) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
 
 void MessagesTest::refusedCommandLineNamesTheOptionMeant_data()
 {
@@ -120,9 +144,7 @@ void MessagesTest::projectThatLeavesNothingToWalkSaysWhy()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString base = QFileInfo(dir.path()).canonicalFilePath();
-    for (const QString& file : std::as_const(files))
-        QVERIFY(WriteFile(base + QLatin1Char('/') + file.section(QLatin1Char(':'), 0, 0),
-            file.section(QLatin1Char(':'), 1).toUtf8()));
+    QVERIFY(WriteAll(base, files));
     for (QString& argument : arguments)
         argument.replace(QLatin1String("$DIR"), base);
     // Run from a folder that does not hold the project, which is then its own root.
@@ -135,6 +157,58 @@ void MessagesTest::projectThatLeavesNothingToWalkSaysWhy()
     for (QString& line : said)
         line.replace(QLatin1String("$DIR"), base);
     QCOMPARE(lines, said);
+}
+
+void MessagesTest::refusedFileNamesTheRootThatWouldHoldIt_data()
+{
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("said");
+
+    const QStringList shared { QStringLiteral("shared/logo.png:png"),
+        QStringLiteral("app/main.qml:import QtQuick 2.0\nItem { }\n") };
+    QTest::newRow("a .qrc entry")
+        << shared
+            + QStringList { QStringLiteral("app/app.qrc:<RCC><qresource prefix=\"/\">"
+                                           "<file>main.qml</file><file>../shared/logo.png</file>"
+                                           "</qresource></RCC>\n") }
+        << QStringList { QStringLiteral("--qrc"), QStringLiteral("$DIR/app/app.qrc"),
+               QStringLiteral("--root"), QStringLiteral("$DIR/app"),
+               QStringLiteral("qrc:/main.qml") }
+        << QStringLiteral("$DIR/app/app.qrc:1:55: error: '../shared/logo.png' lies outside the "
+                          "project root $DIR/app; refused (--root $DIR would hold it)");
+    QTest::newRow("a CMake listing")
+        << shared
+            + QStringList { QStringLiteral("app/CMakeLists.txt:add_executable(app main.cpp)\n"
+                                           "qt_add_resources(app \"r\" PREFIX \"/\" FILES "
+                                           "main.qml ../shared/logo.png)\n"),
+                  QStringLiteral("app/main.cpp:QUrl main(\"qrc:/main.qml\");\n") }
+        << QStringList { QStringLiteral("--project"), QStringLiteral("$DIR/app") }
+        << QStringLiteral("$DIR/app/CMakeLists.txt:2:52: error: '../shared/logo.png' lies outside "
+                          "the project root $DIR/app; refused (--root $DIR would hold it)");
+    QTest::newRow("a link in a folder")
+        << shared + QStringList { QStringLiteral("app/leak.png->../shared/logo.png") }
+        << QStringList { QStringLiteral("--dir"), QStringLiteral("$DIR/app"),
+               QStringLiteral("qrc:/main.qml") }
+        << QStringLiteral("$DIR/app/leak.png: error: a link that leads out of the project root "
+                          "$DIR/app; not read (--root $DIR would hold it)");
+}
+
+void MessagesTest::refusedFileNamesTheRootThatWouldHoldIt()
+{
+    QFETCH(QStringList, files);
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, said);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString base = QFileInfo(dir.path()).canonicalFilePath();
+    QVERIFY(WriteAll(base, files));
+    for (QString& argument : arguments)
+        argument.replace(QLatin1String("$DIR"), base);
+    const Result result = RunTessary(arguments);
+    QVERIFY2(result.status == 0 || result.status == 1, qPrintable(result.err));
+    said.replace(QLatin1String("$DIR"), base);
+    QVERIFY2(OutputLines(result.err).contains(said), qPrintable(result.err));
 }
 
 QTEST_GUILESS_MAIN(MessagesTest)
