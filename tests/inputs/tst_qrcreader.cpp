@@ -82,7 +82,11 @@ public:
         return file.open(QIODevice::WriteOnly) && file.write(Expand(text).toUtf8()) >= 0;
     }
 
-    QString Expand(QString text) const { return text.replace(QLatin1String("$BASE"), base); }
+    QString Expand(QString text) const
+    {
+        return text.replace(QLatin1String("$BASE"), base)
+            .replace(QLatin1String("$ABOVE"), QFileInfo(base).absolutePath());
+    }
 
     QStringList Expand(QStringList lines) const
     {
@@ -383,7 +387,9 @@ void QrcReaderTest::refusesFilesOutsideTheRoot_data()
     AddColumns();
     const QStringList secret { QStringLiteral("outside/secret.txt"),
         QStringLiteral("project/a.qml") };
-    const QString refused = QStringLiteral("lies outside the project root $BASE/project; refused");
+    // Each refusal names the folder that would hold the file, or says that none does.
+    const QString refused = QStringLiteral(
+        "lies outside the project root $BASE/project; refused (--root $BASE would hold it)");
     AddRow("parent path", secret,
         InResource({ QStringLiteral("<file>../outside/secret.txt</file>"),
             QStringLiteral("<file>a.qml</file>") }),
@@ -399,11 +405,13 @@ void QrcReaderTest::refusesFilesOutsideTheRoot_data()
         { QStringLiteral("qrc:/shared/x.png <- shared/x.png"),
             QStringLiteral("qrc:/.git/config <- .git/config [outside]") },
         { QStringLiteral("project/app.qrc:4:11: error: '../.git/config' lies outside the project "
-                         "root $BASE; refused") });
+                         "root $BASE; refused (no --root reads a work tree's .git, .hg or .svn "
+                         "folder)") });
     AddRow("parent path to nothing", {},
         InResource({ QStringLiteral("<file>../../.ssh/id_rsa</file>") }),
         { QStringLiteral("qrc:/.ssh/id_rsa <- ../.ssh/id_rsa [outside]") },
-        { QStringLiteral("project/app.qrc:3:11: error: '../../.ssh/id_rsa' ") + refused });
+        { QStringLiteral("project/app.qrc:3:11: error: '../../.ssh/id_rsa' lies outside the "
+                         "project root $BASE/project; refused (--root $ABOVE would hold it)") });
     AddRow("absolute path", secret,
         InResource({ QStringLiteral("<file alias=\"s.txt\">$BASE/outside/secret.txt</file>") }),
         { QStringLiteral("qrc:/s.txt <- outside/secret.txt [outside]") },
@@ -459,7 +467,8 @@ void QrcReaderTest::refusesFilesOutsideTheRoot_data()
         << QStringLiteral("$BASE/outside") << false
         << QStringList { QStringLiteral("qrc:/a.qml <- project/a.qml [outside]") }
         << QStringList { QStringLiteral("project/app.qrc:3:11: error: 'a.qml' lies outside the "
-                                        "project root $BASE/outside; refused") };
+                                        "project root $BASE/outside; refused (--root $BASE "
+                                        "would hold it)") };
 }
 
 void QrcReaderTest::refusesFilesOutsideTheRoot()

@@ -65,6 +65,19 @@ inline Levels StderrLevels(const QString& err, int& findingNotes)
     return levels;
 }
 
+// What the line that stands for the findings past the shown ones counts, or none.
+inline Levels HiddenLevels(const QString& err)
+{
+    static const QRegularExpression line(
+        QStringLiteral("^tessary: \\d+ more findings? not shown: (\\d+) errors?, (\\d+) warnings?, "
+                       "(\\d+) notes?$"),
+        QRegularExpression::MultilineOption);
+    const QRegularExpressionMatch match = line.match(err);
+    if (!match.hasMatch())
+        return {};
+    return { match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt() };
+}
+
 // A place as every output writes it: relative to the working folder, or absolute outside it,
 // never through "..", or a resource's URL.
 inline bool WellShown(const QString& place)

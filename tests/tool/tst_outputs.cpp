@@ -11,6 +11,9 @@ class OutputsAgreeTest : public QObject {
 private slots:
     void everyOutputTellsOneStory_data();
     void everyOutputTellsOneStory();
+
+private:
+    QTemporaryDir generated;
 };
 
 void OutputsAgreeTest::everyOutputTellsOneStory_data()
@@ -34,6 +37,23 @@ void OutputsAgreeTest::everyOutputTellsOneStory_data()
     for (const char* project : { "qmakeapp", "cmakeqml", "plainqmake" })
         QTest::newRow(project) << QStringList { QStringLiteral("--project"),
             QStringLiteral("projects/") + QLatin1String(project) };
+    // Each bundle's own findings beside what the inputs of all of them said, once: one of them
+    // refused for the test's bundle alone, or left out by an ignore.
+    const QStringList appAndTest { QStringLiteral("--project"),
+        QStringLiteral("projects/apptests/src"), QStringLiteral("--root"),
+        QStringLiteral("projects/apptests/src") };
+    QTest::newRow("an application and its test") << appAndTest;
+    QTest::newRow("an application and its test, the refusal ignored")
+        << appAndTest + QStringList { QStringLiteral("--ignore"), QStringLiteral("outside:*") };
+    // Past the findings that stderr shows, its last lines count the rest.
+    QByteArray many = "import QtQuick\nItem {\n";
+    for (int i = 0; i < 230; ++i)
+        many += "    Image { source: \"gone/" + QByteArray::number(i) + ".png\" }\n";
+    QVERIFY(WriteFile(generated.filePath(QStringLiteral("main.qml")), many + "}\n"));
+    QVERIFY(WriteFile(generated.filePath(QStringLiteral("many.qrc")),
+        "<RCC><qresource prefix=\"/\"><file>main.qml</file></qresource></RCC>\n"));
+    QTest::newRow("more findings than stderr shows")
+        << QStringList { qrc, generated.filePath(QStringLiteral("many.qrc")), main };
 }
 
 void OutputsAgreeTest::everyOutputTellsOneStory()
@@ -63,10 +83,19 @@ void OutputsAgreeTest::everyOutputTellsOneStory()
             qPrintable(finding[QStringLiteral("file")].toString()));
     }
     int shownNotes = 0;
-    Levels onStderr = StderrLevels(json.err, shownNotes);
-    QCOMPARE(onStderr.errors, inJson.errors);
-    QCOMPARE(onStderr.warnings, inJson.warnings);
-    QCOMPARE(shownNotes, inJson.notes + carriedNotes);
+    const Levels onStderr = StderrLevels(json.err, shownNotes);
+    const Levels hidden = HiddenLevels(json.err);
+    QCOMPARE(onStderr.errors + hidden.errors, inJson.errors);
+    QCOMPARE(onStderr.warnings + hidden.warnings, inJson.warnings);
+    // A finding that is not shown takes its notes with it.
+    if (hidden == Levels())
+        QCOMPARE(shownNotes, inJson.notes + carriedNotes);
+    const QRegularExpressionMatch counted
+        = QRegularExpression(QStringLiteral(", (\\d+) errors?, (\\d+) warnings?, \\d+ ms\n$"))
+              .match(json.err);
+    QVERIFY2(counted.hasMatch(), qPrintable(json.err));
+    QCOMPARE(counted.captured(1).toInt(), onStderr.errors + hidden.errors);
+    QCOMPARE(counted.captured(2).toInt(), onStderr.warnings + hidden.warnings);
 
     const QJsonObject summary = document.value(QStringLiteral("summary")).toObject();
     QCOMPARE((Levels { summary.value(QStringLiteral("errors")).toInt(),
@@ -82,8 +111,12 @@ void OutputsAgreeTest::everyOutputTellsOneStory()
     QVERIFY2(json.err.contains(last), qPrintable(json.err + last));
 
     const Result sarif = run("sarif");
-    const QJsonArray results
-        = Parsed(sarif.out)[QStringLiteral("runs")][0][QStringLiteral("results")].toArray();
+    const QJsonValue sarifRun = Parsed(sarif.out)[QStringLiteral("runs")][0];
+    QVERIFY(
+        sarifRun[QStringLiteral("tool")][QStringLiteral("driver")][QStringLiteral("informationUri")]
+            .toString()
+            .startsWith(QLatin1String("https://")));
+    const QJsonArray results = sarifRun[QStringLiteral("results")].toArray();
     QCOMPARE(results.size(), findings.size());
     for (int i = 0; i < results.size(); ++i) {
         const QJsonValue result = results.at(i);
@@ -94,8 +127,13 @@ void OutputsAgreeTest::everyOutputTellsOneStory()
         QCOMPARE(result[QStringLiteral("partialFingerprints")][QStringLiteral("tessaryFinding/v1")]
                      .toString(),
             findings.at(i)[QStringLiteral("fingerprint")].toString());
-        const QJsonValue location = result[QStringLiteral("locations")][0][QStringLiteral(
-            "physicalLocation")][QStringLiteral("artifactLocation")];
+        // Code scanning places a result by its region; one about a whole file is at line 1.
+        const QJsonValue physical
+            = result[QStringLiteral("locations")][0][QStringLiteral("physicalLocation")];
+        const int line = findings.at(i)[QStringLiteral("line")].toInt();
+        QCOMPARE(physical[QStringLiteral("region")][QStringLiteral("startLine")].toInt(),
+            line > 0 ? line : 1);
+        const QJsonValue location = physical[QStringLiteral("artifactLocation")];
         const QString uri = location[QStringLiteral("uri")].toString();
         // GitHub places a result by a URI relative to the checkout.
         QVERIFY2(location[QStringLiteral("uriBaseId")].toString() == QLatin1String("SRCROOT")

@@ -675,9 +675,11 @@ void QmlGatherTest::folderKeepsToItsRoot()
     const Result result = RunTessary({ QStringLiteral("--dir"), folder, QStringLiteral("--format"),
         QStringLiteral("json"), QStringLiteral("qrc:/main.qml") });
     QCOMPARE(result.status, 0);
+    const QString canonical = QFileInfo(dir.path()).canonicalFilePath();
     QVERIFY2(result.err.contains(folder
-                 + QStringLiteral("/leak.txt: error: a link that leads out "
-                                  "of the project root; not read")),
+                 + QStringLiteral("/leak.txt: error: a link that leads out of the project root "
+                                  "%1/app; not read (--root %1 would hold it)")
+                       .arg(canonical)),
         qPrintable(result.err));
     QVERIFY(!result.out.contains(QStringLiteral("secret")));
     QCOMPARE(Paths(QJsonDocument::fromJson(result.out.toUtf8()).object()),

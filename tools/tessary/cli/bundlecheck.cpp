@@ -218,8 +218,8 @@ bool CheckBundle(const Options& options, RunSettings settings, const ProjectFind
 // The union of several bundles is what every format shows; each bundle is summed up beside it.
 void AddTarget(Checked& all, const Checked& one, const ProjectTarget& target)
 {
-    QVector<Finding> own = FindingsOf(one.graph);
-    own.erase(own.begin(), own.begin() + one.graph.inputs.size());
+    // What the inputs said is the union's to say, once, with every bundle's refusals.
+    const QVector<Finding> own = OwnFindingsOf(one.graph);
     AddFindings(all.own, own);
     all.graph.targets.append(
         SummaryOf(target, one.graph, own, one.bundleFiles, Orphans(one.graph, one.bundleFiles)));

@@ -2,6 +2,7 @@
 
 #include "cli/exitstatus.h"
 #include "cli/modes.h"
+#include "cli/options.h"
 #include "output/comparison.h"
 #include "util/text.h"
 
@@ -14,7 +15,7 @@ int RunDiff(const QStringList& arguments, QTextStream& out, QTextStream& err)
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(DescriptionOf(ModeId::Diff));
-    parser.addHelpOption();
+    const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption format(QStringLiteral("format"),
         QStringLiteral("Output format: text or json."), QStringLiteral("FORMAT"),
         QStringLiteral("text"));
@@ -23,7 +24,10 @@ int RunDiff(const QStringList& arguments, QTextStream& out, QTextStream& err)
     parser.addPositionalArgument(QStringLiteral("OLD"), QStringLiteral("The earlier report."));
     parser.addPositionalArgument(QStringLiteral("NEW"), QStringLiteral("The later report."));
     if (!parser.parse(arguments)) {
-        err << "tessary: " << parser.errorText() << '\n';
+        err << "tessary: "
+            << RefusedCommandLine(
+                   parser, { help, format }, arguments, QStringLiteral("tessary diff --help"))
+            << '\n';
         return BadUsage;
     }
     if (parser.isSet(QStringLiteral("help"))) {

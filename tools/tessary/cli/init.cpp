@@ -125,7 +125,8 @@ int RunInit(const Options& options, QTextStream& out, QTextStream& err)
     }
     Diagnostics(err).Project(findings, options.verbose);
     const ProjectSettings project = SettingsOf(findings);
-    if (!LeavesRoots(options.roots, options.usedGlobs + project.usedGlobs, error)) {
+    if (!LeavesRoots(
+            options.roots, options.usedGlobs + project.usedGlobs, projects, findings, error)) {
         err << "tessary: cannot init: " << error << '\n';
         return Failure;
     }

@@ -51,7 +51,70 @@ bool ReadChecks(const QCommandLineParser& parser, const QCommandLineOption& maxF
     return true;
 }
 
+// A single dash takes "-projct" as the short options p, r, o...: the word as it was written is
+// what a slip is looked for in.
+QString WrittenName(const QString& unknown, const QStringList& arguments)
+{
+    if (unknown.size() != 1)
+        return unknown;
+    for (const QString& argument : arguments) {
+        if (argument.startsWith(QLatin1Char('-')) && !argument.startsWith(QLatin1String("--"))
+            && argument.size() > 2 && argument.at(1) == unknown.at(0))
+            return argument.mid(1).section(QLatin1Char('='), 0, 0);
+    }
+    return unknown;
+}
+
+// The long options nearest to @p name, within one slip for a short name and two for a longer one;
+// a name cut short is one slip from the whole.
+QStringList NearestOptions(const QString& name, const QList<QCommandLineOption>& options)
+{
+    const int limit = name.size() < 5 ? 1 : 2;
+    int best = limit + 1;
+    QStringList nearest;
+    for (const QCommandLineOption& option : options) {
+        for (const QString& known : option.names()) {
+            if (known.size() < 2)
+                continue;
+            const int distance
+                = name.size() >= 3 && known.startsWith(name) ? 1 : EditDistance(name, known, limit);
+            if (distance > limit)
+                continue;
+            if (distance < best) {
+                best = distance;
+                nearest.clear();
+            }
+            if (distance == best && !nearest.contains(known))
+                nearest.append(known);
+        }
+    }
+    return nearest;
+}
+
 } // namespace
+
+QString RefusedCommandLine(const QCommandLineParser& parser,
+    const QList<QCommandLineOption>& options, const QStringList& arguments, const QString& help)
+{
+    const QString tryHelp = QStringLiteral("; try '%1'").arg(help);
+    const QStringList unknown = parser.unknownOptionNames();
+    if (unknown.isEmpty()) {
+        QString said = parser.errorText();
+        if (said.endsWith(QLatin1Char('.')))
+            said.chop(1);
+        return said + tryHelp;
+    }
+    const QString name = WrittenName(unknown.constFirst(), arguments);
+    const bool oneDash = name.size() == 1 || name != unknown.constFirst();
+    QString said = QStringLiteral("unknown option '%1%2'")
+                       .arg(oneDash ? QStringLiteral("-") : QStringLiteral("--"), name);
+    QStringList nearest;
+    for (const QString& known : NearestOptions(name, options))
+        nearest.append(QStringLiteral("'--%1'").arg(known));
+    if (!nearest.isEmpty())
+        said += QStringLiteral(" (did you mean %1?)").arg(nearest.join(QStringLiteral(" or ")));
+    return said + tryHelp;
+}
 
 bool ParseOptions(const QStringList& arguments, Options& options, QString& error)
 {
@@ -154,10 +217,11 @@ bool ParseOptions(const QStringList& arguments, Options& options, QString& error
         QStringLiteral("DIR"));
     const QCommandLineOption force(QStringLiteral("force"),
         QStringLiteral("With --extract or --init, overwrite existing files."));
-    parser.addOptions({ rcc, maxEntryBytes, maxTotalBytes, qrc, dir, project, buildDir, target,
-        platform, tests, configure, verbose, root, allowOutside, qrcUrlsOnly, pattern, scan, used,
-        importPath, qmltypes, external, format, output, null, check, strict, orphans, cluster,
-        extract, force });
+    const QList<QCommandLineOption> reading { rcc, maxEntryBytes, maxTotalBytes, qrc, dir, project,
+        buildDir, target, platform, tests, configure, verbose, root, allowOutside, qrcUrlsOnly,
+        pattern, scan, used, importPath, qmltypes, external, format, output, null, check, strict,
+        orphans, cluster, extract, force };
+    parser.addOptions(reading);
     const QCommandLineOption why(
         QStringLiteral("why"), DescriptionOf(ModeId::Why), QStringLiteral("RESOURCE"));
     const QCommandLineOption baseline(QStringLiteral("baseline"),
@@ -188,14 +252,17 @@ bool ParseOptions(const QStringList& arguments, Options& options, QString& error
                        "--format json."),
         QStringLiteral("FILE"));
     const QCommandLineOption init(QStringLiteral("init"), DescriptionOf(ModeId::Init));
-    parser.addOptions({ why, baseline, writeBaseline, maxBytes, maxBundleBytes, maxFileBytes,
-        ignore, config, compare, init });
+    const QList<QCommandLineOption> team { why, baseline, writeBaseline, maxBytes, maxBundleBytes,
+        maxFileBytes, ignore, config, compare, init };
+    parser.addOptions(team);
     parser.addPositionalArgument(QStringLiteral("ROOT"),
         QStringLiteral("A resource to gather: a qrc:/ URL, a :/ path or a file path."),
         QStringLiteral("ROOT..."));
 
     if (!parser.parse(arguments)) {
-        error = parser.errorText();
+        error = RefusedCommandLine(parser,
+            QList<QCommandLineOption> { help, version } + reading + team, arguments,
+            QStringLiteral("tessary --help"));
         return false;
     }
     if (parser.isSet(help) || parser.isSet(QStringLiteral("help-all")))

@@ -8,6 +8,7 @@
 #include "inputs/inputset.h"
 #include "inputs/project/project.h"
 
+#include <QCommandLineParser>
 #include <QJsonObject>
 #include <QStringList>
 
@@ -56,6 +57,13 @@ struct Options {
 
 /** Reads @p arguments, the program name first; false with @p error when they cannot be read. */
 bool ParseOptions(const QStringList& arguments, Options& options, QString& error);
+
+/**
+ * What a command line that @p parser, knowing @p options, refused is told: what was wrong, the
+ * option meant where an unknown one is a slip or two from one of them, and to try @p help.
+ */
+QString RefusedCommandLine(const QCommandLineParser& parser,
+    const QList<QCommandLineOption>& options, const QStringList& arguments, const QString& help);
 
 /**
  * Whether the options make sense together, with what a config adds to them in @p settings; false

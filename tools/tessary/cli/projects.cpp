@@ -219,14 +219,44 @@ QStringList ImplicitlyUsed(const QStringList& bundleFiles)
     return used;
 }
 
-bool LeavesRoots(const QStringList& roots, const QStringList& usedGlobs, QString& error)
+bool LeavesRoots(const QStringList& roots, const QStringList& usedGlobs,
+    const QStringList& projects, const ProjectFindings& findings, QString& error)
 {
-    if (roots.isEmpty() && usedGlobs.isEmpty()) {
-        error = QStringLiteral("the project's code names no resource, and no ROOT is given; "
-                               "give the resources that the application loads as ROOT");
+    if (!roots.isEmpty() || !usedGlobs.isEmpty())
+        return true;
+    const bool found = !findings.scripts.isEmpty() || !findings.qrcFiles.isEmpty()
+        || !findings.generatedQrcFiles.isEmpty() || !findings.listed.isEmpty()
+        || !findings.buildDirs.isEmpty();
+    if (!found) {
+        error = QStringLiteral("found no .pro, CMakeLists.txt or .qrc file in %1 or the folders "
+                               "below (hidden folders and build trees aside), and no ROOT is "
+                               "given; give the folder of a qmake or CMake project, or a bundle "
+                               "(--qrc, --rcc or --dir) and the resources it loads as ROOT")
+                    .arg(Printable(projects.join(QStringLiteral(", "))));
         return false;
     }
-    return true;
+    if (!findings.outsideUnread.isEmpty()) {
+        QString holding = findings.confinement;
+        for (const QString& path : findings.outsideUnread)
+            holding = FolderHolding(holding, path);
+        QStringList unread;
+        for (const QString& path : findings.outsideUnread.mid(0, 3))
+            unread.append(Printable(QDir(findings.confinement).relativeFilePath(path)));
+        if (findings.outsideUnread.size() > unread.size())
+            unread.append(QStringLiteral("%1 more").arg(findings.outsideUnread.size() - 3));
+        error = QStringLiteral("the project's code names no resource inside the project root %1, "
+                               "and no ROOT is given; its code includes %2, outside that folder, "
+                               "which was not read: --root %3 would hold %4, or give the "
+                               "resources that the application loads as ROOT")
+                    .arg(Printable(findings.confinement), unread.join(QStringLiteral(", ")),
+                        Printable(holding),
+                        findings.outsideUnread.size() == 1 ? QStringLiteral("it")
+                                                           : QStringLiteral("them"));
+        return false;
+    }
+    error = QStringLiteral("the project's code names no resource, and no ROOT is given; "
+                           "give the resources that the application loads as ROOT");
+    return false;
 }
 
 } // namespace Orvanta::Tessary::Tool

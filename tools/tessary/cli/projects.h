@@ -64,8 +64,13 @@ ProjectSettings SettingsOf(const ProjectFindings& findings);
  */
 QStringList ImplicitlyUsed(const QStringList& bundleFiles);
 
-/** False with @p error when neither @p roots nor @p usedGlobs leave anything to walk. */
-bool LeavesRoots(const QStringList& roots, const QStringList& usedGlobs, QString& error);
+/**
+ * False with @p error when neither @p roots nor @p usedGlobs leave anything to walk. The error says
+ * why, from what @p findings of @p projects hold: no project found there at all, or code that
+ * lies outside the project root and was not read.
+ */
+bool LeavesRoots(const QStringList& roots, const QStringList& usedGlobs,
+    const QStringList& projects, const ProjectFindings& findings, QString& error);
 
 } // namespace Orvanta::Tessary::Tool
 

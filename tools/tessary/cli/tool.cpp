@@ -129,7 +129,7 @@ int Tool::Run(const QStringList& arguments)
                              .arg(Printable(TargetNames(project, targets))));
         const RunSettings given = settings;
         AddProject(settings, SettingsOf(project));
-        if (!LeavesRoots(settings.roots, settings.usedGlobs, error)) {
+        if (!LeavesRoots(settings.roots, settings.usedGlobs, settings.projects, project, error)) {
             diagnostics.Findings(InputFindings(project, {}, settings.checks.ignores));
             return usage(error);
         }
@@ -199,7 +199,8 @@ int Tool::Run(const QStringList& arguments)
             graph, bundleFiles, options.team.why, options.format == QLatin1String("json"), out);
     }
     // The one list that stderr, every report and the exit status read.
-    QVector<Finding> findings = targets.isEmpty() ? FindingsOf(graph) : graph.inputs + checked.own;
+    QVector<Finding> findings
+        = targets.isEmpty() ? FindingsOf(graph) : InputFindingsOf(graph) + checked.own;
     if (options.strict)
         LiftToErrors(findings);
     diagnostics.Findings(findings);

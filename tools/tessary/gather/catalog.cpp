@@ -1,6 +1,7 @@
 #include "gather/catalog.h"
 
 #include "model/resourceurl.h"
+#include "util/text.h"
 #include <QFileInfo>
 
 #include <algorithm>
@@ -47,30 +48,6 @@ QString BaseOf(const QString& url)
     const QString stem = dot < 0 ? name : name.left(dot);
     const QString rest = dot < 0 ? QString() : name.mid(dot);
     return segments.join(QLatin1Char('/')) + WithoutPixelRatio(stem) + rest;
-}
-
-// Levenshtein distance, giving up past @p limit so that long names cost little.
-int Distance(QStringView a, QStringView b, int limit)
-{
-    if (qAbs(a.size() - b.size()) > limit)
-        return limit + 1;
-    QVector<int> previous(int(b.size()) + 1);
-    QVector<int> current(int(b.size()) + 1);
-    for (int j = 0; j <= b.size(); ++j)
-        previous[j] = j;
-    for (int i = 1; i <= a.size(); ++i) {
-        current[0] = i;
-        int best = current[0];
-        for (int j = 1; j <= b.size(); ++j) {
-            const int substitution = previous[j - 1] + (a.at(i - 1) == b.at(j - 1) ? 0 : 1);
-            current[j] = std::min({ previous[j] + 1, current[j - 1] + 1, substitution });
-            best = std::min(best, current[j]);
-        }
-        if (best > limit)
-            return limit + 1;
-        previous.swap(current);
-    }
-    return previous[int(b.size())];
 }
 
 } // namespace
@@ -143,7 +120,7 @@ QString Catalog::Hint(const QString& url) const
     QString best;
     int bestDistance = limit + 1;
     for (const QString& candidate : byFolder.value(FolderOf(url))) {
-        const int distance = Distance(name, BaseNameOf(candidate), limit);
+        const int distance = EditDistance(name, BaseNameOf(candidate), limit);
         if (distance > 0 && distance < bestDistance) {
             best = candidate;
             bestDistance = distance;

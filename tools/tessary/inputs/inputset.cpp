@@ -1,6 +1,7 @@
 #include "inputs/inputset.h"
 
 #include "inputs/qrcreader.h"
+#include "util/confinement.h"
 #include "util/pathvalue.h"
 
 #include <QBuffer>
@@ -120,9 +121,17 @@ bool ServeFolders(const InputSettings& settings, const QStringList& bundled, Inp
         QStringList refused;
         served.AddFolder(
             folder, split.value, settings.confinementFolder, settings.allowOutside, refused);
+        const QString root
+            = QFileInfo(settings.confinementFolder.isEmpty() ? DefaultConfinement(folder).folder
+                                                             : settings.confinementFolder)
+                  .canonicalFilePath();
         for (const QString& path : std::as_const(refused)) {
+            const QFileInfo link(path);
+            const QString target = link.canonicalFilePath();
             notes.append({ path, 0, 0, QStringLiteral("error"),
-                QStringLiteral("a link that leads out of the project root; not read"),
+                QStringLiteral("a link that leads out of the project root %1; not read (%2)")
+                    .arg(root,
+                        RootThatHolds(root, target.isEmpty() ? link.symLinkTarget() : target)),
                 QStringLiteral("outside") });
             inputs.refused.append({ folder, 0, 0, path });
         }

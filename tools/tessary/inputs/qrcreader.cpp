@@ -507,8 +507,8 @@ void Reader::Add(
     }
     case QrcEntry::State::Outside:
         Note(fileAt, "error",
-            QStringLiteral("%1 lies outside the project root %2; refused")
-                .arg(Quoted(written), root),
+            QStringLiteral("%1 lies outside the project root %2; refused (%3)")
+                .arg(Quoted(written), root, RootThatHolds(root, Resolve(entry.file))),
             "outside");
         break;
     case QrcEntry::State::NotRegular:

@@ -199,12 +199,16 @@ Finding InputFinding(const QString& file, int line, int column, const QString& l
         FindingFingerprint(rule, PortablePath(file), QString(), message), {} };
 }
 
-QVector<Finding> FindingsOf(const Graph& graph)
+namespace {
+
+// The roots that could not be loaded, then each problem reference in the order of the resources
+// and their text, then those of a project's code.
+QVector<Finding> WalkFindings(const Graph& graph)
 {
     QHash<QString, QString> hints;
     for (const Diagnostic& diagnostic : graph.diagnostics)
         hints.insert(diagnostic.reference, diagnostic.hint);
-    QVector<Finding> findings = graph.inputs;
+    QVector<Finding> findings;
     for (int i = 0; i < graph.roots.size(); ++i) {
         if (graph.rootLoaded.value(i, true))
             continue;
@@ -232,39 +236,65 @@ QVector<Finding> FindingsOf(const Graph& graph)
                 findings.append(EdgeFinding(source, ShownPath(source.path), edge, QString()));
         }
     }
-    // A refused entry is located in the input that names it; a folder's has no line. The input
-    // said so as it was read, in its own words, and that finding is given the refusal's
-    // fingerprint, which baselines know; one whose refusal is ignored is left out with it.
+    return findings;
+}
+
+// A refused entry is located in the input that names it; a folder's has no line. The input said
+// so as it was read, in its own words, and that finding is given the refusal's fingerprint, which
+// baselines know; one whose refusal is ignored is left out with it. A refusal that no input said
+// goes to @p unsaid.
+QVector<Finding> MatchedInputs(const Graph& graph, QVector<Finding>& unsaid)
+{
+    QVector<Finding> findings = graph.inputs;
     QSet<int> matched;
-    const int inputs = findings.size();
     for (const Refusal& refusal : graph.refused) {
         const QString id = QStringLiteral("outside");
         const QString fingerprint = FindingFingerprint(id, PortablePath(refusal.input),
             PortablePath(refusal.entry), PortablePath(refusal.entry));
         const QString input = ShownPath(refusal.input);
         const QString entry = ShownPath(refusal.entry);
-        const auto said
-            = std::find_if(findings.begin(), findings.begin() + inputs, [&](const Finding& f) {
-                  return f.rule == id && !matched.contains(int(&f - findings.data()))
-                      && ((f.path == input && f.line == refusal.line && refusal.line > 0)
-                          || (f.path == entry && f.line == 0 && refusal.line == 0));
-              });
-        if (said != findings.begin() + inputs) {
+        const auto said = std::find_if(findings.begin(), findings.end(), [&](const Finding& f) {
+            return f.rule == id && !matched.contains(int(&f - findings.data()))
+                && ((f.path == input && f.line == refusal.line && refusal.line > 0)
+                    || (f.path == entry && f.line == 0 && refusal.line == 0));
+        });
+        if (said != findings.end()) {
             matched.insert(int(said - findings.begin()));
             said->fingerprint = fingerprint;
             said->related = QStringList { entry };
             continue;
         }
-        findings.append({ id, QStringLiteral("error"),
+        unsaid.append({ id, QStringLiteral("error"),
             QStringLiteral("'%1' lies outside the project root; refused")
                 .arg(PortablePath(refusal.entry)),
             input, refusal.line, refusal.column, fingerprint, { entry } });
     }
-    for (int i = inputs - 1; i >= 0; --i) {
+    for (int i = int(findings.size()) - 1; i >= 0; --i) {
         if (findings.at(i).rule == QLatin1String("outside") && !matched.contains(i))
             findings.remove(i);
     }
-    return findings + graph.checks;
+    return findings;
+}
+
+} // namespace
+
+QVector<Finding> FindingsOf(const Graph& graph)
+{
+    QVector<Finding> unsaid;
+    const QVector<Finding> inputs = MatchedInputs(graph, unsaid);
+    return inputs + WalkFindings(graph) + unsaid + graph.checks;
+}
+
+QVector<Finding> InputFindingsOf(const Graph& graph)
+{
+    QVector<Finding> unsaid;
+    const QVector<Finding> inputs = MatchedInputs(graph, unsaid);
+    return inputs + unsaid;
+}
+
+QVector<Finding> OwnFindingsOf(const Graph& graph)
+{
+    return WalkFindings(graph) + graph.checks;
 }
 
 void LiftToErrors(QVector<Finding>& findings)

@@ -94,6 +94,16 @@ Finding InputFinding(const QString& file, int line, int column, const QString& l
 QVector<Finding> FindingsOf(const Graph& graph);
 
 /**
+ * What FindingsOf() gives of the inputs alone: what they said as they were read, each refused
+ * entry among them. With several bundles, the union's; each bundle's own findings are then
+ * OwnFindingsOf() its graph.
+ */
+QVector<Finding> InputFindingsOf(const Graph& graph);
+
+/** What FindingsOf() gives beside InputFindingsOf(): the roots, the references and graph.checks. */
+QVector<Finding> OwnFindingsOf(const Graph& graph);
+
+/**
  * --strict: every warning, and every file not built yet, fails a check as an error does.
  */
 void LiftToErrors(QVector<Finding>& findings);

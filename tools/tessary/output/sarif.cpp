@@ -23,7 +23,9 @@ QJsonObject Driver(const QString& version)
             { QStringLiteral("defaultConfiguration"),
                 QJsonObject { { QStringLiteral("level"), QLatin1String(rule.level) } } } });
     return { { QStringLiteral("name"), QStringLiteral("tessary") },
-        { QStringLiteral("version"), version }, { QStringLiteral("rules"), descriptors } };
+        { QStringLiteral("version"), version },
+        { QStringLiteral("informationUri"), QStringLiteral(TESSARY_HOMEPAGE) },
+        { QStringLiteral("rules"), descriptors } };
 }
 
 // Where a finding stands, as model/findings.h shows it: a disk file under the folder that the run
@@ -39,14 +41,15 @@ QJsonObject ArtifactLocation(const QString& place)
         { QStringLiteral("uriBaseId"), QStringLiteral("SRCROOT") } };
 }
 
+// A finding about a whole file, such as a budget's, stands at its first line: code scanning
+// places a result only by a region.
 QJsonObject PhysicalLocation(const QString& place, int line, int column)
 {
-    QJsonObject physical { { QStringLiteral("artifactLocation"), ArtifactLocation(place) } };
-    if (line > 0)
-        physical.insert(QStringLiteral("region"),
-            QJsonObject { { QStringLiteral("startLine"), line },
-                { QStringLiteral("startColumn"), qMax(1, column) } });
-    return physical;
+    const QJsonObject region = line > 0 ? QJsonObject { { QStringLiteral("startLine"), line },
+        { QStringLiteral("startColumn"), qMax(1, column) } }
+                                        : QJsonObject { { QStringLiteral("startLine"), 1 } };
+    return { { QStringLiteral("artifactLocation"), ArtifactLocation(place) },
+        { QStringLiteral("region"), region } };
 }
 
 QJsonObject Result(const Finding& finding)

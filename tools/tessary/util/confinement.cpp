@@ -51,6 +51,27 @@ QString Described(const Confinement& confinement)
     return QStringLiteral("the input's own folder");
 }
 
+QString FolderHolding(const QString& root, const QString& path)
+{
+    const QStringList rootParts = QDir::cleanPath(root).split(QLatin1Char('/'));
+    const QStringList pathParts = QDir::cleanPath(path).split(QLatin1Char('/'));
+    QStringList shared;
+    for (int i = 0; i < rootParts.size() && i < pathParts.size(); ++i) {
+        if (rootParts.at(i) != pathParts.at(i))
+            break;
+        shared.append(rootParts.at(i));
+    }
+    const QString folder = shared.join(QLatin1Char('/'));
+    return folder.isEmpty() ? QStringLiteral("/") : folder;
+}
+
+QString RootThatHolds(const QString& root, const QString& path)
+{
+    if (InVersionControlFolder(path, root))
+        return QStringLiteral("no --root reads a work tree's .git, .hg or .svn folder");
+    return QStringLiteral("--root %1 would hold it").arg(FolderHolding(root, path));
+}
+
 bool InVersionControlFolder(const QString& canonical, const QString& root)
 {
     for (const char* name : controlFolders) {

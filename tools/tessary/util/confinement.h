@@ -29,6 +29,18 @@ Confinement DefaultConfinement(const QString& inputFolder);
 QString Described(const Confinement& confinement);
 
 /**
+ * The nearest folder that holds both @p root and @p path, each absolute and clean: the --root
+ * under which @p path would be read. "/" when they share no other.
+ */
+QString FolderHolding(const QString& root, const QString& path);
+
+/**
+ * What a refusal of @p path, outside @p root, adds to say how to read it: "--root DIR would hold
+ * it", with the folder that FolderHolding() gives.
+ */
+QString RootThatHolds(const QString& root, const QString& path);
+
+/**
  * Whether @p canonical lies in the version control folder of @p root (its ".git", ".hg" or
  * ".svn"), which holds a checkout's settings and history and never a resource.
  */

@@ -1,5 +1,7 @@
 #include "util/text.h"
 
+#include <QVector>
+
 #include <algorithm>
 #include <iterator>
 #include <limits>
@@ -97,6 +99,29 @@ TextPosition PositionOf(QStringView text, qsizetype offset)
 TextPosition PositionOf(const QByteArray& text, qsizetype offset)
 {
     return PositionIn(text.constData(), text.size(), offset);
+}
+
+int EditDistance(QStringView a, QStringView b, int limit)
+{
+    if (qAbs(a.size() - b.size()) > limit)
+        return limit + 1;
+    QVector<int> previous(int(b.size()) + 1);
+    QVector<int> current(int(b.size()) + 1);
+    for (int j = 0; j <= b.size(); ++j)
+        previous[j] = j;
+    for (int i = 1; i <= a.size(); ++i) {
+        current[0] = i;
+        int best = current[0];
+        for (int j = 1; j <= b.size(); ++j) {
+            const int substitution = previous[j - 1] + (a.at(i - 1) == b.at(j - 1) ? 0 : 1);
+            current[j] = std::min({ previous[j] + 1, current[j - 1] + 1, substitution });
+            best = std::min(best, current[j]);
+        }
+        if (best > limit)
+            return limit + 1;
+        previous.swap(current);
+    }
+    return previous[int(b.size())];
 }
 
 } // namespace Orvanta::Tessary::Tool

@@ -26,6 +26,12 @@ QString Plural(int count, const char* singular, const char* plural);
 /** A byte count as a person writes it: 1073741824, 512MiB, 2GiB; false when it is not one. */
 bool ParseBytes(const QString& text, qint64& bytes);
 
+/**
+ * How many letters must be inserted, removed or replaced to make @p b of @p a (Levenshtein);
+ * limit + 1 as soon as it is sure to be more than @p limit, so that long texts cost little.
+ */
+int EditDistance(QStringView a, QStringView b, int limit);
+
 /** A place in a text as an editor shows it: both 1-based, the column in the text's own units. */
 struct TextPosition {
     int line = 1;

@@ -6,7 +6,9 @@
 #include "inputs/project/discovery.h"
 #include "inputs/sourcescan.h"
 #include "model/resourceurl.h"
+#include "util/confinement.h"
 #include "util/glob.h"
+#include "util/text.h"
 
 #include <QDir>
 #include <QFile>
@@ -132,11 +134,20 @@ void Discovery::ReadSources()
         context.macros += NamingMacrosOf(text);
         QRegularExpressionMatchIterator it = include.globalMatch(text);
         while (it.hasNext() && read.size() < maxFiles) {
+            const QRegularExpressionMatch match = it.next();
             const QString header
-                = CanonicalOf(QFileInfo(source.file).dir().absoluteFilePath(it.next().captured(1)));
+                = CanonicalOf(QFileInfo(source.file).dir().absoluteFilePath(match.captured(1)));
             QString included;
-            if (read.contains(header) || !Inside(header, findings.insideRoots))
+            if (read.contains(header))
                 continue;
+            if (!Inside(header, findings.insideRoots)) {
+                // Said once, where it is first included: it may be what names the roots.
+                read.insert(header);
+                if (QFileInfo(header).isFile())
+                    CutOff(source.file, PositionOf(text, match.capturedStart(1)), match.captured(1),
+                        header);
+                continue;
+            }
             read.insert(header);
             if (ReadText(header, maxSourceBytes, included))
                 context.macros += NamingMacrosOf(included);
@@ -160,6 +171,16 @@ void Discovery::ReadSources()
         else
             ReadSource(source.file, source.kind == Source::Python);
     }
+}
+
+void Discovery::CutOff(
+    const QString& file, const TextPosition& at, const QString& written, const QString& canonical)
+{
+    Note(file, at.line, at.column, "note",
+        QStringLiteral("'%1' lies outside the project root %2, so the macros it defines are not "
+                       "read (%3)")
+            .arg(written, confinement, RootThatHolds(confinement, canonical)));
+    findings.outsideUnread.append(canonical);
 }
 
 void Discovery::ReadSource(const QString& file, bool python)
@@ -292,6 +313,9 @@ bool DiscoverProject(const QString& folder, ProjectFindings& findings, QString& 
     const qsizetype targetsBefore = findings.targets.size();
     const qsizetype generatedBefore = findings.generatedQrcFiles.size();
     Discovery discovery(root, findings);
+    discovery.confinement = findings.insideRoots.constLast();
+    if (findings.confinement.isEmpty())
+        findings.confinement = discovery.confinement;
     discovery.profile = reading.profile;
     findings.testsCheckLibraries = reading.tests;
     findings.bundlesGiven = reading.bundlesGiven;

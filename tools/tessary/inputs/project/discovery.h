@@ -11,6 +11,7 @@
 #include "inputs/project/buildmodel.h"
 #include "inputs/project/buildscripts.h"
 #include "inputs/project/project.h"
+#include "util/text.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -79,6 +80,10 @@ public:
     void FindBuildsBeside();
     void FindFetched();
     void ReadSources();
+    /** Says that @p canonical, which @p file names at @p at as @p written, lies outside the
+     * project root and is not read. */
+    void CutOff(const QString& file, const TextPosition& at, const QString& written,
+        const QString& canonical);
     void TakeQrcsUnder();
     void Attribute(qsizetype targetsBefore, qsizetype generatedBefore);
     /** The usedGlobs that the type names of each code file make, once the modules are known. */
@@ -133,6 +138,9 @@ public:
     void AddEcmHandlers(CMake::Evaluator& evaluator);
 
     const QString root;
+    // The project root that messages name, which the project's inputs may read under: root, or
+    // the wider folder that holds it.
+    QString confinement;
     ProjectFindings& findings;
     const qsizetype scriptsBefore; // read for other projects
     const qsizetype qrcsBefore;

@@ -4,6 +4,7 @@
 #include "inputs/project/discovery.h"
 
 #include "inputs/project/cmakeeval.h"
+#include "util/confinement.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -166,7 +167,8 @@ bool Discovery::List(const QString& script, const ScriptWord& word, const QStrin
     if (!canonical.isEmpty() && !Inside(canonical, findings.insideRoots)) {
         entry.state = QrcEntry::State::Outside;
         Note(script, word.line, word.column, "error",
-            QStringLiteral("'%1' lies outside the project root %2; refused").arg(word.text, root),
+            QStringLiteral("'%1' lies outside the project root %2; refused (%3)")
+                .arg(word.text, confinement, RootThatHolds(confinement, canonical)),
             "outside");
     } else if (info.isFile()) {
         entry.state = QrcEntry::State::Present;

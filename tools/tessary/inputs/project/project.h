@@ -96,6 +96,12 @@ struct ProjectFindings {
     QVector<ProjectTarget> targets; ///< in the order of the build files
     /** usedGlobs again, by the code file whose text asks for them. */
     QHash<QString, QStringList> globsByFile;
+    /** The project root of the first project, as its messages name it: the folder that its
+     * inputs may read under, canonical. */
+    QString confinement;
+    /** What the project's files name outside the folders they may read, and that was not read
+     * for it, each once: canonical. */
+    QStringList outsideUnread;
     /** The folder that the project's inputs may read under when no --root is given, and why it
      * was chosen, as --verbose says it; empty when --root is given. */
     QString defaultRoot;

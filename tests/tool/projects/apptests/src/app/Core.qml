@@ -1,0 +1,5 @@
+import QtQuick
+
+Item {
+    Image { source: "frame.png" }
+}

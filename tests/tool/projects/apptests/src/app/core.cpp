@@ -1,0 +1,6 @@
+#include <QFile>
+
+bool HasSettings()
+{
+    return QFile::exists(QStringLiteral(":/settings.ini"));
+}

@@ -1,0 +1,6 @@
+import QtQuick
+
+Item {
+    Image { source: "banner.png" }
+    Core { }
+}
