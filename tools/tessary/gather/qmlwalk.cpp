@@ -835,9 +835,7 @@ bool Walk::RegisteredFromElsewhere(const QString& qmldir, const QString& file)
     if (binaries == pluginBinaries.end()) {
         binaries = pluginBinaries.insert(qmldir, {});
         // Stored, as the module's type descriptions are when they are read.
-        for (const QString& url : catalog.Urls()) {
-            if (!url.startsWith(folder) || url.indexOf(QLatin1Char('/'), folder.size()) >= 0)
-                continue;
+        for (const QString& url : catalog.InFolder(folder)) {
             const QString name = url.mid(folder.size());
             if ((name.endsWith(QLatin1String(".so")) || name.contains(QLatin1String(".so."))
                     || name.endsWith(QLatin1String(".dll"))
