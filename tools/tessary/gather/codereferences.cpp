@@ -11,6 +11,9 @@ void AddCodeReferences(Graph& graph, const ProjectFindings& findings,
     const QStringList& bundleFiles, const QStringList& notBuilt, const QStringList& externals,
     int maxDiagnostics)
 {
+    // What the bundle holds is looked up only for what code names.
+    if (findings.references.isEmpty())
+        return;
     const QSet<QString> bundled(bundleFiles.cbegin(), bundleFiles.cend());
     // Code names folders too, such as a search path for icons or a QML import path; and an image
     // named without its suffix, which Qt's image reader finds by trying each format's.
