@@ -28,11 +28,12 @@ namespace {
 
 // At most about this many bytes of text are read ahead of the walk, by at most this many threads.
 // Each takes texts in readings of this many, or fewer when they hold this many bytes: a reading
-// handed to a thread wakes it, which costs about as much as reading a small text.
+// handed to a thread wakes it, which costs about as much as reading a small text, and what the
+// texts are read into waits until the walk gets to them, which larger readings would hold more of.
 constexpr qint64 maxBytesAhead = qint64(64) << 20;
 constexpr int maxReaders = 4;
-constexpr qsizetype textsPerReading = 64;
-constexpr qint64 bytesPerReading = qint64(256) << 10;
+constexpr qsizetype textsPerReading = 16;
+constexpr qint64 bytesPerReading = qint64(64) << 10;
 
 enum class TextKind { Qml, Script, Module, Qmldir, Html, Css, Qss, Other };
 
