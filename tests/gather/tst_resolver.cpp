@@ -5,6 +5,7 @@
 #include "gather/resolver.h"
 #include "model/resourceurl.h"
 
+#include <QRegularExpression>
 #include <QUrl>
 #include <QtTest>
 
@@ -41,6 +42,47 @@ QString QtCanonical(const QString& url)
         + (path.startsWith(QLatin1Char('/')) ? QString() : QStringLiteral("/")) + path;
 }
 
+// A bundle of folders within folders, each with the same few names and some of its own, so that
+// the ends of the URLs repeat across folders and the beginnings across names.
+QStringList NestedFiles()
+{
+    QStringList files;
+    const char* const names[] = { "icon0.png", "icon1.png", "icon1@2x.png", "Main.qml", "qmldir",
+        "a.b.c", "x", "caf\xc3\xa9.png", "ab", "b" };
+    for (const char* top : { "a", "b", "icons", "z" }) {
+        for (const char* middle : { "", "b/", "ba/", "deep/er/" }) {
+            for (const char* name : names)
+                files.append(
+                    QStringLiteral(":/%1/%2%3")
+                        .arg(QLatin1String(top), QLatin1String(middle), QString::fromUtf8(name)));
+            for (int i = 0; i < 20; ++i)
+                files.append(QStringLiteral(":/%1/%2item%3.png")
+                                 .arg(QLatin1String(top), QLatin1String(middle))
+                                 .arg(i));
+        }
+    }
+    files.append(QStringLiteral(":/.png"));
+    files.append(QStringLiteral(":/png"));
+    return files;
+}
+
+// What a scan of the whole catalog with a regular expression matches: '*' is any text, '/' too.
+QStringList Scanned(const QStringList& urls, const QString& pattern)
+{
+    QStringList parts = pattern.split(QLatin1Char('*'));
+    for (QString& part : parts)
+        part = QRegularExpression::escape(part);
+    const QRegularExpression glob(
+        QRegularExpression::anchoredPattern(parts.join(QStringLiteral(".*"))),
+        QRegularExpression::DotMatchesEverythingOption);
+    QStringList matched;
+    for (const QString& url : urls) {
+        if (glob.match(url).hasMatch())
+            matched.append(url);
+    }
+    return matched;
+}
+
 } // namespace
 
 class ResolverTest : public QObject {
@@ -50,6 +92,8 @@ private slots:
     void canonicalIsWhatQtMakesOfTheUrl();
     void relativePathsResolveAsQtResolvesThem_data();
     void relativePathsResolveAsQtResolvesThem();
+    void computedPatternsMatchWhatAScanMatches_data();
+    void computedPatternsMatchWhatAScanMatches();
 };
 
 void ResolverTest::canonicalIsWhatQtMakesOfTheUrl()
@@ -99,6 +143,51 @@ void ResolverTest::relativePathsResolveAsQtResolvesThem()
         }
         QCOMPARE(resolution.target, QStringLiteral("qrc:") + resolved.path());
         QCOMPARE(resolution.outcome, Outcome::Missing);
+    }
+}
+
+void ResolverTest::computedPatternsMatchWhatAScanMatches_data()
+{
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<QString>("resolved");
+    const QString anywhere; // a pattern that begins with '*' stays as it is
+    QTest::newRow("any folder, by extension") << QStringLiteral("*.png") << anywhere;
+    QTest::newRow("any folder, by name") << QStringLiteral("*/icon1.png") << anywhere;
+    QTest::newRow("an ending that is a whole name") << QStringLiteral("*b") << anywhere;
+    QTest::newRow("an ending longer than some URLs")
+        << QStringLiteral("*/deep/er/icon1@2x.png") << anywhere;
+    QTest::newRow("no extension") << QStringLiteral("*qmldir") << anywhere;
+    QTest::newRow("parts within") << QStringLiteral("*/b*/*.png") << anywhere;
+    QTest::newRow("a dot alone") << QStringLiteral("*.") << anywhere;
+    QTest::newRow("beyond ASCII") << QString::fromUtf8("*\xc3\xa9.png") << anywhere;
+    QTest::newRow("matching nothing") << QStringLiteral("*.svg") << anywhere;
+    QTest::newRow("everything") << QStringLiteral("*") << anywhere;
+    QTest::newRow("from the root") << QStringLiteral("qrc:/*.png") << QStringLiteral("qrc:/*.png");
+    QTest::newRow("beside the referrer")
+        << QStringLiteral("icon*.png") << QStringLiteral("qrc:/a/b/icon*.png");
+    QTest::newRow("two parts made at run time")
+        << QStringLiteral("*/item1*.png") << QStringLiteral("*/item1*.png");
+    QTest::newRow("a folder made at run time")
+        << QStringLiteral("../*/Main.qml") << QStringLiteral("qrc:/a/*/Main.qml");
+}
+
+void ResolverTest::computedPatternsMatchWhatAScanMatches()
+{
+    QFETCH(QString, pattern);
+    QFETCH(QString, resolved);
+    const Catalog catalog(NestedFiles());
+    const QString referrer = QStringLiteral("qrc:/a/b/Page.qml");
+    const QString expected = resolved.isEmpty() ? pattern : resolved;
+    const QStringList scanned = Scanned(catalog.Urls(), expected);
+    // Once as the first pattern, and once after another has had the catalog sorted by its ends.
+    const Resolver first(catalog, {}, {});
+    const Resolver later(catalog, {}, {});
+    QString unused;
+    QVERIFY(later.Match(referrer, QStringLiteral("*.none"), unused).isEmpty());
+    for (const Resolver* resolver : { &first, &later }) {
+        QString target;
+        QCOMPARE(resolver->Match(referrer, pattern, target), scanned);
+        QCOMPARE(target, expected);
     }
 }
 

@@ -1,4 +1,6 @@
+#include "model/findings.h"
 #include "output/jsonwriter.h"
+#include "output/writers_p.h"
 #include "toolrun.h"
 
 #include <QBuffer>
@@ -12,8 +14,12 @@
 #include "util/compat.h"
 #include "util/text.h"
 
+using Orvanta::Tessary::Tool::Finding;
+using Orvanta::Tessary::Tool::FindingNote;
+using Orvanta::Tessary::Tool::FindingsJson;
 using Orvanta::Tessary::Tool::JsonMembers;
 using Orvanta::Tessary::Tool::JsonWriter;
+using Orvanta::Tessary::Tool::WriteFindingsJson;
 using Orvanta::Tessary::Tool::WriteObject;
 
 namespace {
@@ -99,6 +105,7 @@ const QString mainQml = QStringLiteral("qrc:/main.qml");
 } // namespace
 
 Q_DECLARE_METATYPE(JsonWriter::Layout)
+Q_DECLARE_METATYPE(QVector<Finding>)
 
 class JsonWriterTest : public QObject {
     Q_OBJECT
@@ -110,6 +117,8 @@ private slots:
     void writesAnyValueAsQtDoes();
     void streamsInPiecesWithoutCuttingCharacters();
     void membersComeInQtsKeyOrder();
+    void findingsAreWrittenAsTheirValues_data();
+    void findingsAreWrittenAsTheirValues();
     void toolWritesItsDocumentsAsQtDoes_data();
     void toolWritesItsDocumentsAsQtDoes();
 
@@ -235,6 +244,41 @@ void JsonWriterTest::membersComeInQtsKeyOrder()
         JsonWriter writer(layout);
         WriteObject(writer, members);
         QCOMPARE(writer.bytes(), QJsonDocument(KeyedBy(keys)).toJson(FormatOf(layout)));
+    }
+}
+
+void JsonWriterTest::findingsAreWrittenAsTheirValues_data()
+{
+    QTest::addColumn<QVector<Finding>>("findings");
+    const Finding bare { QStringLiteral("missing"), QStringLiteral("error"),
+        QStringLiteral("missing 'qrc:/a.png'"), QStringLiteral("main.qml"), 0, 0,
+        QStringLiteral("f1"), {} };
+    Finding placed = bare;
+    placed.line = 3;
+    placed.column = 7;
+    placed.file = QStringLiteral("/abs/main.qml");
+    placed.related = QStringList { QStringLiteral("a.qrc:2:5"), QStringLiteral("b.qrc:9:1") };
+    Finding noted = placed;
+    noted.notes = { { QStringLiteral("main.qml"), 3, 7, QStringLiteral("did you mean 'A.png'?") },
+        { QStringLiteral("b.qrc"), 0, 0, QStringLiteral("given here too") } };
+    noted.details = QStringList { QStringLiteral("4 KiB a.png"), AwkwardStrings().constLast() };
+    Finding empty;
+    QTest::newRow("none") << QVector<Finding>();
+    QTest::newRow("no line, nothing beside") << QVector<Finding> { bare };
+    QTest::newRow("a place, a file and related places") << QVector<Finding> { placed };
+    QTest::newRow("notes with and without lines, and details")
+        << QVector<Finding> { noted, bare, noted };
+    QTest::newRow("every text empty") << QVector<Finding> { empty };
+}
+
+void JsonWriterTest::findingsAreWrittenAsTheirValues()
+{
+    QFETCH(QVector<Finding>, findings);
+    for (const JsonWriter::Layout layout :
+        { JsonWriter::Layout::Indented, JsonWriter::Layout::Compact }) {
+        JsonWriter writer(layout);
+        WriteFindingsJson(writer, findings);
+        QCOMPARE(writer.bytes(), QJsonDocument(FindingsJson(findings)).toJson(FormatOf(layout)));
     }
 }
 

@@ -15,6 +15,8 @@ private slots:
     void offsetsBecomeLinesAndColumns();
     void escapedWildcardMatchesItsTextAlone_data();
     void escapedWildcardMatchesItsTextAlone();
+    void wildcardsMatchAsEachOfThemDoes_data();
+    void wildcardsMatchAsEachOfThemDoes();
 };
 
 void UtilTest::offsetsBecomeLinesAndColumns_data()
@@ -74,6 +76,42 @@ void UtilTest::escapedWildcardMatchesItsTextAlone()
     // Unescaped, the same wildcard takes the other text too, but where nothing needs escaping.
     if (EscapedWildcard(text) != text)
         QVERIFY(Wildcard(text).exactMatch(other));
+}
+
+void UtilTest::wildcardsMatchAsEachOfThemDoes_data()
+{
+    QTest::addColumn<QStringList>("globs");
+    const QString plain = QStringLiteral("qrc:/a/b.png");
+    QTest::newRow("texts alone") << QStringList { plain, QStringLiteral("qrc:/c.qml") };
+    QTest::newRow("escaped texts") << QStringList { EscapedWildcard(QStringLiteral("qrc:/a*.png")),
+        EscapedWildcard(QStringLiteral("qrc:/[ab]?.png")) };
+    QTest::newRow("texts and patterns")
+        << QStringList { plain, QStringLiteral("qrc:/a/*.png"), QStringLiteral("qrc:/?.qml") };
+    QTest::newRow("backslashes QRegExp reads its own way")
+        << QStringList { QStringLiteral("qrc:/a\\.png"), QStringLiteral("qrc:/a\\w"),
+               QStringLiteral("qrc:/x\\"), EscapedWildcard(QStringLiteral("qrc:/a\\b")),
+               QStringLiteral("qrc:/]") };
+    QTest::newRow("an empty one") << QStringList { QString() };
+}
+
+void UtilTest::wildcardsMatchAsEachOfThemDoes()
+{
+    QFETCH(QStringList, globs);
+    const QStringList texts { QString(), QStringLiteral("qrc:/a/b.png"),
+        QStringLiteral("qrc:/c.qml"), QStringLiteral("qrc:/a*.png"), QStringLiteral("qrc:/ab.png"),
+        QStringLiteral("qrc:/[ab]?.png"), QStringLiteral("qrc:/a/c.png"),
+        QStringLiteral("qrc:/x.qml"), QStringLiteral("qrc:/a.png"), QStringLiteral("qrc:/a\\.png"),
+        QStringLiteral("qrc:/aw"), QStringLiteral("qrc:/a\\w"), QStringLiteral("qrc:/x\\"),
+        QStringLiteral("qrc:/a\\b"), QStringLiteral("qrc:/]") };
+    Wildcards wildcards(globs);
+    int matched = 0;
+    for (const QString& text : texts) {
+        const bool any = std::any_of(globs.cbegin(), globs.cend(),
+            [&](const QString& glob) { return Wildcard(glob).exactMatch(text); });
+        QCOMPARE(wildcards.Matches(text), any);
+        matched += any;
+    }
+    QVERIFY(matched > 0);
 }
 
 QTEST_GUILESS_MAIN(UtilTest)

@@ -9,7 +9,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QSet>
 #include <QtConcurrent/QtConcurrentMap>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -139,13 +138,12 @@ const SameSized& BundledBytes::Hashes(const IStorage* gathered)
     // grouped by is not the file.
     QVector<QByteArray> held(read.size());
     if (gathered) {
-        const QStringList keys = gathered->Keys();
-        const QSet<QString> stored(keys.cbegin(), keys.cend());
+        // None of these is empty, so what the gather does not hold reads as null, and asking
+        // loads nothing.
         for (qsizetype i = 0; i < alike.size(); ++i) {
-            const QString& url = alike.at(i).second;
             QByteArray& bytes = held[readAs.at(i)];
-            if (bytes.isNull() && stored.contains(url)) {
-                bytes = gathered->Value(url);
+            if (bytes.isNull()) {
+                bytes = gathered->Value(alike.at(i).second);
                 if (bytes.size() != alike.at(i).first)
                     bytes = QByteArray();
             }

@@ -23,7 +23,7 @@
 #include <tessary/factory.h>
 
 #include <QHash>
-#include <QRegExp>
+#include <QSet>
 
 #include <algorithm>
 
@@ -42,13 +42,8 @@ std::function<bool(const QString&)> MakeMatcher(const QStringList& globs)
 {
     if (globs.isEmpty())
         return {};
-    QVector<QRegExp> wildcards;
-    for (const QString& glob : globs)
-        wildcards.append(Wildcard(glob));
-    return [wildcards](const QString& path) mutable {
-        return std::any_of(wildcards.begin(), wildcards.end(),
-            [&](QRegExp& wildcard) { return wildcard.exactMatch(path); });
-    };
+    return [wildcards = Wildcards(globs)](
+               const QString& path) mutable { return wildcards.Matches(path); };
 }
 
 // The library's own gather: every root through one recursive loader, then each stored resource
@@ -224,9 +219,12 @@ void AddTarget(Checked& all, const Checked& one, const ProjectTarget& target)
     all.graph.targets.append(
         SummaryOf(target, one.graph, own, one.bundleFiles, Orphans(one.graph, one.bundleFiles)));
     AddToUnion(all.graph, one.graph);
+    QSet<QString> listed(all.bundleFiles.cbegin(), all.bundleFiles.cend());
     for (const QString& file : one.bundleFiles) {
-        if (!all.bundleFiles.contains(file))
+        if (!listed.contains(file)) {
+            listed.insert(file);
             all.bundleFiles.append(file);
+        }
     }
     // A library's file that two bundles share is counted once; two applications' own files of
     // one path, each.

@@ -24,6 +24,16 @@ QString KeyOf(const Refusal& refusal)
         + QString::number(refusal.column) + QLatin1Char('\n') + refusal.entry;
 }
 
+// Each part with its length before it, as a reference's text may hold any character.
+QString KeyOf(const Edge& edge)
+{
+    QString key;
+    for (const QString* part : { &edge.text, &edge.kind, &edge.target })
+        key += QString::number(part->size()) + QLatin1Char(':') + *part;
+    return key + QString::number(edge.line) + QLatin1Char(':') + QString::number(edge.column)
+        + QLatin1Char(':') + QString::number(int(edge.outcome));
+}
+
 // The same finding of a file that two bundles share, such as a library's, is one finding.
 QString KeyOf(const Finding& finding)
 {
@@ -49,14 +59,19 @@ template <typename T> void AddEach(QVector<T>& all, const QVector<T>& more)
 void AddToUnion(Graph& all, const Graph& one)
 {
     all.detailed = one.detailed;
+    // A root given twice counts where it is first.
+    QHash<QString, qsizetype> rootAt;
+    for (qsizetype i = all.roots.size() - 1; i >= 0; --i)
+        rootAt.insert(all.roots.at(i), i);
     for (int i = 0; i < one.roots.size(); ++i) {
-        const qsizetype at = all.roots.indexOf(one.roots.at(i));
+        const auto at = rootAt.constFind(one.roots.at(i));
         const bool loaded = one.rootLoaded.value(i, true);
-        if (at < 0) {
+        if (at == rootAt.constEnd()) {
+            rootAt.insert(one.roots.at(i), all.roots.size());
             all.roots.append(one.roots.at(i));
             all.rootLoaded.append(loaded);
         } else if (loaded) {
-            all.rootLoaded[at] = true;
+            all.rootLoaded[*at] = true;
         }
     }
     // Two bundles may each serve a path of their own, such as two applications' main.qml: the
@@ -70,26 +85,33 @@ void AddToUnion(Graph& all, const Graph& one)
             continue;
         }
         Resource& shown = all.resources[*at];
+        QSet<QString> edges;
+        for (const Edge& edge : std::as_const(shown.edges))
+            edges.insert(KeyOf(edge));
         for (const Edge& edge : resource.edges) {
-            if (std::none_of(shown.edges.cbegin(), shown.edges.cend(), [&](const Edge& known) {
-                    return known.text == edge.text && known.line == edge.line
-                        && known.column == edge.column && known.kind == edge.kind
-                        && known.target == edge.target && known.outcome == edge.outcome;
-                }))
+            if (!edges.contains(KeyOf(edge))) {
+                edges.insert(KeyOf(edge));
                 shown.edges.append(edge);
+            }
         }
+        QSet<QString> references(shown.references.cbegin(), shown.references.cend());
         for (const QString& reference : resource.references) {
-            if (!shown.references.contains(reference))
+            if (!references.contains(reference)) {
+                references.insert(reference);
                 shown.references.append(reference);
+            }
         }
         std::sort(shown.references.begin(), shown.references.end());
         shown.searched = shown.searched || resource.searched;
     }
     for (auto it = one.missing.cbegin(); it != one.missing.cend(); ++it) {
         QStringList& from = all.missing[it.key()];
+        QSet<QString> known(from.cbegin(), from.cend());
         for (const QString& referrer : it.value()) {
-            if (!from.contains(referrer))
+            if (!known.contains(referrer)) {
+                known.insert(referrer);
                 from.append(referrer);
+            }
         }
     }
     AddEach(all.diagnostics, one.diagnostics);

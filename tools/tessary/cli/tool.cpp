@@ -23,6 +23,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QSet>
 
 namespace Orvanta::Tessary::Tool {
 
@@ -153,6 +154,7 @@ int Tool::Run(const QStringList& arguments)
         }
     } else {
         QVector<InputNote> notes;
+        QSet<QString> noted;
         for (int i = 0; i < targets.size(); ++i) {
             Checked one;
             const ProjectFindings own = FindingsOfTarget(project, targets.at(i));
@@ -160,11 +162,12 @@ int Tool::Run(const QStringList& arguments)
                 = CheckBundle(options, perTarget.at(i), own, reporting, timer, one, error);
             // What two bundles' shared inputs say is said once.
             for (const InputNote& note : std::as_const(one.notes)) {
-                if (std::none_of(notes.cbegin(), notes.cend(), [&](const InputNote& said) {
-                        return said.file == note.file && said.line == note.line
-                            && said.column == note.column && said.message == note.message;
-                    }))
+                const QString key = note.file + QChar(0) + QString::number(note.line) + QChar(0)
+                    + QString::number(note.column) + QChar(0) + note.message;
+                if (!noted.contains(key)) {
+                    noted.insert(key);
                     notes.append(note);
+                }
             }
             if (!read) {
                 if (options.verbose)

@@ -69,6 +69,9 @@ public:
     /** Every bundled resource with the file name of @p url. */
     QStringList Named(const QString& url) const;
 
+    /** The bundled resources right in @p folder ("qrc:/a/"), not in its subfolders, sorted. */
+    QStringList InFolder(const QString& folder) const { return byFolder.value(folder); }
+
 private:
     QStringList urls;
     QSet<QString> present;

@@ -11,6 +11,9 @@ void AddCodeReferences(Graph& graph, const ProjectFindings& findings,
     const QStringList& bundleFiles, const QStringList& notBuilt, const QStringList& externals,
     int maxDiagnostics)
 {
+    // What the bundle holds is looked up only for what code names.
+    if (findings.references.isEmpty())
+        return;
     const QSet<QString> bundled(bundleFiles.cbegin(), bundleFiles.cend());
     // Code names folders too, such as a search path for icons or a QML import path; and an image
     // named without its suffix, which Qt's image reader finds by trying each format's.
@@ -27,6 +30,7 @@ void AddCodeReferences(Graph& graph, const ProjectFindings& findings,
     const QStringList outside = externals + QStringList { QStringLiteral("qrc:/qt-project.org/") };
     const QSet<QString> made(notBuilt.cbegin(), notBuilt.cend());
     QHash<QString, int> sourceOf;
+    QHash<int, QSet<QString>> named; // by source, what its references already list
     for (const CodeReference& reference : findings.references) {
         auto at = sourceOf.constFind(reference.file);
         if (at == sourceOf.constEnd()) {
@@ -51,8 +55,11 @@ void AddCodeReferences(Graph& graph, const ProjectFindings& findings,
             // What an #if branch that may not be compiled names may never be asked for.
             edge.outcome = reference.conditional ? Outcome::Unverified : Outcome::Missing;
         source.edges.append(edge);
-        if (!source.references.contains(reference.url))
+        QSet<QString>& listed = named[*at];
+        if (!listed.contains(reference.url)) {
+            listed.insert(reference.url);
             source.references.append(reference.url);
+        }
         if (edge.outcome != Outcome::Missing)
             continue;
         graph.missing[reference.url].append(reference.file);

@@ -26,11 +26,14 @@ namespace Orvanta::Tessary::Tool {
 
 namespace {
 
-// At most about this many bytes of text are read ahead of the walk, by at most this many threads,
-// each taking this many texts at a time.
+// At most about this many bytes of text are read ahead of the walk, by at most this many threads.
+// Each takes texts in readings of this many, or fewer when they hold this many bytes: a reading
+// handed to a thread wakes it, which costs about as much as reading a small text, and what the
+// texts are read into waits until the walk gets to them, which larger readings would hold more of.
 constexpr qint64 maxBytesAhead = qint64(64) << 20;
 constexpr int maxReaders = 4;
 constexpr qsizetype textsPerReading = 16;
+constexpr qint64 bytesPerReading = qint64(64) << 10;
 
 enum class TextKind { Qml, Script, Module, Qmldir, Html, Css, Qss, Other };
 
@@ -833,9 +836,7 @@ bool Walk::RegisteredFromElsewhere(const QString& qmldir, const QString& file)
     if (binaries == pluginBinaries.end()) {
         binaries = pluginBinaries.insert(qmldir, {});
         // Stored, as the module's type descriptions are when they are read.
-        for (const QString& url : catalog.Urls()) {
-            if (!url.startsWith(folder) || url.indexOf(QLatin1Char('/'), folder.size()) >= 0)
-                continue;
+        for (const QString& url : catalog.InFolder(folder)) {
             const QString name = url.mid(folder.size());
             if ((name.endsWith(QLatin1String(".so")) || name.contains(QLatin1String(".so."))
                     || name.endsWith(QLatin1String(".dll"))
@@ -913,13 +914,15 @@ void Walk::VisitQueue()
         }
         return read;
     };
+    QVector<Job> jobs; // loaded, and not handed to a reader yet
+    qint64 jobBytes = 0;
+    const auto startReading = [&] {
+        if (jobs.isEmpty())
+            return;
+        readings.push_back(QtConcurrent::run(&readers, read, std::exchange(jobs, QVector<Job>())));
+        jobBytes = 0;
+    };
     const auto startAhead = [&](qsizetype next) {
-        QVector<Job> jobs;
-        const auto startReading = [&] {
-            if (!jobs.isEmpty())
-                readings.push_back(
-                    QtConcurrent::run(&readers, read, std::exchange(jobs, QVector<Job>())));
-        };
         // However large the texts, at least the next one is read.
         while (started < queue.size() && started - next <= lookahead
             && (started == next || bytesAhead < maxBytesAhead)) {
@@ -933,14 +936,17 @@ void Walk::VisitQueue()
                     entry.searched = true;
                     entry.bytes = bytes.size();
                     bytesAhead += entry.bytes;
+                    jobBytes += entry.bytes;
                     jobs.append({ KindOfText(path), bytes });
-                    if (jobs.size() == textsPerReading)
+                    if (jobs.size() == textsPerReading || jobBytes >= bytesPerReading)
                         startReading();
                 }
             }
             ahead.push_back(entry);
         }
-        startReading();
+        // The walk has found nothing further yet: what it has found is read now, however little.
+        if (started == queue.size())
+            startReading();
     };
     for (qsizetype next = 0; next < queue.size(); ++next) {
         startAhead(next);
@@ -950,6 +956,9 @@ void Walk::VisitQueue()
             continue;
         bytesAhead -= entry.bytes;
         if (nextText == texts.size()) {
+            // The text waited for may be among those not handed out yet.
+            if (readings.empty())
+                startReading();
             const Reading reading = readings.front().result();
             readings.pop_front();
             if (reading.outOfMemory)
@@ -976,8 +985,10 @@ Graph Walk::Run()
             Enqueue(canonical);
     }
     if (settings.used) {
+        QSet<QString> rooted(graph.roots.cbegin(), graph.roots.cend());
         for (const QString& url : catalog.Urls()) {
-            if (settings.used(url) && !graph.roots.contains(url)) {
+            if (settings.used(url) && !rooted.contains(url)) {
+                rooted.insert(url);
                 graph.roots.append(url);
                 graph.rootLoaded.append(loader.Load(url, storage));
                 Enqueue(url);

@@ -6,12 +6,16 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <numeric>
 
 namespace Orvanta::Tessary::Tool {
 
 namespace {
 
 const QLatin1String qrcScheme("qrc");
+
+// At most this many URLs are scanned for a pattern as cheaply as they are looked up by their ends.
+constexpr qsizetype smallScan = 64;
 
 // Folders of resources that Qt itself provides to every application.
 const char* const qtResourcePrefixes[] = {
@@ -52,6 +56,27 @@ bool GlobMatches(QStringView pattern, QStringView text)
         ++p;
     return p == pattern.size();
 }
+
+// The catalog's URLs by their ends, read backwards, against an ending that is looked up: a URL
+// whose end reads backwards as the ending does is neither before nor after it.
+struct EndOrder {
+    const QStringList& urls;
+
+    // How the last characters of @p url, as many as @p ending has, compare with @p ending.
+    static int Compare(QStringView url, QStringView ending)
+    {
+        const qsizetype common = std::min(url.size(), ending.size());
+        for (qsizetype i = 1; i <= common; ++i) {
+            const char16_t a = url.at(url.size() - i).unicode();
+            const char16_t b = ending.at(ending.size() - i).unicode();
+            if (a != b)
+                return a < b ? -1 : 1;
+        }
+        return url.size() < ending.size() ? -1 : 0;
+    }
+    bool operator()(int url, QStringView ending) const { return Compare(urls.at(url), ending) < 0; }
+    bool operator()(QStringView ending, int url) const { return Compare(urls.at(url), ending) > 0; }
+};
 
 QString WithSlash(const QString& folder)
 {
@@ -209,15 +234,61 @@ QStringList Resolver::Match(
     // A pattern that begins with a part made at run time may lie anywhere.
     resolved = pattern.startsWith(QLatin1Char('*')) ? pattern
                                                     : ResolveUrl(referrer, pattern, false).target;
-    const QString fixed = resolved.left(resolved.indexOf(QLatin1Char('*')));
+    const qsizetype star = resolved.indexOf(QLatin1Char('*'));
+    const QString fixed = resolved.left(star);
     const QStringList& urls = catalog.Urls();
+    const auto from = std::lower_bound(urls.cbegin(), urls.cend(), fixed);
+    const auto to = std::partition_point(
+        from, urls.cend(), [&](const QString& url) { return url.startsWith(fixed); });
     QStringList matches;
-    for (auto it = std::lower_bound(urls.cbegin(), urls.cend(), fixed);
-         it != urls.cend() && it->startsWith(fixed); ++it) {
+    // What follows the last part made at run time ends every match: the URLs that end so may be
+    // fewer than those that begin as the pattern does.
+    const QStringView end = star < 0
+        ? QStringView()
+        : QStringView(resolved).mid(resolved.lastIndexOf(QLatin1Char('*')) + 1);
+    if (!end.isEmpty() && UseEndings(to - from)) {
+        const auto [first, last]
+            = std::equal_range(bySuffix.cbegin(), bySuffix.cend(), end, EndOrder { urls });
+        if (last - first < to - from) {
+            QVector<int> found;
+            for (auto it = first; it != last; ++it) {
+                if (urls.at(*it).startsWith(fixed) && GlobMatches(resolved, urls.at(*it)))
+                    found.append(*it);
+            }
+            // In the catalog's order, as a scan of it gives them.
+            std::sort(found.begin(), found.end());
+            matches.reserve(found.size());
+            for (const int at : std::as_const(found))
+                matches.append(urls.at(at));
+            return matches;
+        }
+    }
+    for (auto it = from; it != to; ++it) {
         if (GlobMatches(resolved, *it))
             matches.append(*it);
     }
     return matches;
+}
+
+bool Resolver::UseEndings(qsizetype scanned) const
+{
+    if (!bySuffix.isEmpty())
+        return true;
+    // Sorting the catalog by the ends of its URLs costs about what a few scans of it cost, so it
+    // is done once the scans that it would have spared add up to the catalog; a scan of a folder's
+    // few resources costs no more than a lookup in it.
+    if (scanned > smallScan)
+        scannedByPrefix += scanned;
+    const QStringList& urls = catalog.Urls();
+    if (scannedByPrefix < urls.size())
+        return false;
+    bySuffix.resize(urls.size());
+    std::iota(bySuffix.begin(), bySuffix.end(), 0);
+    std::sort(bySuffix.begin(), bySuffix.end(), [&](int a, int b) {
+        return std::lexicographical_compare(
+            urls.at(a).crbegin(), urls.at(a).crend(), urls.at(b).crbegin(), urls.at(b).crend());
+    });
+    return true;
 }
 
 bool Resolver::IsExternal(const QString& url) const

@@ -70,6 +70,9 @@ public:
 
 private:
     bool IsExternal(const QString& url) const;
+    // Whether a pattern is matched among the URLs that end as it does, rather than among the
+    // @p scanned that begin as it does; sorts the catalog by their ends the first time it is.
+    bool UseEndings(qsizetype scanned) const;
     // What a resolved URL is to the bundle: found, a folder, external, not built, or absent.
     Resolution Classify(const QString& target, bool certain) const;
 
@@ -85,6 +88,10 @@ private:
     mutable QString baseReferrer;
     mutable QUrl baseUrl;
     mutable QHash<QString, QHash<QString, QString>> typeFiles; // folder, then type name
+    // The catalog's URLs, as indexes into it, sorted by their ends read backwards, for patterns
+    // that begin with a part made at run time; and how many URLs were scanned before it was made.
+    mutable QVector<int> bySuffix;
+    mutable qsizetype scannedByPrefix = 0;
 };
 
 } // namespace Orvanta::Tessary::Tool

@@ -9,13 +9,19 @@ namespace Orvanta::Tessary::Tool {
 
 QStringList Orphans(const Graph& graph, const QStringList& bundleFiles)
 {
-    QSet<QString> reached = graph.possiblyUsed;
-    for (const Resource& resource : graph.resources)
-        reached.insert(graph.detailed ? resource.path : UrlOfFile(FileNameOf(resource.path)));
+    // The walk's resources are known by their URLs already; the quoted URLs' by the names they
+    // were loaded under.
+    QSet<QString> reached;
+    if (!graph.detailed) {
+        for (const Resource& resource : graph.resources)
+            reached.insert(UrlOfFile(FileNameOf(resource.path)));
+    }
     QStringList unused;
     for (const QString& file : bundleFiles) {
-        if (!reached.contains(UrlOfFile(file)))
-            unused.append(UrlOfFile(file));
+        const QString url = UrlOfFile(file);
+        if (!graph.possiblyUsed.contains(url) && !reached.contains(url)
+            && !(graph.detailed && graph.indexOf.contains(url)))
+            unused.append(url);
     }
     return unused;
 }

@@ -9,14 +9,17 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
-#include <QSet>
-#include <QtConcurrent/QtConcurrentMap>
+#include <QThread>
+#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <new>
+#include <utility>
+#include <vector>
 
 namespace Orvanta::Tessary::Tool {
 
@@ -75,10 +78,16 @@ void DiskResources::AddFolder(const QString& folder, const QString& prefix,
     }
 }
 
-QStringList DiskResources::Files() const
+QStringList DiskResources::Urls() const
 {
     QStringList urls = files.keys();
     urls.sort();
+    return urls;
+}
+
+QStringList DiskResources::Files() const
+{
+    const QStringList urls = Urls();
     QStringList diskFiles;
     diskFiles.reserve(urls.size());
     for (const QString& url : std::as_const(urls))
@@ -98,27 +107,152 @@ QStringList DiskResources::ResourceFiles() const
     return names;
 }
 
-// What was read ahead, by disk file, guarded by one lock. A file is claimed by whoever comes
-// first, a reader or Contains(), and is never read ahead after that; Contains() waits only for a
-// file that a reader is reading, so a file behind two resources is read again for the second.
-// The standard lock and condition are used, which thread sanitizers see through, where they
-// cannot see into Qt's.
+// What is read ahead, by resource. A resource's file is claimed by whoever comes first, a reader
+// or Contains(), and is never read ahead after that; Contains() waits only for a file that a
+// reader is reading. The readers take the resources in their order, each the next that none has
+// taken, and hand one over by its state alone: the lock is taken only to wake a Contains() that
+// waits, so that thousands of small files cost no wake-ups. The standard lock and condition are
+// used, which thread sanitizers see through, where they cannot see into Qt's.
 struct DiskBackedStorage::ReadAheadState {
+    enum State : int { Free, Reading, Ready, Taken };
     struct Read {
         bool loaded = false;
         QByteArray bytes;
     };
-    std::mutex lock;
-    QSet<QString> claimed;
-    QSet<QString> beingRead;
-    QHash<QString, Read> ready;
-    qint64 unclaimedBytes = 0;
+
+    explicit ReadAheadState(const DiskResources& resources)
+        : urls(resources.Urls())
+        , states(size_t(urls.size()))
+        , reads(size_t(urls.size()))
+    {
+        files.reserve(urls.size());
+        for (const QString& url : std::as_const(urls))
+            files.append(resources.FileOf(url));
+    }
+
+    void Run()
+    {
+        ReadAll();
+        // What the readers did is seen by whoever waits for them through this, as a sanitizer
+        // cannot see into Qt's futures.
+        finished.fetch_add(1, std::memory_order_release);
+    }
+
+    void ReadAll()
+    {
+        while (!stop.load(std::memory_order_relaxed)) {
+            const qsizetype at = next.fetch_add(1, std::memory_order_relaxed);
+            if (at >= files.size())
+                return;
+            // A file is counted before it is read, so that the readers together cannot pass the
+            // bounds. One too large to fit is left to the walk, which would wait for it anyway:
+            // read ahead and never reached, it would be held for nothing.
+            const qint64 size = QFileInfo(files.at(at)).size();
+            if (!Reserve(size))
+                continue;
+            int free = Free;
+            if (!states[size_t(at)].compare_exchange_strong(free, Reading)) {
+                Release(size);
+                continue;
+            }
+            Read read;
+            try {
+                read.loaded = DiskBackedStorage::Read(files.at(at), read.bytes);
+            } catch (const std::bad_alloc&) {
+                // Left to the walk, which reads the file itself and says that memory ran out.
+                Release(size);
+                Hand(at, Free);
+                continue;
+            }
+            // The file may have changed size since it was counted.
+            unclaimedBytes += read.bytes.size() - size;
+            if (memory)
+                memory->Take(read.bytes.size() - size);
+            reads[size_t(at)] = std::move(read);
+            Hand(at, Ready);
+        }
+    }
+
+    // Counts @p size against both bounds, when both have room for it.
+    bool Reserve(qint64 size)
+    {
+        qint64 now = unclaimedBytes.load();
+        do {
+            if (now + size > maxUnclaimedBytes)
+                return false;
+        } while (!unclaimedBytes.compare_exchange_weak(now, now + size));
+        if (memory && !memory->TryTake(size)) {
+            unclaimedBytes -= size;
+            return false;
+        }
+        return true;
+    }
+
+    void Release(qint64 size)
+    {
+        unclaimedBytes -= size;
+        if (memory)
+            memory->Give(size);
+    }
+
+    // Sets the state of a file that this reader was reading, and wakes whoever waits for it.
+    void Hand(qsizetype at, State state)
+    {
+        states[size_t(at)].store(state);
+        if (waiting.load() > 0) {
+            const std::lock_guard<std::mutex> locked(lock);
+            readOne.notify_all();
+        }
+    }
+
+    // Claims the file of @p url for the caller: true with what a reader read, false when the
+    // caller reads it.
+    bool Claim(const QString& url, Read& read)
+    {
+        const auto found = std::lower_bound(urls.cbegin(), urls.cend(), url);
+        if (found == urls.cend() || *found != url)
+            return false;
+        const size_t at = size_t(found - urls.cbegin());
+        std::atomic<int>& state = states[at];
+        int now = state.load();
+        for (;;) {
+            if (now == Reading) {
+                std::unique_lock<std::mutex> locked(lock);
+                ++waiting;
+                readOne.wait(locked, [&] { return state.load() != Reading; });
+                --waiting;
+                now = state.load();
+                continue;
+            }
+            if (now == Taken)
+                return false;
+            const int was = now;
+            if (!state.compare_exchange_weak(now, Taken))
+                continue;
+            if (was == Free)
+                return false;
+            read = std::exchange(reads[at], Read());
+            unclaimedBytes -= read.bytes.size();
+            if (memory)
+                memory->Give(read.bytes.size());
+            return true;
+        }
+    }
+
+    const QStringList urls; // sorted
+    QStringList files; // the disk file of each of urls
+    std::vector<std::atomic<int>> states; // for each of urls
+    std::vector<Read> reads; // for each of urls, its reader's until it is Ready
+    std::atomic<qsizetype> next { 0 };
+    std::atomic<qint64> unclaimedBytes { 0 };
     qint64 maxUnclaimedBytes = 0;
     MemoryBudget* memory = nullptr;
-    bool stop = false;
+    std::atomic<bool> stop { false };
+    std::atomic<int> waiting { 0 }; // how many Contains() wait for a reader
+    std::atomic<int> finished { 0 }; // how many readers are done
+    std::mutex lock;
     std::condition_variable readOne;
-    QStringList files;
-    QFuture<void> reading;
+    QVector<QFuture<void>> readers;
 };
 
 DiskBackedStorage::DiskBackedStorage(
@@ -145,58 +279,25 @@ bool DiskBackedStorage::Read(const QString& file, QByteArray& bytes)
 void DiskBackedStorage::ReadAhead(qint64 maxUnclaimedBytes, MemoryBudget* memory)
 {
     StopReadingAhead();
-    ahead = std::make_unique<ReadAheadState>();
+    ahead = std::make_unique<ReadAheadState>(resources);
     ReadAheadState& state = *ahead;
     state.maxUnclaimedBytes = maxUnclaimedBytes;
     state.memory = memory;
-    state.files = resources.Files();
-    state.reading = QtConcurrent::map(state.files, [&state](const QString& file) {
-        // A file is counted before it is read, so that the readers together cannot pass the
-        // bounds. One too large to fit is left to the walk, which would wait for it anyway: read
-        // ahead and never reached, it would be held for nothing.
-        const qint64 size = QFileInfo(file).size();
-        {
-            const std::lock_guard<std::mutex> locked(state.lock);
-            if (state.stop || state.claimed.contains(file)
-                || state.unclaimedBytes + size > state.maxUnclaimedBytes
-                || (state.memory && !state.memory->TryTake(size)))
-                return;
-            state.claimed.insert(file);
-            state.beingRead.insert(file);
-            state.unclaimedBytes += size;
-        }
-        ReadAheadState::Read read;
-        bool enough = true;
-        try {
-            read.loaded = DiskBackedStorage::Read(file, read.bytes);
-        } catch (const std::bad_alloc&) {
-            enough = false;
-        }
-        const std::lock_guard<std::mutex> locked(state.lock);
-        state.beingRead.remove(file);
-        // The file may have changed size since it was counted.
-        state.unclaimedBytes += read.bytes.size() - size;
-        if (state.memory)
-            state.memory->Take(read.bytes.size() - size);
-        if (enough) {
-            state.ready.insert(file, read);
-        } else {
-            // Left to the walk, which reads the file itself and says that memory ran out.
-            state.claimed.remove(file);
-        }
-        state.readOne.notify_all();
-    });
+    const int readers
+        = std::min<qsizetype>(QThreadPool::globalInstance()->maxThreadCount(), state.files.size());
+    for (int i = 0; i < readers; ++i)
+        state.readers.append(QtConcurrent::run([&state] { state.Run(); }));
 }
 
 void DiskBackedStorage::StopReadingAhead()
 {
     if (!ahead)
         return;
-    {
-        const std::lock_guard<std::mutex> locked(ahead->lock);
-        ahead->stop = true;
-    }
-    ahead->reading.waitForFinished();
+    ahead->stop = true;
+    for (QFuture<void>& reader : ahead->readers)
+        reader.waitForFinished();
+    while (ahead->finished.load(std::memory_order_acquire) < ahead->readers.size())
+        QThread::yieldCurrentThread();
     if (ahead->memory)
         ahead->memory->Give(ahead->unclaimedBytes);
     ahead.reset();
@@ -220,31 +321,10 @@ bool DiskBackedStorage::Contains(const QString& name) const
         inner->Insert(name, generated);
         return true;
     }
-    QByteArray bytes;
-    bool loaded = false;
-    bool readAhead = false;
-    if (ahead) {
-        // A file that is being read ahead is waited for, rather than read a second time.
-        std::unique_lock<std::mutex> locked(ahead->lock);
-        for (;;) {
-            const auto ready = ahead->ready.find(file);
-            if (ready != ahead->ready.end()) {
-                loaded = ready->loaded;
-                bytes = ready->bytes;
-                ahead->unclaimedBytes -= bytes.size();
-                if (ahead->memory)
-                    ahead->memory->Give(bytes.size());
-                ahead->ready.erase(ready);
-                readAhead = true;
-                break;
-            }
-            if (!ahead->beingRead.contains(file)) {
-                ahead->claimed.insert(file);
-                break;
-            }
-            ahead->readOne.wait(locked);
-        }
-    }
+    ReadAheadState::Read read;
+    const bool readAhead = ahead && ahead->Claim(url, read);
+    bool loaded = read.loaded;
+    QByteArray bytes = read.bytes;
     if (!readAhead)
         loaded = Read(file, bytes);
     if (!loaded)

@@ -45,6 +45,9 @@ public:
     /** What AddGenerated() serves as @p url; null when it serves nothing there. */
     QByteArray GeneratedOf(const QString& url) const { return generated.value(url); }
 
+    /** The URL of every resource served from a disk file, sorted. */
+    QStringList Urls() const;
+
     /** The disk file behind every resource served, in the order of their URLs. */
     QStringList Files() const;
 
@@ -71,11 +74,11 @@ public:
     DiskBackedStorage& operator=(const DiskBackedStorage&) = delete;
 
     /**
-     * Reads the disk files behind the resources on other threads from now on, in their order, so
-     * that most of them are read by the time a loader asks. Each is read as Contains() would read
-     * it, and handed to Contains() once; at most @p maxUnclaimedBytes are read or wait unclaimed
-     * at a time, and they are taken from @p memory until Contains() claims them: a file is read
-     * ahead only while both have room for the whole of it.
+     * Reads the disk files behind the resources on other threads from now on, in the order of
+     * their URLs, so that most of them are read by the time a loader asks. Each is read as
+     * Contains() would read it, and handed to Contains() once; at most @p maxUnclaimedBytes are
+     * read or wait unclaimed at a time, and they are taken from @p memory until Contains() claims
+     * them: a file is read ahead only while both have room for the whole of it.
      */
     void ReadAhead(qint64 maxUnclaimedBytes, MemoryBudget* memory = nullptr);
     /** Stops reading ahead, and lets go of whatever no loader has asked for. */

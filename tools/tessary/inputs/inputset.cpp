@@ -179,7 +179,9 @@ void ServeListed(const ProjectFindings& project, const QStringList& bundled, Inp
 QStringList Inputs::Files() const
 {
     QStringList files = bundles.Files() + disk.ResourceFiles();
-    std::sort(files.begin(), files.end());
+    // Each of the two lists is sorted already; most inputs have only one of them.
+    if (!std::is_sorted(files.cbegin(), files.cend()))
+        std::sort(files.begin(), files.end());
     files.erase(std::unique(files.begin(), files.end()), files.end());
     return files;
 }

@@ -2,7 +2,9 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QHash>
 #include <QJsonObject>
+#include <QPair>
 #include <QSet>
 
 #include <algorithm>
@@ -246,22 +248,28 @@ QVector<Finding> WalkFindings(const Graph& graph)
 QVector<Finding> MatchedInputs(const Graph& graph, QVector<Finding>& unsaid)
 {
     QVector<Finding> findings = graph.inputs;
-    QSet<int> matched;
+    const QString id = QStringLiteral("outside");
+    const int inputs = findings.size();
+    // What the inputs said of refusals, by the place where each stands, to be taken in order.
+    QHash<QPair<QString, int>, QVector<int>> saidAt;
+    for (int i = 0; i < inputs; ++i) {
+        if (findings.at(i).rule == id)
+            saidAt[{ findings.at(i).path, findings.at(i).line }].append(i);
+    }
+    QHash<QPair<QString, int>, int> taken; // how many of each place's have been matched
+    QVector<bool> matched(inputs, false);
     for (const Refusal& refusal : graph.refused) {
-        const QString id = QStringLiteral("outside");
         const QString fingerprint = FindingFingerprint(id, PortablePath(refusal.input),
             PortablePath(refusal.entry), PortablePath(refusal.entry));
         const QString input = ShownPath(refusal.input);
         const QString entry = ShownPath(refusal.entry);
-        const auto said = std::find_if(findings.begin(), findings.end(), [&](const Finding& f) {
-            return f.rule == id && !matched.contains(int(&f - findings.data()))
-                && ((f.path == input && f.line == refusal.line && refusal.line > 0)
-                    || (f.path == entry && f.line == 0 && refusal.line == 0));
-        });
-        if (said != findings.end()) {
-            matched.insert(int(said - findings.begin()));
-            said->fingerprint = fingerprint;
-            said->related = QStringList { entry };
+        const QPair<QString, int> place { refusal.line > 0 ? input : entry, refusal.line };
+        const auto said = saidAt.constFind(place);
+        if (refusal.line >= 0 && said != saidAt.constEnd() && taken.value(place) < said->size()) {
+            const int at = said->at(taken[place]++);
+            matched[at] = true;
+            findings[at].fingerprint = fingerprint;
+            findings[at].related = QStringList { entry };
             continue;
         }
         unsaid.append({ id, QStringLiteral("error"),
@@ -269,10 +277,15 @@ QVector<Finding> MatchedInputs(const Graph& graph, QVector<Finding>& unsaid)
                 .arg(PortablePath(refusal.entry)),
             input, refusal.line, refusal.column, fingerprint, { entry } });
     }
-    for (int i = int(findings.size()) - 1; i >= 0; --i) {
-        if (findings.at(i).rule == QLatin1String("outside") && !matched.contains(i))
-            findings.remove(i);
+    int kept = 0;
+    for (int i = 0; i < findings.size(); ++i) {
+        if (findings.at(i).rule == id && !matched.at(i))
+            continue;
+        if (kept != i)
+            findings[kept] = std::move(findings[i]);
+        ++kept;
     }
+    findings.resize(kept);
     return findings;
 }
 

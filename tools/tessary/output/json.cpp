@@ -208,8 +208,8 @@ void WriteQuotedJsonDocument(
         w.Key(QStringLiteral("warnings")).Integer(tally.warnings);
         w.EndObject();
     });
-    members.insert(QStringLiteral("findings"),
-        [&](JsonWriter& w) { w.Value(FindingsJson(content.findings)); });
+    members.insert(
+        QStringLiteral("findings"), [&](JsonWriter& w) { WriteFindingsJson(w, content.findings); });
     if (withOrphans)
         members.insert(QStringLiteral("orphans"), [&](JsonWriter& w) { w.Strings(orphans); });
     WriteObject(writer, members);
@@ -240,8 +240,8 @@ void WriteDetailedJsonDocument(
     members.insert(QStringLiteral("computed"), [&](JsonWriter& w) { WriteComputed(w, graph); });
     members.insert(
         QStringLiteral("summary"), [&](JsonWriter& w) { WriteSummary(w, content, withOrphans); });
-    members.insert(QStringLiteral("findings"),
-        [&](JsonWriter& w) { w.Value(FindingsJson(content.findings)); });
+    members.insert(
+        QStringLiteral("findings"), [&](JsonWriter& w) { WriteFindingsJson(w, content.findings); });
     if (withOrphans)
         members.insert(QStringLiteral("orphans"), [&](JsonWriter& w) { w.Strings(orphans); });
     WriteObject(writer, members);
@@ -274,6 +274,45 @@ void WriteTargets(JsonWriter& w, const Graph& graph)
 }
 
 } // namespace
+
+void WriteFindingsJson(JsonWriter& writer, const QVector<Finding>& findings)
+{
+    writer.BeginArray();
+    for (const Finding& finding : findings) {
+        writer.BeginObject();
+        if (finding.line > 0)
+            writer.Key(QStringLiteral("column")).Integer(finding.column);
+        if (!finding.details.isEmpty())
+            writer.Key(QStringLiteral("details")).Strings(finding.details);
+        if (!finding.file.isEmpty())
+            writer.Key(QStringLiteral("file")).String(finding.file);
+        writer.Key(QStringLiteral("fingerprint")).String(finding.fingerprint);
+        writer.Key(QStringLiteral("level")).String(finding.level);
+        if (finding.line > 0)
+            writer.Key(QStringLiteral("line")).Integer(finding.line);
+        writer.Key(QStringLiteral("message")).String(finding.message);
+        if (!finding.notes.isEmpty()) {
+            writer.Key(QStringLiteral("notes")).BeginArray();
+            for (const FindingNote& note : finding.notes) {
+                writer.BeginObject();
+                if (note.line > 0)
+                    writer.Key(QStringLiteral("column")).Integer(note.column);
+                if (note.line > 0)
+                    writer.Key(QStringLiteral("line")).Integer(note.line);
+                writer.Key(QStringLiteral("message")).String(note.message);
+                writer.Key(QStringLiteral("path")).String(note.path);
+                writer.EndObject();
+            }
+            writer.EndArray();
+        }
+        writer.Key(QStringLiteral("path")).String(finding.path);
+        if (!finding.related.isEmpty())
+            writer.Key(QStringLiteral("related")).Strings(finding.related);
+        writer.Key(QStringLiteral("rule")).String(finding.rule);
+        writer.EndObject();
+    }
+    writer.EndArray();
+}
 
 void WriteJsonDocument(
     const ReportContent& content, bool withOrphans, JsonWriter& writer, JsonMembers members)

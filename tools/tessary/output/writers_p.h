@@ -43,6 +43,9 @@ QStringList WriteHtml(
 void WriteJsonDocument(
     const ReportContent& content, bool withOrphans, JsonWriter& writer, JsonMembers members = {});
 
+// What FindingsJson() makes of @p findings, written as it goes rather than built first. [json.cpp]
+void WriteFindingsJson(JsonWriter& writer, const QVector<Finding>& findings);
+
 } // namespace Orvanta::Tessary::Tool
 
 #endif // TESSARY_TOOL_OUTPUT_WRITERS_P_H
