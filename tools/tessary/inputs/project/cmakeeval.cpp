@@ -269,8 +269,10 @@ bool Evaluator::RunFile(const QString& file)
     const std::shared_ptr<Parsed> parsed = Parse(file);
     if (!parsed)
         return false;
-    if (!filesRun.contains(file))
+    if (!filesRunSet.contains(file)) {
+        filesRunSet.insert(file);
         filesRun.append(file);
+    }
     const QString before = listFile;
     const QString parentBefore = Get(QStringLiteral("CMAKE_PARENT_LIST_FILE"));
     if (!before.isEmpty())

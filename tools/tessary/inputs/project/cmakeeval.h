@@ -253,6 +253,7 @@ private:
     QString listFile;
     QSet<QString> targets;
     QStringList filesRun;
+    QSet<QString> filesRunSet; // filesRun again, to look up
     QVector<Generator> generators;
     QStringList fetched;
     QVector<Policies> policyStack;

@@ -105,17 +105,22 @@ void Discovery::ReadCMakeFiles()
     // add_subdirectory() is a top of its own when it begins a project, such as one example among
     // many. Any other is not built as the project is configured.
     QStringList run;
+    QSet<QString> ran;
     for (qsizetype i = 0; i < read.size(); ++i) {
-        if (run.contains(read.at(i)) || (i > 0 && !BeginsProject(parsed.at(i))))
+        if (ran.contains(read.at(i)) || (i > 0 && !BeginsProject(parsed.at(i))))
             continue;
         RunCMake(read.at(i), run);
+        ran = QSet<QString>(run.cbegin(), run.cend());
     }
+    QSet<QString> scripts(findings.scripts.cbegin(), findings.scripts.cend());
     for (const QString& file : std::as_const(run)) {
-        if (!findings.scripts.contains(file))
+        if (!scripts.contains(file)) {
+            scripts.insert(file);
             findings.scripts.append(file);
+        }
     }
     for (const QString& file : std::as_const(read)) {
-        if (!run.contains(file))
+        if (!ran.contains(file))
             unrunFolders.insert(QFileInfo(file).absolutePath());
     }
     ApplyAliases();
@@ -146,9 +151,12 @@ void Discovery::RunCMake(const QString& top, QStringList& run)
     AddEcmHandlers(evaluator);
     evaluator.RunProject(top);
     running = nullptr;
+    QSet<QString> known(run.cbegin(), run.cend());
     for (const QString& file : evaluator.FilesRun()) {
-        if (!run.contains(file))
+        if (!known.contains(file)) {
+            known.insert(file);
             run.append(file);
+        }
     }
     if (evaluator.Stopped())
         Note(top, 0, 0, "note",
