@@ -18,9 +18,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     settings.insideRoots = { folder };
     settings.sourceTop = folder;
     settings.binaryTop = QStringLiteral("/\u0001build");
-    // Sanitizers make each command many times slower: a tenth of the tool's limit keeps a run
-    // within the fuzzer's timeout.
-    settings.maxCommands = 100000;
+    // Sanitizers make each command a hundred times slower: a fiftieth of the tool's limit keeps a
+    // run within the fuzzer's timeout.
+    settings.maxCommands = 20000;
     CMake::Evaluator evaluator(settings);
     const QString file = folder + QStringLiteral("/CMakeLists.txt");
     evaluator.WriteFile(file, text, false);

@@ -364,7 +364,7 @@ private:
 
     Truth Matches(const QString& subject, const QString& pattern)
     {
-        const QRegularExpression expression(pattern);
+        const QRegularExpression& expression = evaluator.Expression(pattern);
         for (int i = 0; i < 10; ++i)
             evaluator.Unset(QStringLiteral("CMAKE_MATCH_") + QString::number(i));
         if (!expression.isValid()) {
@@ -390,6 +390,11 @@ private:
 
 Evaluator::Truth Evaluator::Condition(const QVector<ScriptWord>& arguments)
 {
+    // A loop's condition costs as a command does, so that a loop with nothing in it ends too.
+    if (++commandsRun > settings.maxCommands) {
+        Stop(QStringLiteral("the scripts run too long; stopped"));
+        return Truth::False;
+    }
     QVector<ConditionEvaluator::Token> tokens;
     for (const ScriptWord& word : ExpandArguments(arguments))
         tokens.append({ word.text, word.quoted, false, Truth::False });

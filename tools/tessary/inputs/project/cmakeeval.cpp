@@ -24,6 +24,18 @@ bool Inside(const QString& path, const QStringList& roots)
 
 } // namespace
 
+const QRegularExpression& Evaluator::Expression(const QString& pattern) const
+{
+    auto it = expressions.find(pattern);
+    if (it == expressions.end()) {
+        // A script that makes a new pattern each time cannot make the cache grow without end.
+        if (expressions.size() > 4096)
+            expressions.clear();
+        it = expressions.insert(pattern, QRegularExpression(pattern));
+    }
+    return *it;
+}
+
 QStringList Call::Texts() const
 {
     QStringList texts;

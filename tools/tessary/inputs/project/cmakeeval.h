@@ -12,6 +12,7 @@
 #include "inputs/project/buildscripts.h"
 
 #include <QHash>
+#include <QRegularExpression>
 #include <QSet>
 #include <QStringList>
 
@@ -192,6 +193,9 @@ public:
     enum class Flow { Normal, Break, Continue, Return };
     void SetFlow(Flow flow) { pending = flow; }
 
+    /** @p pattern compiled once for the run, as the scripts ask for the same ones again. */
+    const QRegularExpression& Expression(const QString& pattern) const;
+
     /** Evaluates @p word: escapes and variable references, as CMake does for an argument. */
     QString Evaluate(const ScriptWord& word) const;
     /** Expands the variable references of @p text, as string(CONFIGURE) does with @VAR@ when
@@ -244,6 +248,7 @@ private:
     QVector<int> directoryScopes; // where each directory's scope stands in scopes
     QHash<QString, QString> cache;
     QHash<QString, QString> globalProperties;
+    mutable QHash<QString, QRegularExpression> expressions;
     QHash<QString, QString> environment; // what set(ENV{}) set; a null value for unset(ENV{})
     QStringList unknownPrefixes;
     QHash<QString, QString> written;

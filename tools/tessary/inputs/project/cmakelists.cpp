@@ -51,7 +51,7 @@ QString Transformed(
     if (action == QLatin1String("REPLACE")) {
         QRegularExpressionMatch last;
         const QString out
-            = ReplacedAll(QRegularExpression(arguments.value(0)), item, arguments.value(1), last);
+            = ReplacedAll(evaluator.Expression(arguments.value(0)), item, arguments.value(1), last);
         if (last.hasMatch())
             StoreMatch(evaluator, last);
         return out;
@@ -230,7 +230,7 @@ void List(Evaluator& evaluator, const Call& call)
         if (rest.size() < 3 || !evaluator.Defined(name))
             return;
         const bool include = rest.at(0) == QLatin1String("INCLUDE");
-        const QRegularExpression expression(rest.at(2));
+        const QRegularExpression& expression = evaluator.Expression(rest.at(2));
         QStringList kept;
         for (const QString& item : std::as_const(items)) {
             if (expression.match(item).hasMatch() == include)
@@ -273,7 +273,7 @@ void List(Evaluator& evaluator, const Call& call)
                         chosen[at] = true;
                 }
             } else if (word == QLatin1String("REGEX") && i + 1 < rest.size()) {
-                const QRegularExpression expression(rest.at(++i));
+                const QRegularExpression& expression = evaluator.Expression(rest.at(++i));
                 for (qsizetype at = 0; at < items.size(); ++at)
                     chosen[at] = expression.match(items.at(at)).hasMatch();
             }

@@ -150,7 +150,7 @@ void String(Evaluator& evaluator, const Call& call)
         if (rest.size() < 3)
             return;
         const QString& how = rest.at(0);
-        const QRegularExpression expression(rest.at(1));
+        const QRegularExpression& expression = evaluator.Expression(rest.at(1));
         if (!expression.isValid()) {
             evaluator.Stop(QStringLiteral("string(REGEX) cannot compile '%1'").arg(rest.at(1)));
             return;
