@@ -117,10 +117,10 @@ void QmakeTest::agreesWithQmake_data()
         "else: HEADERS += other.h\nunix:linux: FORMS += both.ui\nwin32|linux: FORMS += "
         "either.ui\nwin32:unix|linux: ORDER = left\nlinux|win32:win32: ORDER += wrong\n"
         "!win32:!macx { RESOURCES += neither.qrc\n    android { RESOURCES += a.qrc } "
-        "else:linux { RESOURCES += l.qrc\n    }\n}\nlinux-g++: SPEC = yes\n"
-        "linux-*: SPEC += wild\ntrue: T = t\nfalse: T += f\n" } }
+        "else:linux { RESOURCES += l.qrc\n    }\n}\nlinux-g++: MAKER = yes\n"
+        "linux-*: MAKER += wild\ntrue: T = t\nfalse: T += f\n" } }
                                                           << files
-            + QStringList { QStringLiteral("ORDER"), QStringLiteral("SPEC"), QStringLiteral("T") }
+            + QStringList { QStringLiteral("ORDER"), QStringLiteral("MAKER"), QStringLiteral("T") }
                                                           << QStringList();
     QTest::newRow("release by default, debug and release scopes")
         << Files { { QStringLiteral("app.pro"),

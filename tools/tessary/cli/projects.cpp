@@ -116,21 +116,10 @@ QString TargetNames(const ProjectFindings& findings, const QVector<int>& targets
 
 ProjectFindings FindingsOfTarget(const ProjectFindings& findings, int index)
 {
-    // What it links, and what they link in turn; a name that no target has is a library of the
-    // system, such as Qt6::Quick.
-    QVector<int> chosen { index };
+    const QVector<int> chosen = LinkedTargets(findings, index);
     // A test runs its own code; the code of a library that it links runs in the applications,
     // and is judged there unless --tests asks for it here too.
     const bool ownCodeOnly = findings.targets.at(index).test && !findings.testsCheckLibraries;
-    for (int next = 0; next < chosen.size(); ++next) {
-        for (const QString& name : findings.targets.at(chosen.at(next)).links) {
-            for (int i = 0; i < findings.targets.size(); ++i) {
-                if (findings.targets.at(i).name == name && !findings.targets.at(i).executable
-                    && !chosen.contains(i))
-                    chosen.append(i);
-            }
-        }
-    }
     QSet<QString> qrcs;
     QSet<QString> code;
     QSet<qsizetype> listed;

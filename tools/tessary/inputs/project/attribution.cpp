@@ -230,9 +230,6 @@ void Discovery::TakeModel(const BuildModel& model)
 // once for the target, rather than each called missing.
 void Discovery::SetAsideUnjudged(qsizetype targetsBefore)
 {
-    QHash<QString, int> byName;
-    for (qsizetype i = targetsBefore; i < findings.targets.size(); ++i)
-        byName.insert(findings.targets.at(i).name, int(i));
     QHash<QString, int> referencesIn;
     for (const CodeReference& reference : std::as_const(findings.references))
         ++referencesIn[reference.file];
@@ -243,16 +240,10 @@ void Discovery::SetAsideUnjudged(qsizetype targetsBefore)
         if (!target.executable)
             continue;
         bool bundles = false;
-        QVector<int> chosen { int(i) };
-        for (int next = 0; next < chosen.size(); ++next) {
-            const ProjectTarget& one = findings.targets.at(chosen.at(next));
+        for (const int linked : LinkedTargets(findings, int(i))) {
+            const ProjectTarget& one = findings.targets.at(linked);
             bundles = bundles || !one.qrcFiles.isEmpty() || !one.generatedQrcFiles.isEmpty()
                 || !one.listed.isEmpty();
-            for (const QString& name : one.links) {
-                const int linked = byName.value(name, -1);
-                if (linked >= 0 && !chosen.contains(linked))
-                    chosen.append(linked);
-            }
         }
         int references = 0;
         for (const QString& file : std::as_const(target.codeFiles))
@@ -292,3 +283,29 @@ void Discovery::SetAsideUnjudged(qsizetype targetsBefore)
 }
 
 } // namespace Orvanta::Tessary::Tool::Discover
+
+namespace Orvanta::Tessary::Tool {
+
+QVector<int> LinkedTargets(const ProjectFindings& findings, int index)
+{
+    QHash<QString, QVector<int>> libraries;
+    for (int i = 0; i < findings.targets.size(); ++i) {
+        if (!findings.targets.at(i).executable)
+            libraries[findings.targets.at(i).name].append(i);
+    }
+    QVector<int> chosen { index };
+    QSet<int> seen { index };
+    for (int next = 0; next < chosen.size(); ++next) {
+        for (const QString& name : findings.targets.at(chosen.at(next)).links) {
+            for (const int library : libraries.value(name)) {
+                if (!seen.contains(library)) {
+                    seen.insert(library);
+                    chosen.append(library);
+                }
+            }
+        }
+    }
+    return chosen;
+}
+
+} // namespace Orvanta::Tessary::Tool

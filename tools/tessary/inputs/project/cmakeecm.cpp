@@ -118,7 +118,7 @@ void Discovery::EcmTests(CMake::Evaluator& evaluator, const CMake::Call& call)
         for (const QString& file : files)
             sourcesOf[key].append(evaluator.Absolute(file));
         for (const QString& library : std::as_const(libraries))
-            linksOf[key].append(aliases.value(library, library));
+            linksOf[key].append(TargetOf(library));
     };
     if (each) {
         for (const QString& source : std::as_const(sources))

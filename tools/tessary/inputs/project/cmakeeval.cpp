@@ -61,7 +61,7 @@ void Evaluator::SetHandler(const QString& name, Handler handler)
     handlers.insert(name, std::move(handler));
 }
 
-QString Evaluator::Lookup(const QString& name) const
+QString Evaluator::Get(const QString& name) const
 {
     const auto it = scopes.constLast().constFind(name);
     if (it != scopes.constLast().constEnd())
@@ -90,11 +90,6 @@ bool Evaluator::HasEnvironment(const QString& name) const
     if (set != environment.constEnd())
         return !set->isNull();
     return qEnvironmentVariableIsSet(name.toLocal8Bit().constData());
-}
-
-QString Evaluator::Get(const QString& name) const
-{
-    return Lookup(name);
 }
 
 bool Evaluator::Defined(const QString& name) const

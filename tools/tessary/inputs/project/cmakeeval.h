@@ -235,7 +235,6 @@ private:
     void SetDirectoryVariables(const QString& sourceDir, const QString& binaryDir);
     void SetMachine();
     void SetListFile(const QString& file);
-    QString Lookup(const QString& name) const;
     QString Reference(const QString& text, qsizetype& at, int depth) const;
 
     Settings settings;

@@ -77,7 +77,7 @@ QString Evaluator::Reference(const QString& text, qsizetype& at, int nesting) co
                 const bool cached = skip == 7;
                 at += skip;
                 const QString inner = Reference(text, at, nesting + 1);
-                name += env ? Environment(inner) : cached ? cache.value(inner) : Lookup(inner);
+                name += env ? Environment(inner) : cached ? cache.value(inner) : Get(inner);
                 continue;
             }
         }
@@ -148,7 +148,7 @@ QString Evaluator::Evaluate(const ScriptWord& word) const
                 else if (skip == 7)
                     value += cache.value(name);
                 else
-                    value += Lookup(name);
+                    value += Get(name);
                 if (value.size() > maxValueChars)
                     return Unknown();
                 continue;
@@ -170,7 +170,7 @@ QString Evaluator::Configure(const QString& text, bool atOnly) const
             while (end < text.size() && IsVariableNameChar(text.at(end)))
                 ++end;
             if (end < text.size() && end > at + 1 && text.at(end) == QLatin1Char('@')) {
-                value += Lookup(text.mid(at + 1, end - at - 1));
+                value += Get(text.mid(at + 1, end - at - 1));
                 at = end + 1;
                 continue;
             }
@@ -178,7 +178,7 @@ QString Evaluator::Configure(const QString& text, bool atOnly) const
             && QStringView(text).mid(at).startsWith(QLatin1String("${"))
             && text.indexOf(QLatin1Char('}'), at) > 0) {
             at += 2;
-            value += Lookup(Reference(text, at, 0));
+            value += Get(Reference(text, at, 0));
             continue;
         }
         value += c;

@@ -109,8 +109,7 @@ void Discovery::ReadCMakeFiles()
     for (qsizetype i = 0; i < read.size(); ++i) {
         if (ran.contains(read.at(i)) || (i > 0 && !BeginsProject(parsed.at(i))))
             continue;
-        RunCMake(read.at(i), run);
-        ran = QSet<QString>(run.cbegin(), run.cend());
+        RunCMake(read.at(i), run, ran);
     }
     QSet<QString> scripts(findings.scripts.cbegin(), findings.scripts.cend());
     for (const QString& file : std::as_const(run)) {
@@ -128,7 +127,7 @@ void Discovery::ReadCMakeFiles()
     WriteQtQmldirs();
 }
 
-void Discovery::RunCMake(const QString& top, QStringList& run)
+void Discovery::RunCMake(const QString& top, QStringList& run, QSet<QString>& ran)
 {
     CMake::Settings settings;
     settings.profile = profile;
@@ -151,10 +150,9 @@ void Discovery::RunCMake(const QString& top, QStringList& run)
     AddEcmHandlers(evaluator);
     evaluator.RunProject(top);
     running = nullptr;
-    QSet<QString> known(run.cbegin(), run.cend());
     for (const QString& file : evaluator.FilesRun()) {
-        if (!known.contains(file)) {
-            known.insert(file);
+        if (!ran.contains(file)) {
+            ran.insert(file);
             run.append(file);
         }
     }
@@ -177,6 +175,14 @@ void Discovery::RunCMake(const QString& top, QStringList& run)
     }
 }
 
+void Discovery::BeginCommand(const CMake::Evaluator& evaluator)
+{
+    owner.clear();
+    ownerFolder = evaluator.SourceDir();
+    unknownListed = false;
+    conditional = evaluator.Conditional();
+}
+
 // Every handler of the project runs so: what it lists belongs to no target until it says so, and
 // what it names through a value not known here is said once for the command.
 void Discovery::Register(
@@ -184,10 +190,7 @@ void Discovery::Register(
 {
     evaluator.SetHandler(
         name, [this, handler, resources](CMake::Evaluator& running, const CMake::Call& call) {
-            owner.clear();
-            ownerFolder = running.SourceDir();
-            unknownListed = false;
-            conditional = running.Conditional();
+            BeginCommand(running);
             (this->*handler)(running, call);
             const bool complete = std::all_of(call.arguments.cbegin(), call.arguments.cend(),
                 [](const ScriptWord& word) { return CMake::IsKnown(word.text); });

@@ -66,7 +66,7 @@ void Discovery::QtResources(CMake::Evaluator& evaluator, const CMake::Call& call
             evaluator.Set(words.constFirst().text, qrcs.join(QLatin1Char(';')));
         return;
     }
-    const QString target = aliases.value(words.constFirst().text, words.constFirst().text);
+    const QString target = TargetOf(words.constFirst().text);
     Own(QStringLiteral("cmake:") + target, ownerFolder);
     if (!listFiles)
         return;
@@ -87,7 +87,7 @@ void Discovery::QtQmlModule(CMake::Evaluator& evaluator, const CMake::Call& call
     const QVector<ScriptWord>& words = call.arguments;
     if (words.isEmpty())
         return;
-    const QString target = aliases.value(words.constFirst().text, words.constFirst().text);
+    const QString target = TargetOf(words.constFirst().text);
     const QString key = QStringLiteral("cmake:") + target;
     const bool module = call.name.endsWith(QLatin1String("add_qml_module"));
     QString prefix;
@@ -164,7 +164,7 @@ void Discovery::QtShaders(CMake::Evaluator& evaluator, const CMake::Call& call)
     const QVector<ScriptWord>& words = call.arguments;
     if (words.size() < 2)
         return;
-    const QString target = aliases.value(words.constFirst().text, words.constFirst().text);
+    const QString target = TargetOf(words.constFirst().text);
     Own(QStringLiteral("cmake:") + target, ownerFolder);
     if (!listFiles)
         return;

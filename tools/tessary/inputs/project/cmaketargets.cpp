@@ -102,7 +102,7 @@ void Discovery::TargetSources(CMake::Evaluator& evaluator, const CMake::Call& ca
     if (call.arguments.isEmpty())
         return;
     QString name = call.arguments.constFirst().text;
-    name = aliases.value(name, name);
+    name = TargetOf(name);
     const QString key = QStringLiteral("cmake:") + name;
     Own(key, ownerFolder);
     for (qsizetype i = 1; i < call.arguments.size(); ++i) {
@@ -118,12 +118,12 @@ void Discovery::LinkLibraries(CMake::Evaluator&, const CMake::Call& call)
     const QVector<ScriptWord>& words = call.arguments;
     if (words.isEmpty())
         return;
-    const QString name = aliases.value(words.constFirst().text, words.constFirst().text);
+    const QString name = TargetOf(words.constFirst().text);
     const QString key = QStringLiteral("cmake:") + name;
     for (qsizetype i = 1; i < words.size(); ++i) {
         const QString& text = words.at(i).text;
         if (!linkKeywords.contains(text) && CMake::IsKnown(text))
-            linksOf[key].append(aliases.value(text, text));
+            linksOf[key].append(TargetOf(text));
     }
 }
 
@@ -156,9 +156,7 @@ void Discovery::AddTargetHandlers(CMake::Evaluator& evaluator)
     Register(evaluator, QStringLiteral("target_link_libraries"), &Discovery::LinkLibraries);
     Register(evaluator, QStringLiteral("add_test"), &Discovery::AddTest);
     evaluator.SetFallback([this](CMake::Evaluator& running, const CMake::Call& call) {
-        owner.clear();
-        ownerFolder = running.SourceDir();
-        conditional = running.Conditional();
+        BeginCommand(running);
         // An install rule copies files; a "*.qrc" in it is a pattern, no resource list.
         if (call.name != QLatin1String("install"))
             OtherCommand(running, call);

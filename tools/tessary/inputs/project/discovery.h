@@ -248,11 +248,13 @@ public:
     void ListKdeQmldirs();
     void WriteQtQmldirs();
     void ApplyAliases();
-    void RunCMake(const QString& top, QStringList& run);
+    void RunCMake(const QString& top, QStringList& run, QSet<QString>& ran);
     CMake::Evaluator* running = nullptr; // the evaluator of the top being read
     using ProjectHandler = void (Discovery::*)(CMake::Evaluator&, const CMake::Call&);
     void Register(CMake::Evaluator& evaluator, const QString& name, ProjectHandler handler,
         bool resources = false);
+    /** What a command lists belongs to no target until it says so. */
+    void BeginCommand(const CMake::Evaluator& evaluator);
     /** The .qrc files among @p words, compiled in as they stand. */
     void TakeQrcs(CMake::Evaluator& evaluator, const CMake::Call& call);
 
@@ -272,6 +274,8 @@ public:
     void EcmTests(CMake::Evaluator& evaluator, const CMake::Call& call);
     void MakeTarget(const CMake::Call& call, bool executable);
     QHash<QString, QString> aliases; // ALIAS targets, to the target they name
+    /** The target that @p name names, through an ALIAS or as itself. */
+    QString TargetOf(const QString& name) const { return aliases.value(name, name); }
     std::function<void(CMake::Evaluator&, const CMake::Call&)> coreSetProperty;
 };
 

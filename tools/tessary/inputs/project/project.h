@@ -129,6 +129,13 @@ bool DiscoverProject(const QString& folder, ProjectFindings& findings, QString& 
     bool buildGiven = false, const QString& containment = QString(),
     const QStringList& givenBuilds = QStringList(), const BuildReading& reading = BuildReading());
 
+/**
+ * The target at @p index of @p findings, then the libraries that it links and that they link in
+ * turn: the targets whose resources its bundle holds. A name that no target has is a library of
+ * the system, such as Qt6::Quick.
+ */
+QVector<int> LinkedTargets(const ProjectFindings& findings, int index);
+
 /** The platform that the tool runs on, which a build is read for unless it is told otherwise. */
 Platform HostPlatform();
 /** The platform that @p name ("linux", "windows", "macos", "android", "ios") names; false when it

@@ -8,7 +8,8 @@
 //
 // What no file can tell is decided the same way every time; a condition that turned on such a
 // guess (qtHaveModule(), qtConfig(), system()...) says so in a note:
-// - CONFIG starts as qmake's spec for the profile sets it, with both "debug" and "release" and
+// - CONFIG starts as qmake's platform files for the profile set it, with both "debug" and "release"
+// and
 //   release last, so CONFIG(debug, debug|release) is false and a bare "debug" scope is true, as
 //   with Debian's qmake; at the end the one of the two that lost is taken out of CONFIG.
 // - $$[QT_INSTALL_...] and the other properties are Debian's install layout of the profile's Qt
