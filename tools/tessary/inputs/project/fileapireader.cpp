@@ -1,6 +1,7 @@
 #include "inputs/project/fileapireader.h"
 
 #include "inputs/project/fileapidataextractor.h"
+#include "util/verifiedfile.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -245,9 +246,9 @@ bool WriteQuery(const QString& buildDir, QString& error)
         error = QStringLiteral("cannot make the folder of '%1'").arg(query);
         return false;
     }
-    QFile file(query);
-    if (!file.open(QIODevice::WriteOnly)) {
-        error = QStringLiteral("cannot write '%1': %2").arg(query, file.errorString());
+    QString reason;
+    if (!WriteVerifiedFile(query, QByteArray(), reason)) {
+        error = QStringLiteral("cannot write '%1': %2").arg(query, reason);
         return false;
     }
     return true;
