@@ -273,6 +273,30 @@ endforeach()
 )~",
         { File("tree/b.txt", ""), File("tree/a.txt", ""), File("tree/c.md", ""),
             File("tree/sub/d.txt", ""), File("tree/sub/deeper/e.txt", "") });
+    rows << Row("a list grown by thousands of appends in a function, and results named first", R"~(
+function(grow)
+  foreach(i RANGE 1 4000)
+    list(APPEND files "data/emoji/emojiSvgs/emoji_u1f600_${i}.svg")
+    string(APPEND joined "${i},")
+  endforeach()
+  list(APPEND files "")
+  list(LENGTH files n)
+  list(GET files 0 1 -2 picked)
+  string(LENGTH "${joined}" length)
+  message("${n} [${picked}] ${length}")
+endfunction()
+set(files outer)
+grow()
+message("[${files}]")
+string(TIMESTAMP year "%Y")
+string(MD5 hash "x")
+string(RANDOM LENGTH 4 random)
+foreach(v year hash random)
+  if(DEFINED ${v})
+    message("${v} set")
+  endif()
+endforeach()
+)~");
 
     return rows;
 }

@@ -96,6 +96,54 @@ void ProjectTargetsTest::eachExecutableGetsWhatItsBuildAttaches_data()
                QStringLiteral("editor: qrc - | listed qrc:/c/logo.png qrc:/Editor/Editor.qml "
                               "qrc:/Editor/qmldir | code common.cpp editor.cpp") };
 
+    QTest::newRow("a function that walks the folders through their SUBDIRECTORIES")
+        << Files { { QStringLiteral("CMakeLists.txt"),
+                       "function(subdirs_of out dir)\n"
+                       "  get_directory_property(found DIRECTORY \"${dir}\" SUBDIRECTORIES)\n"
+                       "  foreach(sub IN LISTS found)\n"
+                       "    subdirs_of(deeper \"${sub}\")\n"
+                       "    list(APPEND ${out} ${deeper})\n"
+                       "  endforeach()\n"
+                       "  list(APPEND ${out} ${found})\n"
+                       "  set(${out} ${${out}} PARENT_SCOPE)\n"
+                       "endfunction()\n"
+                       "add_subdirectory(a)\n"
+                       "subdirs_of(all \"${CMAKE_CURRENT_SOURCE_DIR}\")\n"
+                       "foreach(dir IN LISTS all)\n"
+                       "  get_property(made DIRECTORY \"${dir}\" PROPERTY BUILDSYSTEM_TARGETS)\n"
+                       "  list(APPEND every ${made})\n"
+                       "endforeach()\n"
+                       "if(every STREQUAL \"inner;outer\")\n"
+                       "  add_executable(app main.cpp app.qrc)\n"
+                       "  target_link_libraries(app PRIVATE ${every})\n"
+                       "endif()\n" },
+               { QStringLiteral("a/CMakeLists.txt"),
+                   "add_library(outer STATIC outer.cpp)\nadd_subdirectory(b)\n" },
+               { QStringLiteral("a/b/CMakeLists.txt"), "add_library(inner STATIC inner.cpp)\n" },
+               { QStringLiteral("main.cpp"), "" }, { QStringLiteral("a/outer.cpp"), "" },
+               { QStringLiteral("a/b/inner.cpp"), "" }, { QStringLiteral("app.qrc"), qrc } }
+        << QStringList { QStringLiteral("outer (library)"), QStringLiteral("inner (library)"),
+               QStringLiteral(
+                   "app: qrc app.qrc | listed - | code main.cpp a/outer.cpp a/b/inner.cpp") };
+
+    QTest::newRow("a check of a submodule not cloned yet, and the top project's version")
+        << Files { { QStringLiteral(".gitmodules"),
+                       "[submodule \"ext\"]\n\tpath = ext\n\turl = https://example.org/ext\n" },
+               { QStringLiteral("CMakeLists.txt"),
+                   "project(top VERSION 1.2.3)\n"
+                   "if(NOT EXISTS \"${CMAKE_CURRENT_SOURCE_DIR}/ext/COPYING\")\n"
+                   "  message(FATAL_ERROR \"clone the submodule\")\n"
+                   "endif()\n"
+                   "add_subdirectory(sub)\n" },
+               { QStringLiteral("sub/CMakeLists.txt"),
+                   "project(sub VERSION 9)\n"
+                   "if(CMAKE_PROJECT_VERSION STREQUAL \"1.2.3\" AND CMAKE_PROJECT_VERSION_MINOR "
+                   "EQUAL 2)\n"
+                   "  add_executable(app main.cpp app.qrc)\n"
+                   "endif()\n" },
+               { QStringLiteral("sub/main.cpp"), "" }, { QStringLiteral("sub/app.qrc"), qrc } }
+        << QStringList { QStringLiteral("app: qrc sub/app.qrc | listed - | code sub/main.cpp") };
+
     QTest::newRow("a .qrc that names no target goes to the applications of its folder")
         << Files { { QStringLiteral("CMakeLists.txt"),
                        "add_executable(one one.cpp)\nadd_executable(two two.cpp)\n"

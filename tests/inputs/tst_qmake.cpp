@@ -122,6 +122,10 @@ void QmakeTest::agreesWithQmake_data()
                                                           << files
             + QStringList { QStringLiteral("ORDER"), QStringLiteral("MAKER"), QStringLiteral("T") }
                                                           << QStringList();
+    QTest::newRow("blanks before a call's parenthesis") << Files { { QStringLiteral("app.pro"),
+        "ABIS = a b\nfor (abi, ABIS) {\n    SOURCES += $${abi}.cpp\n}\n"
+        "contains (ABIS, b) : HEADERS += b.h\n!isEmpty (ABIS): FORMS += f.ui\n" } }
+                                                        << files << QStringList();
     QTest::newRow("release by default, debug and release scopes")
         << Files { { QStringLiteral("app.pro"),
                "CONFIG(debug, debug|release): SOURCES += debug.cpp\n"

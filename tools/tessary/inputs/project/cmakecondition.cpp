@@ -232,8 +232,13 @@ private:
             return Truth::Unknown;
         if (!evaluator.MayRead(path))
             return Truth::Unknown;
-        if (evaluator.WasWritten(QDir::cleanPath(path)))
+        const QString clean = QDir::cleanPath(path);
+        if (evaluator.WasWritten(clean))
             return Truth::True;
+        for (const QString& folder : evaluator.settings.unfetched) {
+            if (clean == folder || clean.startsWith(folder + QLatin1Char('/')))
+                return Truth::Unknown;
+        }
         return Of(test(QFileInfo(path)));
     }
 

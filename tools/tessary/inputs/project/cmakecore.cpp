@@ -264,6 +264,15 @@ void Project(Evaluator& evaluator, const Call& call)
             version.isEmpty() ? QString() : parts.value(i));
     both(QStringLiteral("DESCRIPTION"), valueOf("DESCRIPTION"));
     both(QStringLiteral("HOMEPAGE_URL"), valueOf("HOMEPAGE_URL"));
+    // The top folder's project() speaks for the whole build too.
+    if (source == evaluator.Get(QStringLiteral("CMAKE_SOURCE_DIR"))) {
+        evaluator.Set(QStringLiteral("CMAKE_PROJECT_VERSION"), version);
+        for (int i = 0; i < 4; ++i)
+            evaluator.Set(QStringLiteral("CMAKE_PROJECT_VERSION_") + QLatin1String(components[i]),
+                version.isEmpty() ? QString() : parts.value(i));
+        evaluator.Set(QStringLiteral("CMAKE_PROJECT_DESCRIPTION"), valueOf("DESCRIPTION"));
+        evaluator.Set(QStringLiteral("CMAKE_PROJECT_HOMEPAGE_URL"), valueOf("HOMEPAGE_URL"));
+    }
 }
 
 void ParseArguments(Evaluator& evaluator, const Call& call)
@@ -464,13 +473,37 @@ void Property(Evaluator& evaluator, const Call& call)
                                         : value);
         return;
     }
-    // get_property(VAR GLOBAL PROPERTY name); other scopes are the project's or not known.
+    // get_property(VAR GLOBAL PROPERTY name), get_property(VAR DIRECTORY [dir] PROPERTY name);
+    // other scopes are the project's or not known.
+    const qsizetype property = words.indexOf(QLatin1String("PROPERTY"));
     if (words.size() >= 4 && words.at(1) == QLatin1String("GLOBAL")
         && words.at(2) == QLatin1String("PROPERTY")) {
         evaluator.Set(words.at(0), evaluator.GlobalProperty(words.at(3)));
+    } else if (words.size() >= 4 && words.at(1) == QLatin1String("DIRECTORY")
+        && (property == 2 || property == 3) && property + 1 < words.size()) {
+        const QString folder
+            = property == 3 ? evaluator.Absolute(words.at(2)) : evaluator.SourceDir();
+        evaluator.Set(words.at(0), evaluator.DirectoryProperty(folder, words.at(property + 1)));
     } else if (!words.isEmpty()) {
         evaluator.Set(words.at(0), Evaluator::Unknown());
     }
+}
+
+// get_directory_property(VAR [DIRECTORY dir] name), and (VAR [DIRECTORY dir] DEFINITION var),
+// which only a configure answers.
+void DirectoryProperty(Evaluator& evaluator, const Call& call)
+{
+    QStringList words = call.Texts();
+    if (words.size() < 2)
+        return;
+    QString folder = evaluator.SourceDir();
+    if (words.size() >= 4 && words.at(1) == QLatin1String("DIRECTORY")) {
+        folder = evaluator.Absolute(words.at(2));
+        words.remove(1, 2);
+    }
+    evaluator.Set(words.at(0),
+        words.size() == 2 ? evaluator.DirectoryProperty(folder, words.at(1))
+                          : Evaluator::Unknown());
 }
 
 void SeparateArguments(Evaluator& evaluator, const Call& call)
@@ -508,6 +541,7 @@ void AddCoreHandlers(Evaluator& evaluator)
     evaluator.SetHandler(QStringLiteral("add_custom_target"), CustomCommand);
     evaluator.SetHandler(QStringLiteral("set_property"), Property);
     evaluator.SetHandler(QStringLiteral("get_property"), Property);
+    evaluator.SetHandler(QStringLiteral("get_directory_property"), DirectoryProperty);
     evaluator.SetHandler(QStringLiteral("separate_arguments"), SeparateArguments);
     AddPackageHandlers(evaluator);
 }

@@ -108,6 +108,44 @@ void Evaluator::Set(const QString& name, const QString& value)
     scopes.last().insert(name, value.size() > maxValueChars ? Unknown() : value);
 }
 
+void Evaluator::Append(const QString& name, const QString& text, const QString& separator)
+{
+    auto& scope = scopes.last();
+    const auto found = scope.find(name);
+    if (found == scope.end()) {
+        const QString current = Get(name);
+        Set(name, current.isEmpty() ? text : current + separator + text);
+        return;
+    }
+    charactersSet += text.size() + separator.size();
+    if (charactersSet > maxCharactersSet) {
+        Stop(QStringLiteral("the scripts make values too large; stopped"));
+        return;
+    }
+    QString& value = *found;
+    if (!value.isEmpty())
+        value += separator;
+    value += text;
+    if (value.size() > maxValueChars)
+        value = Unknown();
+}
+
+void Evaluator::AddTarget(const QString& name)
+{
+    targets.insert(name);
+    targetsOf[SourceDir()].append(name);
+}
+
+QString Evaluator::DirectoryProperty(const QString& folder, const QString& property) const
+{
+    const QString key = QDir::cleanPath(folder);
+    if (property == QLatin1String("SUBDIRECTORIES"))
+        return subdirectoriesOf.value(key).join(QLatin1Char(';'));
+    if (property == QLatin1String("BUILDSYSTEM_TARGETS"))
+        return targetsOf.value(key).join(QLatin1Char(';'));
+    return Unknown();
+}
+
 void Evaluator::Unset(const QString& name)
 {
     scopes.last().remove(name);
@@ -317,6 +355,7 @@ bool Evaluator::AddSubdirectory(const QString& sourceDir, const QString& binaryD
     const QString file = sourceDir + QStringLiteral("/CMakeLists.txt");
     if (depth >= maxDepth || !MayRead(file) || !QFileInfo(file).isFile())
         return false;
+    subdirectoriesOf[QDir::cleanPath(SourceDir())].append(QDir::cleanPath(sourceDir));
     ++depth;
     const Policies policiesBefore = policies;
     scopes.append(scopes.constLast());

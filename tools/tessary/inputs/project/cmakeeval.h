@@ -70,6 +70,9 @@ struct Settings {
     QString sourceTop; ///< CMAKE_SOURCE_DIR
     QString binaryTop; ///< CMAKE_BINARY_DIR
     bool script = false; ///< run as "cmake -P" runs a script, with no project
+    /** Folders that a checkout fills later, such as git submodules not yet cloned: whether a path
+     * in one exists is for the checkout to say, not for this machine. */
+    QStringList unfetched;
     /** How many commands may run in all, so that no script can keep the evaluator for long; a
      * merge of undecided branches counts one for each variable. */
     int maxCommands = 1000000;
@@ -167,6 +170,8 @@ public:
     void Stop(const QString& error);
     QString Error() const { return error; }
     bool Stopped() const { return !error.isEmpty(); }
+    /** What the run left out and read on past, each said once. */
+    QStringList LeftOut() const { return leftOut; }
 
     /** A step of the build that writes files: execute_process(), configure_file(), file(WRITE),
      * add_custom_command(OUTPUT). @p outputs are absolute, or empty when they are not known. */
@@ -185,7 +190,11 @@ public:
     /** Whether @p name is a command: a handler's, a function's or a macro's. */
     bool IsCommand(const QString& name) const;
     bool IsTarget(const QString& name) const { return targets.contains(name); }
-    void AddTarget(const QString& name) { targets.insert(name); }
+    /** Records a target made in the current folder, for its BUILDSYSTEM_TARGETS. */
+    void AddTarget(const QString& name);
+    /** A folder's property that the evaluator knows the answer to, as the configure would give
+     * it at this point: SUBDIRECTORIES and BUILDSYSTEM_TARGETS; Unknown() for any other. */
+    QString DirectoryProperty(const QString& folder, const QString& property) const;
     /** What an unknown value is, for the value of a variable that the machine decides. */
     static QString Unknown() { return QString(unknownMark); }
 
@@ -195,6 +204,11 @@ public:
 
     /** @p pattern compiled once for the run, as the scripts ask for the same ones again. */
     const QRegularExpression& Expression(const QString& pattern) const;
+
+    /** Appends @p text to the list or string @p name of the current scope, with @p separator
+     * between when it is not empty. Only the added characters count against the budget, so that
+     * a loop growing a list of thousands of files stays linear. */
+    void Append(const QString& name, const QString& text, const QString& separator);
 
     /** Evaluates @p word: escapes and variable references, as CMake does for an argument. */
     QString Evaluate(const ScriptWord& word) const;
@@ -256,6 +270,9 @@ private:
     QString error;
     QString listFile;
     QSet<QString> targets;
+    QHash<QString, QStringList> subdirectoriesOf; // by source folder, in the order added
+    QHash<QString, QStringList> targetsOf; // by source folder, in the order made
+    QStringList leftOut;
     QStringList filesRun;
     QSet<QString> filesRunSet; // filesRun again, to look up
     QVector<Generator> generators;

@@ -445,7 +445,13 @@ ScriptWord Substituted(const ScriptWord& word, const QVector<QPair<QString, QStr
 void Evaluator::Invoke(const Definition& definition, const Call& call)
 {
     if (depth >= maxDepth) {
-        Stop(QStringLiteral("%1() calls itself too deep").arg(call.name));
+        // A project recurses this deep only on values that a configure would know, as a walk of
+        // folders that the evaluator cannot list; the call is left out and the rest still read.
+        const QString why = QStringLiteral("%1() calls itself too deep").arg(call.name);
+        if (settings.script)
+            Stop(why);
+        else if (!leftOut.contains(why))
+            leftOut.append(why);
         return;
     }
     const QStringList values = call.Texts();

@@ -100,6 +100,23 @@ void List(Evaluator& evaluator, const Call& call)
     const QString& mode = words.at(0);
     const QString& name = words.at(1);
     const QStringList rest = words.mid(2);
+    // Appending comes first: it needs no split of the list, which a loop of appends would repeat.
+    if (mode == QLatin1String("APPEND") || mode == QLatin1String("PREPEND")) {
+        if (rest.isEmpty()) {
+            // Appending nothing still defines the variable, as CMake does.
+            if (!evaluator.Defined(name))
+                evaluator.Set(name, QString());
+            return;
+        }
+        const QString added = Joined(rest);
+        if (mode == QLatin1String("APPEND")) {
+            evaluator.Append(name, added, QStringLiteral(";"));
+            return;
+        }
+        const QString current = evaluator.Get(name);
+        evaluator.Set(name, current.isEmpty() ? added : added + QLatin1Char(';') + current);
+        return;
+    }
     QStringList items = ListOf(evaluator, name);
     const bool known = IsKnown(evaluator.Get(name));
     const auto result = [&](const QString& value) {
@@ -135,21 +152,6 @@ void List(Evaluator& evaluator, const Call& call)
     } else if (mode == QLatin1String("FIND")) {
         if (rest.size() >= 2)
             evaluator.Set(rest.at(1), QString::number(items.indexOf(rest.at(0))));
-    } else if (mode == QLatin1String("APPEND") || mode == QLatin1String("PREPEND")) {
-        if (rest.isEmpty()) {
-            // Appending nothing still defines the variable, as CMake does.
-            if (!evaluator.Defined(name))
-                evaluator.Set(name, QString());
-            return;
-        }
-        const QString current = evaluator.Get(name);
-        const QString added = Joined(rest);
-        if (current.isEmpty())
-            evaluator.Set(name, added);
-        else if (mode == QLatin1String("APPEND"))
-            evaluator.Set(name, current + QLatin1Char(';') + added);
-        else
-            evaluator.Set(name, added + QLatin1Char(';') + current);
     } else if (mode == QLatin1String("INSERT")) {
         if (rest.isEmpty())
             return;

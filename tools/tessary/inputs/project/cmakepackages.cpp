@@ -120,9 +120,9 @@ void AddPackageHandlers(Evaluator& evaluator)
     evaluator.SetHandler(QStringLiteral("pkg_search_module"), PkgConfigModules);
     evaluator.SetHandler(QStringLiteral("fetchcontent_declare"), Fetch);
     evaluator.SetHandler(QStringLiteral("externalproject_add"), Fetch);
-    for (const char* name : { "get_target_property", "get_directory_property",
-             "get_source_file_property", "get_test_property", "get_cmake_property", "site_name",
-             "try_compile", "try_run", "find_program", "find_library", "find_path", "find_file" })
+    for (const char* name : { "get_target_property", "get_source_file_property",
+             "get_test_property", "get_cmake_property", "site_name", "try_compile", "try_run",
+             "find_program", "find_library", "find_path", "find_file" })
         evaluator.SetHandler(QLatin1String(name), UnknownFirst);
     for (const char* name : { "check_include_file", "check_include_file_cxx", "check_include_files",
              "check_function_exists", "check_symbol_exists", "check_cxx_symbol_exists",

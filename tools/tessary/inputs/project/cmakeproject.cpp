@@ -132,6 +132,7 @@ void Discovery::RunCMake(const QString& top, QStringList& run, QSet<QString>& ra
     CMake::Settings settings;
     settings.profile = profile;
     settings.insideRoots = findings.insideRoots;
+    settings.unfetched = findings.fetched;
     const QString folder = QFileInfo(top).absolutePath();
     settings.sourceTop = folder;
     // What the build writes lies in its folder of the same place.
@@ -156,6 +157,8 @@ void Discovery::RunCMake(const QString& top, QStringList& run, QSet<QString>& ra
             run.append(file);
         }
     }
+    for (const QString& why : evaluator.LeftOut())
+        Note(top, 0, 0, "note", QStringLiteral("%1; that call is left out").arg(why));
     if (evaluator.Stopped())
         Note(top, 0, 0, "note",
             QStringLiteral("CMake would stop here: %1; what comes after is not read")

@@ -108,8 +108,11 @@ void String(Evaluator& evaluator, const Call& call)
         if (rest.isEmpty())
             return;
         const QString added = rest.mid(1).join(QString());
-        const QString current = evaluator.Get(rest.at(0));
-        set(rest.at(0), mode == QLatin1String("APPEND") ? current + added : added + current);
+        if (mode == QLatin1String("APPEND")) {
+            evaluator.Append(rest.at(0), added, QString());
+            return;
+        }
+        set(rest.at(0), added + evaluator.Get(rest.at(0)));
     } else if (mode == QLatin1String("CONCAT")) {
         if (!rest.isEmpty())
             set(rest.at(0), rest.mid(1).join(QString()));
@@ -224,7 +227,10 @@ void String(Evaluator& evaluator, const Call& call)
             set(rest.at(1), evaluator.Configure(rest.at(0), rest.contains(QLatin1String("@ONLY"))));
     } else if (!rest.isEmpty()) {
         // What depends on the machine or the moment (TIMESTAMP, RANDOM, a hash...) is not known.
-        set(rest.constLast(), Evaluator::Unknown());
+        // The result is named first, but last by RANDOM and the forms that end in it.
+        static const QRegularExpression first(QStringLiteral("^(TIMESTAMP|UUID|MD5|SHA\\w+)$"));
+        set(first.match(mode).hasMatch() ? rest.constFirst() : rest.constLast(),
+            Evaluator::Unknown());
     }
 }
 

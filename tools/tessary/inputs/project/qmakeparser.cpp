@@ -296,7 +296,13 @@ private:
             if (!ReadWord())
                 return nullptr;
             const Range word { begin, pos };
-            const bool call = pos < n && t.at(pos) == QLatin1Char('(') && word.end > word.begin;
+            // qmake takes "for (x, list)" as a call too: blanks may stand before the parenthesis.
+            int open = pos;
+            while (open < n && (t.at(open) == QLatin1Char(' ') || t.at(open) == QLatin1Char('\t')))
+                ++open;
+            const bool call = open < n && t.at(open) == QLatin1Char('(') && word.end > word.begin;
+            if (call)
+                pos = open;
             Term term;
             term.kind = call ? Term::Kind::Call : Term::Kind::Word;
             term.negated = negated;
