@@ -29,9 +29,8 @@ Files IncludedCMakeFiles(const QByteArray& code)
 Files ListsHandedUp(const QByteArray& code)
 {
     return { { QStringLiteral("CMakeLists.txt"),
-                 header
-                     + "qt_add_executable(app main.cpp)\nadd_subdirectory(view)\n"
-                       "qt_add_qml_module(app URI App VERSION 1.0 QML_FILES ${APP_QML})\n" },
+                 header + "qt_add_executable(app main.cpp)\nadd_subdirectory(view)\n"
+                          "qt_add_qml_module(app URI App VERSION 1.0 QML_FILES ${APP_QML})\n" },
         { QStringLiteral("view/CMakeLists.txt"),
             "list(APPEND APP_QML view/Main.qml view/Card.qml)\n"
             "set(APP_QML ${APP_QML} PARENT_SCOPE)\n" },
@@ -65,8 +64,7 @@ Files MadeAtConfigureTime(const QByteArray& code)
                        "prefix=\\\"/w\\\"><file alias=\\\"w.txt\\\">"
                        "${CMAKE_CURRENT_SOURCE_DIR}/w.txt</file>"
                        "</qresource></RCC>\")\n"
-                       "qt_add_executable(writer writer.cpp "
-                       "${CMAKE_CURRENT_BINARY_DIR}/written.qrc)\n" },
+                       "qt_add_executable(writer writer.cpp ${CMAKE_CURRENT_BINARY_DIR}/written.qrc)\n" },
         { QStringLiteral("gen.py"), "print('writes generated.qrc')\n" },
         { QStringLiteral("w.txt"), "w" },
         { QStringLiteral("main.cpp"), "QIcon a(\":/gen/a.png\");\n" },
@@ -157,14 +155,14 @@ void BuildReadingTest::buildIsReadAsCMakeRunsIt_data()
     QTest::addColumn<QStringList>("errors");
     QTest::addColumn<QStringList>("said"); // what a warning or note must say
 
-    QTest::newRow("include() of a .cmake file") << IncludedCMakeFiles(
-        "QIcon a(\":/images/logo.png\");\nQIcon b(\":/more/images/logo.png\");\n")
-                                                << QStringList() << QStringList() << QStringList();
+    QTest::newRow("include() of a .cmake file")
+        << IncludedCMakeFiles("QIcon a(\":/images/logo.png\");\nQIcon b(\":/more/images/logo.png\");\n")
+        << QStringList() << QStringList() << QStringList();
     QTest::newRow("include() of a .cmake file, broken")
         << IncludedCMakeFiles("QIcon a(\":/images/logo.png\");\nQIcon b(\":/images/gone.png\");\n")
         << QStringList()
-        << QStringList { QStringLiteral("main.cpp:2:10: error: missing 'qrc:/images/gone.png' "
-                                        "(code \":/images/gone.png\")") }
+        << QStringList { QStringLiteral(
+               "main.cpp:2:10: error: missing 'qrc:/images/gone.png' (code \":/images/gone.png\")") }
         << QStringList();
 
     QTest::newRow("a list handed up with PARENT_SCOPE")
@@ -199,9 +197,9 @@ void BuildReadingTest::buildIsReadAsCMakeRunsIt_data()
     QTest::newRow("a folder that the build fetches")
         << FetchedFolder("QIcon a(\":/third_party/icons/a.svg\");\nQIcon b(\":/own.svg\");\n")
         << QStringList() << QStringList()
-        << QStringList { QStringLiteral("app.qrc:1:34: note: 'third_party/icons/a.svg' is not "
-                                        "fetched yet: the build fetches "
-                                        "'third_party/icons'") };
+        << QStringList { QStringLiteral(
+               "app.qrc:1:34: note: 'third_party/icons/a.svg' is not fetched yet: the build fetches "
+               "'third_party/icons'") };
     QTest::newRow("a folder that the build fetches, broken")
         << FetchedFolder("QIcon b(\":/gone.svg\");\n") << QStringList()
         << QStringList { QStringLiteral(
