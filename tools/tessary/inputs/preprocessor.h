@@ -113,6 +113,7 @@ private:
     };
     class Evaluation;
     friend class Evaluation;
+    static constexpr int maxDepth = 16; // of nested includes, and of macros expanded in others
 
     Live Decide(const QString& condition, Why& why) const;
     Macro Lookup(const QString& name) const;
