@@ -119,7 +119,9 @@ const ProjectHeaders::Header* ProjectHeaders::Find(const QString& from, const QS
         }
         it = resolved.insert(key, found);
     }
-    return it->isEmpty() ? nullptr : Read(*it);
+    // A copy: reading the header resolves what it includes, which may grow the table.
+    const QString path = *it;
+    return path.isEmpty() ? nullptr : Read(path);
 }
 
 const ProjectHeaders::Header* ProjectHeaders::Read(const QString& path)
