@@ -88,7 +88,7 @@ bool ParseDefinition(const QString& item, BuildDefinition& definition)
         return false;
     definition.name = match.captured(1);
     definition.value = match.capturedStart(3) >= 0 ? match.captured(3) : QStringLiteral("1");
-    definition.valueKnown = !match.hasCaptured(2) || match.captured(2).isEmpty();
+    definition.valueKnown = match.captured(2).isEmpty();
     return true;
 }
 
@@ -244,7 +244,7 @@ void Preprocessor::Define(const QString& rest, bool sure)
         return;
     Macro macro;
     macro.state = sure ? Macro::State::Defined : Macro::State::Unknown;
-    macro.function = match.hasCaptured(2) && !match.captured(2).isEmpty();
+    macro.function = !match.captured(2).isEmpty();
     macro.body = match.captured(3).trimmed();
     macros.insert(match.captured(1), macro);
 }
