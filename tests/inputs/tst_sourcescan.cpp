@@ -170,6 +170,16 @@ void SourceScanTest::branchesAreDecidedForThePlatformAndMacros_data()
                QStringLiteral("qrc:/old.png@5:4 off: MINOR is 3"),
                QStringLiteral("qrc:/later.png@8:4"), QStringLiteral("qrc:/set.png@11:4"),
                QStringLiteral("qrc:/maybe.png@14:4") };
+    // Macros of four others, twenty deep, and parentheses thousands deep, are given up on.
+    QString deep = QStringLiteral("#define A0 1\n");
+    for (int i = 1; i <= 20; ++i)
+        deep += QStringLiteral("#define A%1 (A%2 + A%2 + A%2 + A%2)\n").arg(i).arg(i - 1);
+    deep += QStringLiteral("#if A20 > 0\nf(\":/a.png\");\n#endif\n#if ")
+        + QString(5000, QLatin1Char('(')) + QLatin1Char('0') + QString(5000, QLatin1Char(')'))
+        + QStringLiteral("\nf(\":/b.png\");\n#endif\n");
+    QTest::newRow("a condition too costly to read is undecided")
+        << deep << QStringLiteral("linux") << QStringList()
+        << QStringList { QStringLiteral("qrc:/a.png@23:4"), QStringLiteral("qrc:/b.png@26:4") };
     QTest::newRow("the file's own definition wins over the platform's")
         << QStringLiteral("#undef Q_OS_LINUX\n#ifdef Q_OS_LINUX\nf(\":/l.png\");\n#endif\n")
         << QStringLiteral("linux") << QStringList()

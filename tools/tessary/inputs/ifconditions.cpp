@@ -84,16 +84,27 @@ QVector<Token> Tokenize(const QString& text)
     }
     return tokens;
 }
+// What one condition may cost, however its text and its macros nest: a macro of four others,
+// each of four more, would be read a great many times.
+struct Budget {
+    QSet<QString> expanding; // the macros being expanded, none of which expands itself again
+    int expansions = 0;
+    int nesting = 0; // of parentheses, operators and macros
+};
+
+constexpr int maxExpansions = 4096;
+constexpr int maxNesting = 256;
+
 } // namespace
 
 // One #if condition, read as the preprocessor reads it, with what decides it.
 class Preprocessor::Evaluation {
 public:
-    Evaluation(const Preprocessor& preprocessor, const QVector<Token>& tokens,
-        QSet<QString>& expanding, int depth)
+    Evaluation(
+        const Preprocessor& preprocessor, const QVector<Token>& tokens, Budget& budget, int depth)
         : preprocessor(preprocessor)
         , tokens(tokens)
-        , expanding(expanding)
+        , budget(budget)
         , depth(depth)
     {
     }
@@ -118,7 +129,7 @@ public:
 private:
     const Preprocessor& preprocessor;
     const QVector<Token>& tokens;
-    QSet<QString>& expanding;
+    Budget& budget;
     const int depth;
     qsizetype at = 0;
 
@@ -160,8 +171,24 @@ private:
         return rank(b.source) > rank(a.source) ? b : a;
     }
 
+    // Counts a level of nesting while it lasts; past the budget, the rest of the text is skipped.
+    struct Nested {
+        explicit Nested(Evaluation& evaluation)
+            : evaluation(evaluation)
+        {
+            if (++evaluation.budget.nesting > maxNesting)
+                evaluation.at = evaluation.tokens.size();
+        }
+        ~Nested() { --evaluation.budget.nesting; }
+        bool Over() const { return evaluation.budget.nesting > maxNesting; }
+        Evaluation& evaluation;
+    };
+
     Value Conditional()
     {
+        const Nested nested(*this);
+        if (nested.Over())
+            return Value();
         const Value condition = Or();
         if (!Take("?"))
             return condition;
@@ -271,6 +298,9 @@ private:
 
     Value Unary()
     {
+        const Nested nested(*this);
+        if (nested.Over())
+            return Value();
         if (Take("!")) {
             Value inner = Unary();
             const Live truth = Truth(inner);
@@ -369,15 +399,16 @@ private:
                 macro.state == Macro::State::Defined ? 1 : 0, Why { Source::Platform, QString() });
         if (macro.state == Macro::State::Undefined)
             return Exact(0, Why { Source::Project, name + QStringLiteral(" is not defined") });
-        if (!macro.valueKnown || expanding.contains(name) || depth >= maxDepth)
+        if (!macro.valueKnown || budget.expanding.contains(name) || depth >= maxDepth
+            || ++budget.expansions > maxExpansions)
             return Value();
         // Its value is what its body is worth, as the code would see it expanded.
         const QVector<Token> body = Tokenize(macro.body);
         if (body.isEmpty())
             return Value();
-        expanding.insert(name);
-        Value value = Evaluation(preprocessor, body, expanding, depth + 1).Run();
-        expanding.remove(name);
+        budget.expanding.insert(name);
+        Value value = Evaluation(preprocessor, body, budget, depth + 1).Run();
+        budget.expanding.remove(name);
         if (value.known && value.why.source != Source::Platform) {
             const QString shown = macro.body.simplified();
             value.why = { Source::Project,
@@ -409,10 +440,11 @@ private:
 
 Preprocessor::Live Preprocessor::Decide(const QString& condition, Why& why) const
 {
-    QSet<QString> expanding;
+    Budget budget;
     const QVector<Token> tokens = Tokenize(condition);
-    const Value value = Evaluation(*this, tokens, expanding, 0).Run();
+    const Value value = Evaluation(*this, tokens, budget, 0).Run();
     why = value.why;
     return Evaluation::Truth(value);
 }
+
 } // namespace Orvanta::Tessary::Tool

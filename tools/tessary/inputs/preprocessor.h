@@ -58,6 +58,7 @@ private:
     QStringList includeFolders;
     QHash<QString, QString> resolved; // folder and name, to the canonical path or ""
     QHash<QString, std::shared_ptr<Header>> headers; // null for one that cannot be read
+    int depth = 0; // of the includes being followed
 };
 
 /** The directives of C++ text, as ProjectHeaders::Header holds them. */

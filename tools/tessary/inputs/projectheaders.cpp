@@ -13,6 +13,7 @@ namespace {
 
 constexpr qint64 maxHeaderBytes = 8 << 20;
 constexpr int maxHeaders = 100000;
+constexpr int maxChain = 64;
 
 } // namespace
 
@@ -155,8 +156,13 @@ const ProjectHeaders::Header* ProjectHeaders::Read(const QString& path)
             continue;
         }
         const QRegularExpressionMatch include = includes.match(line);
-        if (include.hasMatch()) {
+        // A chain of includes too long to follow here may define anything.
+        if (include.hasMatch() && depth >= maxChain) {
+            header->defines = true;
+        } else if (include.hasMatch()) {
+            ++depth;
             const Header* included = Find(path, include.captured(1));
+            --depth;
             header->defines = included && included->defines;
         }
     }
