@@ -132,6 +132,19 @@ Files QmakeDefines(const QByteArray& code)
         { QStringLiteral("splash.png"), "png" }, { QStringLiteral("main.cpp"), code } };
 }
 
+// A header of the project, found through the target's include folders, defines a macro.
+Files HeaderMacros(const QByteArray& code)
+{
+    return { { QStringLiteral("CMakeLists.txt"),
+                 header
+                     + "qt_add_executable(app src/main.cpp app.qrc)\n"
+                       "target_include_directories(app PRIVATE include)\n" },
+        { QStringLiteral("include/features.h"), "#pragma once\n#define WITH_SPLASH\n" },
+        { QStringLiteral("app.qrc"),
+            "<RCC><qresource prefix=\"/\"><file>splash.png</file></qresource></RCC>\n" },
+        { QStringLiteral("splash.png"), "png" }, { QStringLiteral("src/main.cpp"), code } };
+}
+
 const QByteArray definedCode = "#ifdef SHOW_SPLASH\nQIcon s(\":/splash.png\");\n#endif\n"
                                "#if !defined(SHOW_SPLASH) || !defined(WITH_CORE) || LEVEL != 2\n"
                                "QIcon p(\":/plain.png\");\n#endif\n#ifdef CORE_ONLY\n"
@@ -247,6 +260,19 @@ void BuildReadingTest::buildIsReadAsCMakeRunsIt_data()
                              "main.cpp:8:10: error: missing 'qrc:/core.png' (code \":/core.png\")"),
                QStringLiteral(
                    "main.cpp:11:10: error: missing 'qrc:/win.png' (code \":/win.png\")") }
+        << QStringList();
+    QTest::newRow("a project header's macros")
+        << HeaderMacros("#include \"features.h\"\n#ifdef WITH_SPLASH\nQIcon s(\":/splash.png\");\n"
+                        "#else\nQIcon p(\":/plain.png\");\n#endif\n")
+        << QStringList() << QStringList()
+        << QStringList { QStringLiteral("src/main.cpp:5:10: warning: unverified 'qrc:/plain.png' "
+                                        "(code \":/plain.png\"; off: WITH_SPLASH is defined)") };
+    QTest::newRow("a project header's macros, broken")
+        << HeaderMacros("#include \"features.h\"\n#ifdef WITH_SPLASH\nQIcon s(\":/gone.png\");\n"
+                        "#endif\nQIcon t(\":/splash.png\");\n")
+        << QStringList()
+        << QStringList { QStringLiteral(
+               "src/main.cpp:3:10: error: missing 'qrc:/gone.png' (code \":/gone.png\")") }
         << QStringList();
     QTest::newRow("qmake's DEFINES")
         << QmakeDefines("#ifndef SHOW_SPLASH\nQIcon p(\":/plain.png\");\n#else\n"
