@@ -15,7 +15,7 @@ QStringList Describe(const QVector<CodeReference>& references)
                              .arg(reference.line)
                              .arg(reference.column)
                              .arg(reference.loaded ? QStringLiteral(" loaded") : QString())
-            + (reference.conditional ? QStringLiteral(" unsure") : QString()));
+            + (reference.conditional ? QLatin1Char(' ') + reference.off : QString()));
     return described;
 }
 
@@ -32,6 +32,9 @@ private slots:
     void formStyleSheetsNameResources();
     void branchesAreDecidedForTheProjectsQt_data();
     void branchesAreDecidedForTheProjectsQt();
+    void branchesAreDecidedForThePlatformAndMacros_data();
+    void branchesAreDecidedForThePlatformAndMacros();
+    void includedHeadersDefineMacros();
     void patternsAndFoldersBecomeWildcards_data();
     void patternsAndFoldersBecomeWildcards();
     void macrosNameWhatTheyAreGiven();
@@ -48,27 +51,29 @@ void SourceScanTest::branchesAreDecidedForTheProjectsQt_data()
     QTest::newRow("Qt 6 takes the first branch")
         << versioned << 6 << QStringList { QStringLiteral("qrc:/six.png@2:4") };
     // Qt 5 alone does not say whether 5.15 is reached.
+    // What cannot be decided is checked as any code is.
     QTest::newRow("Qt 5 leaves the others undecided")
         << versioned << 5
-        << QStringList { QStringLiteral("qrc:/five.png@4:4 unsure"),
-               QStringLiteral("qrc:/old.png@6:4 unsure") };
+        << QStringList { QStringLiteral("qrc:/five.png@4:4"), QStringLiteral("qrc:/old.png@6:4") };
     QTest::newRow("the tool's own Qt when the project does not say")
         << versioned << 0
         << QStringList { QT_VERSION >= 0x060000 ? QStringLiteral("qrc:/six.png@2:4")
                                                 : QStringLiteral("qrc:/five.png@4:4") };
-    QTest::newRow("a platform is not known, an include guard holds, and 0 never does")
+    QTest::newRow("another platform's branch is off, an include guard holds, and 0 never does")
         << QStringLiteral("#ifndef A_H\n#define A_H\n#ifdef Q_OS_WIN\nf(\":/w.png\");\n#endif\n"
                           "#if 0\nf(\":/no.png\");\n#endif\nf(\":/yes.png\");\n#endif\n")
         << 6
-        << QStringList { QStringLiteral("qrc:/w.png@4:4 unsure"),
+        << QStringList { QStringLiteral("qrc:/w.png@4:4 off on linux"),
                QStringLiteral("qrc:/yes.png@9:4") };
     QTest::newRow("conditions joined, negated and continued")
         << QStringLiteral("#if !(QT_VERSION_MAJOR < 6) && \\\n defined(X)\nf(\":/a.png\");\n"
                           "#elif QT_VERSION_MAJOR == 6 || defined(Y)\nf(\":/b.png\");\n"
                           "#else\nf(\":/c.png\");\n#endif\n")
-        << 6
-        << QStringList { QStringLiteral("qrc:/a.png@3:4 unsure"),
-               QStringLiteral("qrc:/b.png@5:4 unsure") };
+        << 6 << QStringList { QStringLiteral("qrc:/a.png@3:4"), QStringLiteral("qrc:/b.png@5:4") };
+    QTest::newRow("a Qt branch inside another platform's is left out")
+        << QStringLiteral("#ifdef Q_OS_WIN\n#if QT_VERSION < 0x050000\nf(\":/q4.png\");\n#endif\n"
+                          "f(\":/w.png\");\n#endif\n")
+        << 6 << QStringList { QStringLiteral("qrc:/w.png@5:4 off on linux") };
 }
 
 void SourceScanTest::branchesAreDecidedForTheProjectsQt()
@@ -81,6 +86,174 @@ void SourceScanTest::branchesAreDecidedForTheProjectsQt()
     context.qtMajor = qtMajor;
     QCOMPARE(
         Describe(ScanSource(QStringLiteral("/src/a"), text, false, uses, context)), references);
+}
+
+void SourceScanTest::branchesAreDecidedForThePlatformAndMacros_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("platform");
+    // What the build defines: "NAME", "NAME=value", "NAME=?" for a value that only configuring
+    // tells, "?NAME" for one that it may or may not define.
+    QTest::addColumn<QStringList>("defined");
+    QTest::addColumn<QStringList>("references");
+    const QString platforms = QStringLiteral(
+        "#ifdef Q_OS_WIN\nf(\":/w.png\");\n#elif defined(Q_OS_MACOS)\nf(\":/m.png\");\n"
+        "#else\nf(\":/l.png\");\n#endif\n#if defined(_WIN32) || defined(__APPLE__)\n"
+        "f(\":/o.png\");\n#endif\n");
+    QTest::newRow("on linux") << platforms << QStringLiteral("linux") << QStringList()
+                              << QStringList { QStringLiteral("qrc:/w.png@2:4 off on linux"),
+                                     QStringLiteral("qrc:/m.png@4:4 off on linux"),
+                                     QStringLiteral("qrc:/l.png@6:4"),
+                                     QStringLiteral("qrc:/o.png@9:4 off on linux") };
+    QTest::newRow("on windows") << platforms << QStringLiteral("windows") << QStringList()
+                                << QStringList { QStringLiteral("qrc:/w.png@2:4"),
+                                       QStringLiteral("qrc:/m.png@4:4 off on windows"),
+                                       QStringLiteral("qrc:/l.png@6:4 off on windows"),
+                                       QStringLiteral("qrc:/o.png@9:4") };
+    QTest::newRow("on android, which is a linux")
+        << QStringLiteral("#if defined(Q_OS_LINUX) && !defined(Q_OS_ANDROID)\nf(\":/d.png\");\n"
+                          "#endif\n#if defined(ANDROID) && defined(Q_OS_UNIX)\nf(\":/a.png\");\n"
+                          "#endif\n#if _MSC_VER >= 1900\nf(\":/v.png\");\n#endif\n")
+        << QStringLiteral("android") << QStringList()
+        << QStringList { QStringLiteral("qrc:/d.png@2:4 off on android"),
+               QStringLiteral("qrc:/a.png@5:4"), QStringLiteral("qrc:/v.png@8:4 off on android") };
+    QTest::newRow("what the compiler on windows decides is not known")
+        << QStringLiteral("#ifdef _MSC_VER\nf(\":/v.png\");\n#endif\n") << QStringLiteral("windows")
+        << QStringList() << QStringList { QStringLiteral("qrc:/v.png@2:4") };
+    QTest::newRow("a macro that the file defines and undefines")
+        << QStringLiteral("#define SHOW_SPLASH\n#ifdef SHOW_SPLASH\nf(\":/s.png\");\n#endif\n"
+                          "#ifndef SHOW_SPLASH\nf(\":/p.png\");\n#endif\n#undef SHOW_SPLASH\n"
+                          "#if defined SHOW_SPLASH\nf(\":/u.png\");\n#endif\n")
+        << QStringLiteral("linux") << QStringList()
+        << QStringList { QStringLiteral("qrc:/s.png@3:4"),
+               QStringLiteral("qrc:/p.png@6:4 off: SHOW_SPLASH is defined"),
+               QStringLiteral("qrc:/u.png@10:4 off: SHOW_SPLASH is not defined") };
+    // A name may come from a header that is not read: it is not taken for 0.
+    QTest::newRow("a name that nothing seen defines is undecided")
+        << QStringLiteral("#if HAVE_X\nf(\":/x.png\");\n#endif\n#ifndef HAVE_Y\nf(\":/y.png\");\n"
+                          "#else\nf(\":/z.png\");\n#endif\n")
+        << QStringLiteral("linux") << QStringList()
+        << QStringList { QStringLiteral("qrc:/x.png@2:4"), QStringLiteral("qrc:/y.png@5:4"),
+               QStringLiteral("qrc:/z.png@7:4") };
+    QTest::newRow("values, arithmetic and the conditional operator")
+        << QStringLiteral(
+               "#define LEVEL 2\n#define TWICE (LEVEL * 2)\n#if LEVEL > 1 && TWICE == 4\n"
+               "f(\":/two.png\");\n#endif\n#if LEVEL >= 3 ? 1 : 0\nf(\":/three.png\");\n"
+               "#endif\n#if 0x10 == 16 && 010 == 8 && 1'000 == 1000 && 6ULL == 6\n"
+               "f(\":/n.png\");\n#endif\n")
+        << QStringLiteral("linux") << QStringList()
+        << QStringList { QStringLiteral("qrc:/two.png@4:4"),
+               QStringLiteral("qrc:/three.png@7:4 off: LEVEL is 2"),
+               QStringLiteral("qrc:/n.png@10:4") };
+    QTest::newRow("what an undecided branch defines is undecided")
+        << QStringLiteral(
+               "#ifdef MAYBE\n#define A\n#endif\n#ifdef A\nf(\":/a.png\");\n#endif\n"
+               "#ifndef Q_OS_WIN\n#define B 1\n#endif\n#if !B\nf(\":/b.png\");\n#endif\n")
+        << QStringLiteral("linux") << QStringList()
+        << QStringList { QStringLiteral("qrc:/a.png@5:4"),
+               QStringLiteral("qrc:/b.png@11:4 off: B is 1") };
+    QTest::newRow("after an undecided branch, one that holds is undecided too")
+        << QStringLiteral("#ifdef MAYBE\nf(\":/u.png\");\n#elif defined(Q_OS_LINUX)\n"
+                          "f(\":/l.png\");\n#else\nf(\":/e.png\");\n#endif\n")
+        << QStringLiteral("linux") << QStringList()
+        << QStringList { QStringLiteral("qrc:/u.png@2:4"), QStringLiteral("qrc:/l.png@4:4"),
+               QStringLiteral("qrc:/e.png@6:4 off on linux") };
+    QTest::newRow("what the build defines")
+        << QStringLiteral("#ifndef FEATURE_X\nf(\":/nox.png\");\n#endif\n#if MINOR < 3\n"
+                          "f(\":/old.png\");\n#endif\n#if LATER > 1\nf(\":/later.png\");\n"
+                          "#endif\n#ifdef LATER\nf(\":/set.png\");\n#endif\n#ifndef MAYBE\n"
+                          "f(\":/maybe.png\");\n#endif\n")
+        << QStringLiteral("linux")
+        << QStringList { QStringLiteral("FEATURE_X"), QStringLiteral("MINOR=3"),
+               QStringLiteral("LATER=?"), QStringLiteral("?MAYBE") }
+        << QStringList { QStringLiteral("qrc:/nox.png@2:4 off: FEATURE_X is defined"),
+               QStringLiteral("qrc:/old.png@5:4 off: MINOR is 3"),
+               QStringLiteral("qrc:/later.png@8:4"), QStringLiteral("qrc:/set.png@11:4"),
+               QStringLiteral("qrc:/maybe.png@14:4") };
+    // Macros of four others, twenty deep, and parentheses thousands deep, are given up on.
+    QString deep = QStringLiteral("#define A0 1\n");
+    for (int i = 1; i <= 20; ++i)
+        deep += QStringLiteral("#define A%1 (A%2 + A%2 + A%2 + A%2)\n").arg(i).arg(i - 1);
+    deep += QStringLiteral("#if A20 > 0\nf(\":/a.png\");\n#endif\n#if ")
+        + QString(5000, QLatin1Char('(')) + QLatin1Char('0') + QString(5000, QLatin1Char(')'))
+        + QStringLiteral("\nf(\":/b.png\");\n#endif\n");
+    QTest::newRow("a condition too costly to read is undecided")
+        << deep << QStringLiteral("linux") << QStringList()
+        << QStringList { QStringLiteral("qrc:/a.png@23:4"), QStringLiteral("qrc:/b.png@26:4") };
+    QTest::newRow("the file's own definition wins over the platform's")
+        << QStringLiteral("#undef Q_OS_LINUX\n#ifdef Q_OS_LINUX\nf(\":/l.png\");\n#endif\n")
+        << QStringLiteral("linux") << QStringList()
+        << QStringList { QStringLiteral("qrc:/l.png@3:4 off: Q_OS_LINUX is not defined") };
+}
+
+void SourceScanTest::branchesAreDecidedForThePlatformAndMacros()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, platform);
+    QFETCH(QStringList, defined);
+    QFETCH(QStringList, references);
+    ScanContext context;
+    context.qtMajor = 6;
+    QVERIFY(platform == QLatin1String("linux") || platform == QLatin1String("windows")
+        || platform == QLatin1String("android"));
+    context.platform = platform == QLatin1String("windows") ? Platform::Windows
+        : platform == QLatin1String("android")              ? Platform::Android
+                                                            : Platform::Linux;
+    for (QString item : std::as_const(defined)) {
+        BuildDefinition definition;
+        definition.sure = !item.startsWith(QLatin1Char('?'));
+        if (!definition.sure)
+            item.remove(0, 1);
+        QVERIFY(ParseDefinition(item, definition));
+        if (definition.value == QLatin1String("?"))
+            definition.valueKnown = false;
+        context.defined.append(definition);
+    }
+    SourceUses uses;
+    QCOMPARE(
+        Describe(ScanSource(QStringLiteral("/src/a.cpp"), text, false, uses, context)), references);
+}
+
+// A header that the source includes by a quoted name defines macros for it: found beside the
+// source, beside the header that includes it, or in an include folder, and read once.
+void SourceScanTest::includedHeadersDefineMacros()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const auto write = [&](const QString& path, const QByteArray& bytes) {
+        QVERIFY(QDir(dir.path()).mkpath(QFileInfo(dir.filePath(path)).path()));
+        QFile file(dir.filePath(path));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    };
+    write(QStringLiteral("app/src/config.h"),
+        "#ifndef CONFIG_H\n#define CONFIG_H\n/* #define COMMENTED */\n#define USE_SPLASH\n"
+        "#include \"inner/more.h\"\n#endif\n");
+    write(QStringLiteral("app/src/inner/more.h"), "#pragma once\n#define MORE 3\n");
+    write(QStringLiteral("app/include/paths.h"), "#define FROM_PATH\n");
+    write(QStringLiteral("outside/out.h"), "#define OUTSIDE\n");
+    const QString root = QFileInfo(dir.filePath(QStringLiteral("app"))).canonicalFilePath();
+    const QString source = root + QStringLiteral("/src/main.cpp");
+    const QString text = QStringLiteral(
+        "#include \"config.h\"\n#include \"paths.h\"\n#include \"../../outside/out.h\"\n"
+        "#ifndef USE_SPLASH\nf(\":/plain.png\");\n#endif\n#if MORE == 3 && defined(FROM_PATH)\n"
+        "f(\":/more.png\");\n#endif\n#ifdef COMMENTED\nf(\":/c.png\");\n#endif\n"
+        "#ifndef OUTSIDE\nf(\":/o.png\");\n#endif\n");
+    const QStringList expected { QStringLiteral("qrc:/plain.png@5:4 off: USE_SPLASH is defined"),
+        QStringLiteral("qrc:/more.png@8:4"), QStringLiteral("qrc:/c.png@11:4"),
+        QStringLiteral("qrc:/o.png@14:4") };
+    ScanContext context;
+    context.headers = std::make_shared<ProjectHeaders>(
+        QStringList { root }, QStringList { root + QStringLiteral("/include") });
+    SourceUses uses;
+    QCOMPARE(Describe(ScanSource(source, text, false, uses, context)), expected);
+    // Read once for the run: a second source sees what the first read.
+    QVERIFY(QFile::remove(dir.filePath(QStringLiteral("app/src/config.h"))));
+    QCOMPARE(Describe(ScanSource(source, text, false, uses, context)), expected);
+    // Without a place to read them, no header is read.
+    QCOMPARE(Describe(ScanSource(source, text, false, uses, ScanContext())),
+        (QStringList { QStringLiteral("qrc:/plain.png@5:4"), QStringLiteral("qrc:/more.png@8:4"),
+            QStringLiteral("qrc:/c.png@11:4"), QStringLiteral("qrc:/o.png@14:4") }));
 }
 
 // A macro that one file defines makes a resource name of what another hands it.

@@ -104,6 +104,53 @@ Files NoBundle(const QByteArray& code)
         { QStringLiteral("main.cpp"), code } };
 }
 
+// The build's definitions reach the code's #if: the target's own, those that a library it links
+// exports, and its folder's.
+Files CompileDefinitions(const QByteArray& code)
+{
+    return { { QStringLiteral("CMakeLists.txt"),
+                 header
+                     + "add_compile_definitions(LEVEL=2)\nadd_library(core STATIC core.cpp)\n"
+                       "target_compile_definitions(core INTERFACE WITH_CORE PRIVATE CORE_ONLY)\n"
+                       "qt_add_executable(app main.cpp app.qrc)\n"
+                       "target_compile_definitions(app PRIVATE SHOW_SPLASH)\n"
+                       "target_link_libraries(app PRIVATE core)\n" },
+        { QStringLiteral("app.qrc"),
+            "<RCC><qresource prefix=\"/\"><file>splash.png</file></qresource></RCC>\n" },
+        { QStringLiteral("splash.png"), "png" },
+        { QStringLiteral("core.cpp"), "int core() { return 0; }\n" },
+        { QStringLiteral("main.cpp"), code } };
+}
+
+Files QmakeDefines(const QByteArray& code)
+{
+    return { { QStringLiteral("app.pro"),
+                 "QT += widgets\nSOURCES += main.cpp\nRESOURCES += app.qrc\n"
+                 "DEFINES += SHOW_SPLASH\nwin32: DEFINES += ON_WINDOWS\n" },
+        { QStringLiteral("app.qrc"),
+            "<RCC><qresource prefix=\"/\"><file>splash.png</file></qresource></RCC>\n" },
+        { QStringLiteral("splash.png"), "png" }, { QStringLiteral("main.cpp"), code } };
+}
+
+// A header of the project, found through the target's include folders, defines a macro.
+Files HeaderMacros(const QByteArray& code)
+{
+    return { { QStringLiteral("CMakeLists.txt"),
+                 header
+                     + "qt_add_executable(app src/main.cpp app.qrc)\n"
+                       "target_include_directories(app PRIVATE include)\n" },
+        { QStringLiteral("include/features.h"), "#pragma once\n#define WITH_SPLASH\n" },
+        { QStringLiteral("app.qrc"),
+            "<RCC><qresource prefix=\"/\"><file>splash.png</file></qresource></RCC>\n" },
+        { QStringLiteral("splash.png"), "png" }, { QStringLiteral("src/main.cpp"), code } };
+}
+
+const QByteArray definedCode = "#ifdef SHOW_SPLASH\nQIcon s(\":/splash.png\");\n#endif\n"
+                               "#if !defined(SHOW_SPLASH) || !defined(WITH_CORE) || LEVEL != 2\n"
+                               "QIcon p(\":/plain.png\");\n#endif\n#ifdef CORE_ONLY\n"
+                               "QIcon c(\":/core.png\");\n#endif\n#ifdef Q_OS_WIN\n"
+                               "QIcon w(\":/win.png\");\n#endif\n";
+
 } // namespace
 
 class BuildReadingTest : public QObject {
@@ -187,6 +234,64 @@ void BuildReadingTest::buildIsReadAsCMakeRunsIt_data()
         << QStringList { QStringLiteral(
                "gui/cursor.cpp:1:10: error: missing 'qrc:/icons/cursor.svg' (code "
                "\":/icons/cursor.svg\")") }
+        << QStringList();
+
+    // CORE_ONLY is the library's own: the application's code may or may not see it, so what it
+    // names there is checked.
+    QTest::newRow("the build's definitions")
+        << CompileDefinitions(definedCode) << QStringList()
+        << QStringList { QStringLiteral(
+               "main.cpp:8:10: error: missing 'qrc:/core.png' (code \":/core.png\")") }
+        << QStringList { QStringLiteral("main.cpp:5:10: warning: unverified 'qrc:/plain.png' (code "
+                                        "\":/plain.png\"; off: SHOW_SPLASH is defined)"),
+               QStringLiteral("main.cpp:11:10: warning: unverified 'qrc:/win.png' (code "
+                              "\":/win.png\"; off on linux)") };
+    QTest::newRow("the build's definitions, broken")
+        << CompileDefinitions(
+               "#ifdef SHOW_SPLASH\nQIcon s(\":/gone.png\");\n#endif\nQIcon t(\":/splash.png\");\n")
+        << QStringList()
+        << QStringList { QStringLiteral(
+               "main.cpp:2:10: error: missing 'qrc:/gone.png' (code \":/gone.png\")") }
+        << QStringList();
+    QTest::newRow("the build's definitions, on windows")
+        << CompileDefinitions(definedCode)
+        << QStringList { QStringLiteral("--platform"), QStringLiteral("windows") }
+        << QStringList { QStringLiteral(
+                             "main.cpp:8:10: error: missing 'qrc:/core.png' (code \":/core.png\")"),
+               QStringLiteral(
+                   "main.cpp:11:10: error: missing 'qrc:/win.png' (code \":/win.png\")") }
+        << QStringList();
+    QTest::newRow("a project header's macros")
+        << HeaderMacros("#include \"features.h\"\n#ifdef WITH_SPLASH\nQIcon s(\":/splash.png\");\n"
+                        "#else\nQIcon p(\":/plain.png\");\n#endif\n")
+        << QStringList() << QStringList()
+        << QStringList { QStringLiteral("src/main.cpp:5:10: warning: unverified 'qrc:/plain.png' "
+                                        "(code \":/plain.png\"; off: WITH_SPLASH is defined)") };
+    QTest::newRow("a project header's macros, broken")
+        << HeaderMacros("#include \"features.h\"\n#ifdef WITH_SPLASH\nQIcon s(\":/gone.png\");\n"
+                        "#endif\nQIcon t(\":/splash.png\");\n")
+        << QStringList()
+        << QStringList { QStringLiteral(
+               "src/main.cpp:3:10: error: missing 'qrc:/gone.png' (code \":/gone.png\")") }
+        << QStringList();
+    QTest::newRow("qmake's DEFINES")
+        << QmakeDefines("#ifndef SHOW_SPLASH\nQIcon p(\":/plain.png\");\n#else\n"
+                        "QIcon s(\":/splash.png\");\n#endif\n")
+        << QStringList() << QStringList()
+        << QStringList { QStringLiteral("main.cpp:2:10: warning: unverified 'qrc:/plain.png' (code "
+                                        "\":/plain.png\"; off: SHOW_SPLASH is defined)") };
+    QTest::newRow("qmake's DEFINES, on windows")
+        << QmakeDefines("QIcon s(\":/splash.png\");\n#ifndef ON_WINDOWS\n"
+                        "QIcon u(\":/unix.png\");\n#endif\n")
+        << QStringList { QStringLiteral("--platform"), QStringLiteral("windows") } << QStringList()
+        << QStringList { QStringLiteral("main.cpp:3:10: warning: unverified 'qrc:/unix.png' (code "
+                                        "\":/unix.png\"; off: ON_WINDOWS is defined)") };
+    QTest::newRow("qmake's DEFINES, broken")
+        << QmakeDefines("#ifdef SHOW_SPLASH\nQIcon s(\":/gone.png\");\n#endif\n"
+                        "QIcon t(\":/splash.png\");\n")
+        << QStringList()
+        << QStringList { QStringLiteral(
+               "main.cpp:2:10: error: missing 'qrc:/gone.png' (code \":/gone.png\")") }
         << QStringList();
 
     QTest::newRow("a target with no bundle")

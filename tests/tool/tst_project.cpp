@@ -119,7 +119,8 @@ void ProjectToolTest::projectGivesBundleRootsAndWhatCodeUses_data()
                QStringLiteral("spellings/main.cpp:27:32: error: missing 'qrc:/img/gone.png' "
                               "(code \":/img/gone.png\")"),
                QStringLiteral("spellings/main.cpp:25:35: warning: unverified "
-                              "'qrc:/img/windows.png' (code \":/img/windows.png\")"),
+                              "'qrc:/img/windows.png' (code \":/img/windows.png\"; "
+                              "off on linux)"),
            };
     // Qt reads these by itself: the Quick Controls configuration, qt.conf, an icon theme, and the
     // translations that QTranslator picks from a folder. An import path that holds nothing is

@@ -52,8 +52,10 @@ void AddCodeReferences(Graph& graph, const ProjectFindings& findings,
             edge.outcome = Outcome::External;
         else if (!bundled.contains(file) && !folders.contains(file)
             && !withoutSuffix.contains(file))
-            // What an #if branch that may not be compiled names may never be asked for.
+            // What an #if branch that is off for this build names is another build's to judge.
             edge.outcome = reference.conditional ? Outcome::Unverified : Outcome::Missing;
+        if (edge.outcome == Outcome::Unverified)
+            edge.off = reference.off;
         source.edges.append(edge);
         QSet<QString>& listed = named[*at];
         if (!listed.contains(reference.url)) {

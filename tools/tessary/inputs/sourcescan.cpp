@@ -144,8 +144,8 @@ QVector<SheetUrl> StyleSheetUrls(const QString& sheet)
 // Reads the string literals of C++ or Python text, with what precedes each in its statement.
 class SourceScanner {
 public:
-    SourceScanner(
-        const QString& file, const QString& text, bool python, SourceUses& uses, int qtMajor)
+    SourceScanner(const QString& file, const QString& text, bool python, SourceUses& uses,
+        const ScanContext& context)
         : file(file)
         , text(text)
         , python(python)
@@ -153,8 +153,9 @@ public:
         , typeNames(uses.typeNames)
         , importPaths(uses.importPaths)
         , registeredPrefixes(uses.registeredPrefixes)
-        , qtMajor(qtMajor)
         , translates(text.contains(QLatin1String("QTranslator")))
+        , preprocessor(file, context.qtMajor, context.platform, context.defined,
+              python ? nullptr : context.headers.get())
     {
     }
 
@@ -167,7 +168,7 @@ private:
     void EndStatement();
     bool JoinedOnto() const;
     void Literal(const QString& content, int line, int column);
-    void StyleSheet(const QString& content, int line, int column, bool conditional);
+    void StyleSheet(const QString& content, int line, int column, const QString& off);
 
     const QString& file;
     const QString& text;
@@ -186,21 +187,20 @@ private:
     QVector<TypeName>& typeNames;
     QStringList& importPaths;
     QStringList& registeredPrefixes;
-    const int qtMajor;
     const bool translates; // the text loads translations, so a folder it loads from holds them
 
-    // The #if blocks that the text is in: whether the branch it is in is compiled.
-    enum class Live { Yes, No, Unknown };
-    struct Block {
-        Live branch = Live::Yes;
-        bool anyYes = false; // the condition of an earlier branch holds for sure
-        bool anyUnknown = false; // or may be
-    };
-    QVector<Block> blocks;
-    Live Compiled() const;
+    // Whether the code read is compiled, and if not whether another build compiles it.
+    Preprocessor preprocessor;
+    using Live = Preprocessor::Live;
+    bool Dropped() const
+    {
+        return preprocessor.Compiled() == Live::No && preprocessor.Off().isEmpty();
+    }
+    QString Off() const
+    {
+        return preprocessor.Compiled() == Live::No ? preprocessor.Off() : QString();
+    }
     void Directive();
-    Live Decide(QString condition) const;
-    Live Compare(const QString& left, const QString& op, const QString& right) const;
 
     // Variables that hold a folder of resources, and whose later joins are looked for.
     struct FolderVariable {
@@ -212,125 +212,6 @@ private:
     void Folder(const QString& content);
     void FolderVariablesJoined();
 };
-
-SourceScanner::Live SourceScanner::Compiled() const
-{
-    Live live = Live::Yes;
-    for (const Block& block : blocks) {
-        if (block.branch == Live::No)
-            return Live::No;
-        if (block.branch == Live::Unknown)
-            live = Live::Unknown;
-    }
-    return live;
-}
-
-// A QT_VERSION comparison, decided for the project's Qt when the whole of its versions agree.
-SourceScanner::Live SourceScanner::Compare(
-    const QString& left, const QString& op, const QString& right) const
-{
-    static const QRegularExpression check(QStringLiteral(
-        "^QT_VERSION_CHECK\\s*\\(\\s*([0-9]+)\\s*,\\s*([0-9]+)\\s*,\\s*([0-9]+)\\s*\\)$"));
-    qint64 value = 0;
-    const QRegularExpressionMatch match = check.match(right);
-    bool number = true;
-    if (match.hasMatch())
-        value = (match.captured(1).toLongLong() << 16) | (match.captured(2).toLongLong() << 8)
-            | match.captured(3).toLongLong();
-    else
-        value = right.toLongLong(&number, 0);
-    if (!number)
-        return Live::Unknown;
-    qint64 low = 0;
-    qint64 high = 0;
-    if (left == QLatin1String("QT_VERSION")) {
-        low = qtMajor > 0 ? qint64(qtMajor) << 16 : QT_VERSION;
-        high = qtMajor > 0 ? low | 0xFFFF : QT_VERSION;
-    } else if (left == QLatin1String("QT_VERSION_MAJOR")) {
-        low = high = qtMajor > 0 ? qtMajor : QT_VERSION_MAJOR;
-    } else if (left == QLatin1String("QT_VERSION_MINOR") && qtMajor == 0) {
-        low = high = QT_VERSION_MINOR;
-    } else {
-        return Live::Unknown;
-    }
-    const auto holds = [&](qint64 version) {
-        if (op == QLatin1String(">="))
-            return version >= value;
-        if (op == QLatin1String("<="))
-            return version <= value;
-        if (op == QLatin1String(">"))
-            return version > value;
-        if (op == QLatin1String("<"))
-            return version < value;
-        if (op == QLatin1String("=="))
-            return version == value;
-        return version != value;
-    };
-    if (op == QLatin1String("==") || op == QLatin1String("!=")) {
-        if (value < low || value > high)
-            return op == QLatin1String("==") ? Live::No : Live::Yes;
-        if (low != high)
-            return Live::Unknown;
-    }
-    const bool first = holds(low);
-    return first == holds(high) ? (first ? Live::Yes : Live::No) : Live::Unknown;
-}
-
-// Decides what it can: 0 and 1, QT_VERSION comparisons, and "&&", "||" and "!" of those.
-SourceScanner::Live SourceScanner::Decide(QString condition) const
-{
-    condition = condition.trimmed();
-    // A condition this long is generated, and splitting it could go very deep.
-    if (condition.size() > 1024)
-        return Live::Unknown;
-    while (condition.startsWith(QLatin1Char('(')) && condition.endsWith(QLatin1Char(')'))) {
-        int depth = 0;
-        bool whole = true;
-        for (qsizetype i = 0; i + 1 < condition.size(); ++i) {
-            if (condition.at(i) == QLatin1Char('('))
-                ++depth;
-            else if (condition.at(i) == QLatin1Char(')') && --depth == 0)
-                whole = false;
-        }
-        if (!whole)
-            break;
-        condition = condition.mid(1, condition.size() - 2).trimmed();
-    }
-    for (const QLatin1String op : { QLatin1String("||"), QLatin1String("&&") }) {
-        int depth = 0;
-        for (qsizetype i = 0; i + 1 < condition.size(); ++i) {
-            const QChar c = condition.at(i);
-            if (c == QLatin1Char('('))
-                ++depth;
-            else if (c == QLatin1Char(')'))
-                --depth;
-            else if (depth == 0 && QStringView(condition).mid(i, 2) == op) {
-                const Live left = Decide(condition.left(i));
-                const Live right = Decide(condition.mid(i + 2));
-                const Live deciding = op == QLatin1String("||") ? Live::Yes : Live::No;
-                if (left == deciding || right == deciding)
-                    return deciding;
-                if (left == Live::Unknown || right == Live::Unknown)
-                    return Live::Unknown;
-                return left;
-            }
-        }
-    }
-    if (condition.startsWith(QLatin1Char('!')) && !condition.startsWith(QLatin1String("!="))) {
-        const Live inner = Decide(condition.mid(1));
-        return inner == Live::Unknown ? inner : inner == Live::Yes ? Live::No : Live::Yes;
-    }
-    if (condition == QLatin1String("0"))
-        return Live::No;
-    if (condition == QLatin1String("1"))
-        return Live::Yes;
-    static const QRegularExpression comparison(
-        QStringLiteral("^(QT_VERSION(?:_MAJOR|_MINOR)?)\\s*(>=|<=|==|!=|<|>)\\s*(.+)$"));
-    const QRegularExpressionMatch match = comparison.match(condition);
-    if (match.hasMatch())
-        return Compare(match.captured(1), match.captured(2), match.captured(3).trimmed());
-    return Live::Unknown;
-}
 
 // Reads the directive at the '#' that begins a line, to its end, continuations and all.
 void SourceScanner::Directive()
@@ -355,52 +236,7 @@ void SourceScanner::Directive()
         line += text.at(at);
         Advance(1);
     }
-    static const QRegularExpression directive(
-        QStringLiteral("^#\\s*(if|ifdef|ifndef|elif|else|endif)\\b(.*)$"));
-    const QRegularExpressionMatch match = directive.match(line.trimmed());
-    if (!match.hasMatch())
-        return;
-    const QString name = match.captured(1);
-    const QString condition = match.captured(2).trimmed();
-    if (name == QLatin1String("endif")) {
-        if (!blocks.isEmpty())
-            blocks.removeLast();
-        return;
-    }
-    if (name == QLatin1String("if") || name == QLatin1String("ifdef")
-        || name == QLatin1String("ifndef")) {
-        Block block;
-        if (name == QLatin1String("if")) {
-            block.branch = Decide(condition);
-        } else {
-            // An include guard, "#ifndef X" with "#define X" next, always holds the first time.
-            static const QRegularExpression define(QStringLiteral("^\\s*#\\s*define\\s+(\\w+)"));
-            const QRegularExpressionMatch next
-                = define.match(QStringView(text).mid(at, 512).toString());
-            block.branch = name == QLatin1String("ifndef") && next.hasMatch()
-                    && next.captured(1) == condition
-                ? Live::Yes
-                : Live::Unknown;
-        }
-        block.anyYes = block.branch == Live::Yes;
-        block.anyUnknown = block.branch == Live::Unknown;
-        if (blocks.size() < 256)
-            blocks.append(block);
-        return;
-    }
-    if (blocks.isEmpty())
-        return;
-    Block& block = blocks.last();
-    const Live holds = name == QLatin1String("else") ? Live::Yes : Decide(condition);
-    Live branch = holds;
-    if (block.anyYes)
-        branch = Live::No;
-    else if (block.anyUnknown && branch == Live::Yes)
-        branch = Live::Unknown;
-    block.branch = branch;
-    // A condition that holds ends the block here, whether or not an earlier one did.
-    block.anyYes = block.anyYes || holds == Live::Yes;
-    block.anyUnknown = block.anyUnknown || branch == Live::Unknown;
+    preprocessor.Directive(line, QStringView(text).mid(at));
 }
 
 // A folder of resources, as code names it before it lists or joins names onto it.
@@ -520,9 +356,9 @@ bool SourceScanner::JoinedOnto() const
 
 void SourceScanner::Literal(const QString& content, int literalLine, int literalColumn)
 {
-    const Live compiled = Compiled();
-    if (compiled == Live::No)
+    if (Dropped())
         return;
+    const QString off = Off();
     literals.append(content);
     // A name with %1 or %s in it is completed by arg() or asprintf(), whether the call follows
     // or comes later.
@@ -558,7 +394,7 @@ void SourceScanner::Literal(const QString& content, int literalLine, int literal
     if (url.isEmpty() || content.endsWith(slash) || lists.match(statement).hasMatch())
         Folder(content);
     if (url.isEmpty()) {
-        StyleSheet(content, literalLine, literalColumn, compiled == Live::Unknown);
+        StyleSheet(content, literalLine, literalColumn, off);
         return;
     }
     // A folder of modules or plugins that the engine searches, which need not exist: what is
@@ -576,12 +412,12 @@ void SourceScanner::Literal(const QString& content, int literalLine, int literal
         "\\b(load|setSource|loadUrl)\\s*\\(|\\b(QQmlComponent|QQuickView|QQuickWidget)\\b"));
     const bool loaded = url.endsWith(QLatin1String(".qml")) && loads.match(statement).hasMatch();
     references.append({ url, content, QStringLiteral("code"), file, literalLine, literalColumn,
-        loaded, compiled == Live::Unknown });
+        loaded, !off.isEmpty(), off });
 }
 
 // The resources of a style sheet written in the literal, each located where the text writes it.
 void SourceScanner::StyleSheet(
-    const QString& content, int literalLine, int literalColumn, bool conditional)
+    const QString& content, int literalLine, int literalColumn, const QString& off)
 {
     for (const SheetUrl& sheetUrl : StyleSheetUrls(content)) {
         // "url(:/icons/%1.png)", or "url(:/icons/" + theme + "/check.png)" that code completes.
@@ -605,7 +441,7 @@ void SourceScanner::StyleSheet(
         const int urlColumn = lines == 0 ? literalColumn + int(raw - literalStart)
                                          : int(raw - text.lastIndexOf(QLatin1Char('\n'), raw - 1));
         references.append({ url, sheetUrl.value, QStringLiteral("code"), file, urlLine, urlColumn,
-            false, conditional });
+            false, !off.isEmpty(), off });
     }
 }
 
@@ -759,11 +595,11 @@ QVector<CodeReference> SourceScanner::Run()
                 = ReadLiteral(c, triple, python && rawPrefix, rawString ? &delimiter : nullptr);
             if (!JoinedOnto()) {
                 Literal(content, literalLine, literalColumn);
-            } else if (Compiled() != Live::No) {
+            } else if (!Dropped()) {
                 const QString glob = PrefixGlob(content);
                 if (!glob.isEmpty())
                     usedGlobs.append(glob);
-                StyleSheet(content, literalLine, literalColumn, Compiled() == Live::Unknown);
+                StyleSheet(content, literalLine, literalColumn, Off());
             }
             statement += QStringLiteral("\"\"");
             continue;
@@ -808,7 +644,8 @@ QVector<CodeReference> ScanSource(
     const QString& file, const QString& text, bool python, QStringList& usedGlobs)
 {
     SourceUses uses;
-    QVector<CodeReference> references = SourceScanner(file, text, python, uses, 0).Run();
+    QVector<CodeReference> references
+        = SourceScanner(file, text, python, uses, ScanContext()).Run();
     usedGlobs += uses.usedGlobs;
     return references;
 }
@@ -853,8 +690,7 @@ QVector<NamingMacro> NamingMacrosOf(const QString& text)
 QVector<CodeReference> ScanSource(const QString& file, const QString& text, bool python,
     SourceUses& uses, const ScanContext& context)
 {
-    QVector<CodeReference> references
-        = SourceScanner(file, text, python, uses, context.qtMajor).Run();
+    QVector<CodeReference> references = SourceScanner(file, text, python, uses, context).Run();
     // A use of a naming macro, such as EXAMPLE_MAIN(views/views), names what the macro makes.
     for (const NamingMacro& macro : context.macros) {
         if (python || !text.contains(macro.name))

@@ -4,6 +4,8 @@
 // The resources that C++, Python and Designer sources name in their text. Which sources a project
 // has, and how big a one is still read, is inputs/project.h's.
 
+#include "inputs/preprocessor.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -20,8 +22,10 @@ struct CodeReference {
     int line = 0;
     int column = 0;
     bool loaded = false; ///< handed to a QML engine or view as the document to load
-    /** Made in an #if branch that the tool cannot decide, so it may never be compiled. */
+    /** Made in an #if branch that is off for the build read, so that only another platform or
+     * configuration may compile it. */
     bool conditional = false;
+    QString off {}; ///< why, as its finding says it: "off on linux", "off: SHOW_SPLASH is defined"
 };
 
 /** Two string literals of one call that may name a QML module and one of its types. */
@@ -71,11 +75,16 @@ QVector<NamingMacro> NamingMacrosOf(const QString& text);
 struct ScanContext {
     int qtMajor = 0; ///< the Qt that #if branches are decided for; 0 for the tool's own
     QVector<NamingMacro> macros; ///< of every source of the project, for their uses here
+    Platform platform = Platform::Linux; ///< whose macros, Q_OS_WIN and _WIN32..., #if reads
+    QVector<BuildDefinition> defined; ///< what the build defines for the source scanned
+    /** Where the headers that a source includes by a quoted name are read; none when null. */
+    std::shared_ptr<ProjectHeaders> headers;
 };
 
 /**
- * The same, adding to @p uses all that the text names besides whole resources. #if branches on
- * QT_VERSION are decided for @p context's Qt; what a branch decided against names is left out.
+ * The same, adding to @p uses all that the text names besides whole resources. #if branches are
+ * decided for @p context's Qt, platform and macros: what a branch for another Qt, or #if 0, names
+ * is left out; what a branch that is off for this build names is conditional.
  * A use of one of its macros names what the macro makes of its argument.
  */
 QVector<CodeReference> ScanSource(const QString& file, const QString& text, bool python,

@@ -60,7 +60,9 @@ QString Message(const Edge& edge)
                 edge.kind);
     default:
         return QStringLiteral("%1 '%2' (%3)")
-            .arg(OutcomeName(edge.outcome), ShownPath(edge.target), Written(edge));
+            .arg(OutcomeName(edge.outcome), ShownPath(edge.target),
+                edge.off.isEmpty() ? Written(edge)
+                                   : Written(edge) + QStringLiteral("; ") + edge.off);
     }
 }
 

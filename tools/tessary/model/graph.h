@@ -38,6 +38,7 @@ struct Edge {
     QString target; // the resource it names, or for a computed one its pattern
     Outcome outcome = Outcome::Found;
     QStringList matches; // for a computed one: the bundled resources that its pattern matches
+    QString off {}; // for code that this build does not compile, why: "off on linux"
 };
 
 /** One stored resource and what its text refers to. */

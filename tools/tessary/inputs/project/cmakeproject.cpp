@@ -149,6 +149,7 @@ void Discovery::RunCMake(const QString& top, QStringList& run, QSet<QString>& ra
     AddTargetHandlers(evaluator);
     AddQtHandlers(evaluator);
     AddEcmHandlers(evaluator);
+    AddCompileHandlers(evaluator);
     evaluator.RunProject(top);
     running = nullptr;
     for (const QString& file : evaluator.FilesRun()) {

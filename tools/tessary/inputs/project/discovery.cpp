@@ -165,11 +165,26 @@ void Discovery::ReadSources()
     }
     context.macros = macros;
     context.qtMajor = qtMajor;
+    context.platform = profile.platform;
+    context.headers
+        = std::make_shared<ProjectHeaders>(findings.insideRoots, compiled.includeFolders);
+    // A source has the definitions of the targets whose sources list it.
+    QHash<QString, QVector<int>> compiledBy;
+    if (!compiled.byTarget.isEmpty() || !compiled.folders.isEmpty()) {
+        for (int i = 0; i < made.size(); ++i) {
+            for (const QString& file : sourcesOf.value(made.at(i).key))
+                compiledBy[CanonicalOf(file)].append(i);
+        }
+    }
     for (const Source& source : std::as_const(sources)) {
-        if (source.kind == Source::Form)
+        if (source.kind == Source::Form) {
             ReadForm(source.file);
-        else
-            ReadSource(source.file, source.kind == Source::Python);
+            continue;
+        }
+        const QVector<int> targets
+            = compiledBy.isEmpty() ? QVector<int>() : compiledBy.value(CanonicalOf(source.file));
+        context.defined = targets.isEmpty() ? QVector<BuildDefinition>() : DefinitionsOf(targets);
+        ReadSource(source.file, source.kind == Source::Python);
     }
 }
 

@@ -234,6 +234,31 @@ public:
     QSet<QString> unrunFolders; // of the CMakeLists.txt files that no top reaches
     QString NearestScriptFolder(const QString& file) const;
 
+    // What the build compiles each target's code with, for the #if branches of its code.
+    struct Given {
+        BuildDefinition definition;
+        bool own = true; // PRIVATE or PUBLIC
+        bool exported = false; // PUBLIC or INTERFACE: for what links the target too
+    };
+    struct FolderGiven {
+        QString folder;
+        QVector<BuildDefinition> definitions;
+        QSet<QString> before; // the targets already made, which a folder below does not get
+    };
+    struct Compiled {
+        QHash<QString, QVector<Given>> byTarget; // by key
+        QVector<FolderGiven> folders;
+        QStringList includeFolders; // absolute
+    } compiled;
+    void AddCompileHandlers(CMake::Evaluator& evaluator);
+    void TargetDefinitions(CMake::Evaluator& evaluator, const CMake::Call& call);
+    void FolderDefinitions(CMake::Evaluator& evaluator, const CMake::Call& call);
+    void IncludeFolders(CMake::Evaluator& evaluator, const CMake::Call& call);
+    void QmakeCompiled(const QString& key, const QStringList& defines,
+        const QStringList& includePath, const QString& folder);
+    /** What the targets at @p targets of made all define, sure or not. */
+    QVector<BuildDefinition> DefinitionsOf(const QVector<int>& targets) const;
+
     void ReadQmake(const QString& file, int depth);
     void ReadSource(const QString& file, bool python);
     void ReadForm(const QString& file);

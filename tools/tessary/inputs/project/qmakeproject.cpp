@@ -66,6 +66,8 @@ void Discovery::ReadQmake(const QString& file, int)
         if (library.startsWith(QLatin1String("-l")))
             linksOf[owner].append(library.mid(2));
     }
+    QmakeCompiled(owner, project.variables.value(QStringLiteral("DEFINES")),
+        project.variables.value(QStringLiteral("INCLUDEPATH")), folder);
     const QStringList resources = project.variables.value(QStringLiteral("RESOURCES"));
     const QVector<Qmake::Origin> origins = project.origins.value(QStringLiteral("RESOURCES"));
     for (qsizetype i = 0; i < resources.size(); ++i) {
