@@ -1,5 +1,6 @@
 #include "inputs/sourcescan.h"
 
+#include "inputs/servedfolders.h"
 #include "model/resourceurl.h"
 #include "util/glob.h"
 #include "util/text.h"
@@ -153,6 +154,7 @@ public:
         , typeNames(uses.typeNames)
         , importPaths(uses.importPaths)
         , registeredPrefixes(uses.registeredPrefixes)
+        , servedFolders(uses.servedFolders)
         , qtMajor(qtMajor)
         , translates(text.contains(QLatin1String("QTranslator")))
     {
@@ -186,6 +188,7 @@ private:
     QVector<TypeName>& typeNames;
     QStringList& importPaths;
     QStringList& registeredPrefixes;
+    QStringList& servedFolders;
     const int qtMajor;
     const bool translates; // the text loads translations, so a folder it loads from holds them
 
@@ -211,6 +214,12 @@ private:
     QVector<FolderVariable> folderVariables;
     void Folder(const QString& content);
     void FolderVariablesJoined();
+
+    // Folders kept in a name, which a web server may join the paths it is asked for onto.
+    QVector<FolderVariable> servedCandidates; // glob holds the literal
+    QStringList slashFolders; // "/public": what a server may serve from below such a folder
+    void Served(const QString& literal);
+    void ServedVariablesJoined();
 };
 
 SourceScanner::Live SourceScanner::Compiled() const
@@ -454,6 +463,36 @@ void SourceScanner::FolderVariablesJoined()
     }
 }
 
+void SourceScanner::Served(const QString& literal)
+{
+    const QString folder = ResourceFolderUrl(literal);
+    if (!folder.isEmpty() && !servedFolders.contains(folder) && servedFolders.size() < 64)
+        servedFolders.append(folder);
+}
+
+// A kept folder that is joined to a path later is served; one that a file answering HTTP hands on
+// by its name, as a root folder that the request's path is looked up under, is too.
+void SourceScanner::ServedVariablesJoined()
+{
+    if (servedCandidates.isEmpty())
+        return;
+    const bool http = ServesHttp(text);
+    for (const FolderVariable& candidate : std::as_const(servedCandidates)) {
+        const FolderUse use = UseOfFolderName(text, candidate.name, candidate.from, candidate.glob);
+        if (use == FolderUse::JoinedToPath) {
+            Served(candidate.glob);
+            const QString glob = PrefixGlob(candidate.glob);
+            if (!glob.isEmpty())
+                usedGlobs.append(glob);
+        } else if (use == FolderUse::Named && http) {
+            Served(candidate.glob);
+            // Each of the folders below it that the server may take the path from.
+            for (const QString& below : std::as_const(slashFolders))
+                Served(candidate.glob + below);
+        }
+    }
+}
+
 void SourceScanner::Advance(qsizetype count)
 {
     for (; count > 0 && at < text.size(); --count, ++at) {
@@ -554,6 +593,11 @@ void SourceScanner::Literal(const QString& content, int literalLine, int literal
         return;
     }
     const QString url = ResourceUrl(content);
+    if (IsUrlFolder(content) && slashFolders.size() < 64)
+        slashFolders.append(content);
+    const QString kept = KeptFolderName(statement, content);
+    if (!kept.isEmpty() && servedCandidates.size() < 64)
+        servedCandidates.append({ kept, content, at });
     static const QRegularExpression lists(QStringLiteral("\\bQDir(Iterator)?\\b"));
     if (url.isEmpty() || content.endsWith(slash) || lists.match(statement).hasMatch())
         Folder(content);
@@ -763,6 +807,8 @@ QVector<CodeReference> SourceScanner::Run()
                 const QString glob = PrefixGlob(content);
                 if (!glob.isEmpty())
                     usedGlobs.append(glob);
+                if (ServedByJoin(content, QStringView(text).mid(at)))
+                    Served(content);
                 StyleSheet(content, literalLine, literalColumn, Compiled() == Live::Unknown);
             }
             statement += QStringLiteral("\"\"");
@@ -793,6 +839,7 @@ QVector<CodeReference> SourceScanner::Run()
     }
     EndStatement();
     FolderVariablesJoined();
+    ServedVariablesJoined();
     return references;
 }
 

@@ -43,6 +43,9 @@ struct SourceUses {
     /** The folders under which code registers bundles of its own at run time, as "qrc:/" URLs
      * ending in '/': QResource::registerResource(path, "/usertheme"). */
     QStringList registeredPrefixes;
+    /** The folders that the application's own web server serves request paths from, as "qrc:/"
+     * URLs ending in '/': QFile(":/www" + request.path()). */
+    QStringList servedFolders;
 };
 
 /** Scans C++ or Python source text, from @p file, for the resources that it names. */
