@@ -148,7 +148,7 @@ void ServedFoldersTest::servedPagesReachWhatTheyName_data()
     QTest::newRow("one URL served from two folders, a fragment's image gone")
         << TwoFolders(QStringLiteral("www/private/images/mascot.png"))
         << QStringList { QStringLiteral("www/private/views/about.html:2:11: error: missing "
-                                        "'qrc:/www/private/views/images/mascot.png' (html "
+                                        "'qrc:/www/private/images/mascot.png' (html "
                                         "\"images/mascot.png\")") }
         << QStringList();
 }

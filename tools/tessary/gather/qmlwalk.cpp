@@ -682,6 +682,11 @@ void Walk::AddUrlEdge(const QString& path, const Scan::Reference& reference, QVe
             if (again.outcome == Outcome::Found)
                 resolution = again;
         }
+        // What a fragment or a script names and no folder holds is asked for beside the page.
+        if (resolution.outcome == Outcome::Missing && servedBases.FromPage(path))
+            resolution = resolver.ResolveUrl(servedAgain().constFirst(),
+                ServedValue(settings.servedFolders, servedAgain().constFirst(), reference.value),
+                true);
         const QString qmldir = resolution.target + QStringLiteral("qmldir");
         if (reference.kind == Scan::Kind::ImportDirectory && resolution.outcome == Outcome::Found
             && resolution.target.endsWith(QLatin1Char('/')) && catalog.Contains(qmldir))

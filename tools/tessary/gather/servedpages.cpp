@@ -126,8 +126,6 @@ const QStringList& ServedBases::Of(
             && ParentOf(folders, folder) == parent)
             others.append(folder);
     }
-    for (const QString& folder : std::as_const(others))
-        bases.append(folder + referrer.mid(own.size()));
     const QString name = referrer.section(QLatin1Char('/'), -1);
     const bool script = name.endsWith(QLatin1String(".js"), Qt::CaseInsensitive)
         || name.endsWith(QLatin1String(".mjs"), Qt::CaseInsensitive);
@@ -136,8 +134,16 @@ const QStringList& ServedBases::Of(
         bases.append(own + QStringLiteral("index.html"));
         for (const QString& folder : std::as_const(others))
             bases.append(folder + QStringLiteral("index.html"));
+        fromPage.insert(referrer);
     }
+    for (const QString& folder : std::as_const(others))
+        bases.append(folder + referrer.mid(own.size()));
     return *known.insert(referrer, bases);
+}
+
+bool ServedBases::FromPage(const QString& referrer) const
+{
+    return fromPage.contains(referrer);
 }
 
 bool IsPageFragment(const QByteArray& html)

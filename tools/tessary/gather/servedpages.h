@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -46,9 +47,14 @@ public:
      */
     const QStringList& Of(const QString& referrer, const std::function<QByteArray()>& bytes);
 
+    /** Whether Of() found @p referrer to resolve against the page that loads it, which the first
+     * of its referrers stands for. */
+    bool FromPage(const QString& referrer) const;
+
 private:
     QStringList folders;
     QHash<QString, QStringList> known;
+    QSet<QString> fromPage;
 };
 
 /** Whether an HTML text is a fragment of a page, which another page loads into itself: it begins
