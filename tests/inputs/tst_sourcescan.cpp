@@ -183,7 +183,20 @@ void SourceScanTest::serversLookRequestPathsUpInFolders_data()
                           "void App::send() { if (request().method == Http::METHOD_GET)\n"
                           "    sendFile(m_root / Path(PUBLIC_FOLDER) / Path(request().path)); }\n")
         << QStringList { QStringLiteral("qrc:/www/"), QStringLiteral("qrc:/www/public/") }
-        << QStringList();
+        << QStringList { QStringLiteral("qrc:/www*"), QStringLiteral("qrc:/www/public*") };
+    QTest::newRow("a table of routes pairs each path with its file")
+        << QStringLiteral("QHttpServer server;\n"
+                          "static const QHash<QString, QString> routes {\n"
+                          "    { \"/\", \":/www/index.html\" },\n"
+                          "    { \"/css/site.css\", \":/www/css/site.css\" },\n};\n")
+        << QStringList { QStringLiteral("qrc:/www/") } << QStringList();
+    QTest::newRow("a route of QHttpServer that answers with a page")
+        << QStringLiteral("server.route(\"/about\", [] {\n"
+                          "    return QHttpServerResponse::fromFile(\":/site/about.html\"); });\n")
+        << QStringList { QStringLiteral("qrc:/site/") } << QStringList();
+    QTest::newRow("a path beside a page where no HTTP is served") << QStringLiteral(
+        "const QString sep = \"/\";\nview.load(QUrl(\"qrc:/help/index.html\"));\n")
+                                                                  << QStringList() << QStringList();
     QTest::newRow("a name joined onto a folder of images")
         << QStringLiteral("QIcon icon(\":/img/\" + name);\n") << QStringList()
         << QStringList { QStringLiteral("qrc:/img/*") };

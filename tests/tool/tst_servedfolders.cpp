@@ -94,6 +94,11 @@ const QByteArray kept = "#include <QFile>\nQByteArray Serve(const QString& path)
                         "    return file.open(QIODevice::ReadOnly) ? file.readAll() : "
                         "QByteArray();\n}\n";
 
+const QByteArray routed = "#include <QHttpServer>\nvoid Route(QHttpServer& server)\n{\n"
+                          "    server.route(\"/\", [] {\n"
+                          "        return QHttpServerResponse::fromFile(\":/www/index.html\");\n"
+                          "    });\n}\n";
+
 const QByteArray notServed = "#include <QIcon>\nQIcon Icon(const QString& name)\n{\n"
                              "    return QIcon(\":/www/img/\" + name);\n}\n";
 
@@ -123,6 +128,13 @@ void ServedFoldersTest::servedPagesReachWhatTheyName_data()
     QTest::newRow("a folder kept in a name") << ServedSite(kept) << QStringList() << outside;
     QTest::newRow("a folder kept in a name, its style sheet gone")
         << ServedSite(kept, QStringLiteral("www/css/site.css"))
+        << QStringList { QStringLiteral(
+               "www/index.html:3:30: error: missing "
+               "'qrc:/www/css/site.css' (html \"/css/site.css?v=${CACHE}\")") }
+        << (outside + QStringList { QStringLiteral("unused resource 'qrc:/www/img/bg.png'") });
+    QTest::newRow("a route to a page") << ServedSite(routed) << QStringList() << outside;
+    QTest::newRow("a route to a page, its style sheet gone")
+        << ServedSite(routed, QStringLiteral("www/css/site.css"))
         << QStringList { QStringLiteral(
                "www/index.html:3:30: error: missing "
                "'qrc:/www/css/site.css' (html \"/css/site.css?v=${CACHE}\")") }

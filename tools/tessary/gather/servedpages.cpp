@@ -52,43 +52,56 @@ QStringList ServePages(
     QStringList serving;
     if (served.isEmpty())
         return serving;
-    QSet<QString> pagesOf; // the folders that hold a page
-    QVector<std::pair<QString, QString>> roots; // each page's URL, with its folder
+    // A folder that code joins the paths it is asked for onto is used whole, by its wildcard; one
+    // without, whose files a table of routes names one by one, only resolves what they name.
+    const QSet<QString> used(usedGlobs.cbegin(), usedGlobs.cend());
+    QHash<QString, QStringList> wildcardsOf;
+    for (const QString& folder : served) {
+        const QString path = folder.mid(4);
+        const QStringList wildcards { QStringLiteral("qrc:") + EscapedWildcard(path)
+                + QLatin1Char('*'),
+            QStringLiteral("qrc:") + EscapedWildcard(path.chopped(1)) + QLatin1Char('*') };
+        if (used.contains(wildcards.at(0)) || used.contains(wildcards.at(1)))
+            wildcardsOf.insert(folder, wildcards);
+        else
+            serving.append(folder);
+    }
+    QSet<QString> withPages;
+    QStringList roots;
     for (const QString& file : bundleFiles) {
         const QString url = QStringLiteral("qrc") + file;
-        const QString folder = FolderHolding(served, url);
-        if (folder.isEmpty())
+        const bool page = IsPage(file);
+        const bool favicon = file.section(QLatin1Char('/'), -1)
+                                 .compare(QLatin1String("favicon.ico"), Qt::CaseInsensitive)
+            == 0;
+        if (!page && !favicon)
             continue;
-        const bool favicon = url.size() == folder.size() + 11
-            && url.endsWith(QLatin1String("favicon.ico"), Qt::CaseInsensitive);
-        if (IsPage(file) || favicon)
-            roots.append({ url, folder });
-        if (!IsPage(file))
-            continue;
-        for (const QString& holding : served) {
-            if (url.startsWith(holding))
-                pagesOf.insert(holding);
+        bool under = false;
+        for (auto it = wildcardsOf.cbegin(); it != wildcardsOf.cend(); ++it) {
+            if (!url.startsWith(it.key()))
+                continue;
+            under = true;
+            if (page)
+                withPages.insert(it.key());
         }
+        // The favicon that browsers ask a server's root for unbidden.
+        if (under && (page || FolderHolding(wildcardsOf.keys(), url).size() + 11 == url.size()))
+            roots.append(EscapedWildcard(url));
     }
-    if (pagesOf.isEmpty())
+    if (withPages.isEmpty())
         return serving;
-    QSet<QString> wholeFolders; // the wildcards that code's join of a path onto a folder makes
+    QSet<QString> replaced;
     for (const QString& folder : served) {
-        if (!pagesOf.contains(folder))
+        if (!withPages.contains(folder))
             continue;
         serving.append(folder);
-        const QString path = folder.mid(4);
-        wholeFolders.insert(QStringLiteral("qrc:") + EscapedWildcard(path) + QLatin1Char('*'));
-        wholeFolders.insert(
-            QStringLiteral("qrc:") + EscapedWildcard(path.chopped(1)) + QLatin1Char('*'));
+        for (const QString& wildcard : wildcardsOf.value(folder))
+            replaced.insert(wildcard);
     }
     usedGlobs.erase(std::remove_if(usedGlobs.begin(), usedGlobs.end(),
-                        [&](const QString& glob) { return wholeFolders.contains(glob); }),
+                        [&](const QString& glob) { return replaced.contains(glob); }),
         usedGlobs.end());
-    for (const auto& [url, folder] : std::as_const(roots)) {
-        if (pagesOf.contains(folder))
-            usedGlobs.append(EscapedWildcard(url));
-    }
+    usedGlobs += roots;
     return serving;
 }
 

@@ -15,10 +15,12 @@
 namespace Orvanta::Tessary::Tool {
 
 /**
- * Of the @p served folders ("qrc:/" URLs ending in '/'), those under which @p bundleFiles (":/"
- * names) hold HTML pages. Each such page is added to @p usedGlobs, to be walked as a root, with
- * the favicon that browsers ask a server for unbidden; the wildcard that took the whole folder
- * for used is taken out, so that what no page reaches is unused. A folder without pages keeps it.
+ * Of the @p served folders ("qrc:/" URLs ending in '/'), those that resolve what served texts
+ * name. A folder that code joins request paths onto is used whole, by its wildcard among
+ * @p usedGlobs; when @p bundleFiles (":/" names) hold HTML pages under it, each page is added to
+ * @p usedGlobs instead, to be walked as a root, with the favicon that browsers ask a server for
+ * unbidden, and the wildcard is taken out, so that what no page reaches is unused. A folder
+ * without a wildcard, whose files a table of routes names one by one, only resolves.
  */
 QStringList ServePages(
     const QStringList& served, const QStringList& bundleFiles, QStringList& usedGlobs);

@@ -85,6 +85,29 @@ bool IsUrlFolder(const QString& literal)
     return literal.size() < 256 && folder.match(literal).hasMatch();
 }
 
+bool IsUrlPath(const QString& literal)
+{
+    static const QRegularExpression path(QStringLiteral("^/(?:[A-Za-z0-9_.~-]+/?)*$"));
+    return literal.size() < 256 && !literal.startsWith(QLatin1String("//"))
+        && path.match(literal).hasMatch();
+}
+
+QString RouteRoot(const QString& path, const QString& literal)
+{
+    QString file = literal.startsWith(QLatin1String("qrc:/")) ? literal.mid(4) : literal.mid(1);
+    if (!literal.startsWith(QLatin1String(":/")) && !literal.startsWith(QLatin1String("qrc:/")))
+        return QString();
+    QString folder;
+    if (path.size() > 1 && path.section(QLatin1Char('/'), -1).contains(QLatin1Char('.'))
+        && file.endsWith(path))
+        folder = file.left(file.size() - path.size());
+    else if (file.endsWith(QLatin1String(".html"), Qt::CaseInsensitive)
+        || file.endsWith(QLatin1String(".htm"), Qt::CaseInsensitive))
+        folder = file.left(file.lastIndexOf(QLatin1Char('/')));
+    // The top of the resources is where a URL resolves anyway.
+    return folder.isEmpty() ? QString() : ResourceFolderUrl(QLatin1Char(':') + folder);
+}
+
 bool ServesHttp(const QString& text)
 {
     static const QRegularExpression server(

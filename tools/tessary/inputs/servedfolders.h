@@ -43,6 +43,16 @@ FolderUse UseOfFolderName(
 /** Whether a literal may name a folder of a URL's path or below a served folder: "/public". */
 bool IsUrlFolder(const QString& literal);
 
+/** Whether a literal is a URL's path, as a route names it: "/", "/about", "/css/site.css". */
+bool IsUrlPath(const QString& literal);
+
+/**
+ * The folder that a route serves its file from, as a "qrc:/" URL ending in '/': the part of the
+ * file's name before the path, as "/css/site.css" is ":/www/css/site.css", or else a page's own
+ * folder, as the page of "/about" is ":/www/about.html". Empty for any other pair.
+ */
+QString RouteRoot(const QString& path, const QString& literal);
+
 /** Whether C++ text answers HTTP requests itself: a server class of Qt's, or headers it writes. */
 bool ServesHttp(const QString& text);
 

@@ -218,6 +218,10 @@ private:
     // Folders kept in a name, which a web server may join the paths it is asked for onto.
     QVector<FolderVariable> servedCandidates; // glob holds the literal
     QStringList slashFolders; // "/public": what a server may serve from below such a folder
+    QString routePath; // the last URL path written, "/about", which a route's file may follow
+    qsizetype routePathAt = 0;
+    int servesHttp = -1; // whether the text answers HTTP, once asked
+    bool ServesHttpOnce();
     void Served(const QString& literal);
     void ServedVariablesJoined();
 };
@@ -463,6 +467,13 @@ void SourceScanner::FolderVariablesJoined()
     }
 }
 
+bool SourceScanner::ServesHttpOnce()
+{
+    if (servesHttp < 0)
+        servesHttp = ServesHttp(text) ? 1 : 0;
+    return servesHttp == 1;
+}
+
 void SourceScanner::Served(const QString& literal)
 {
     const QString folder = ResourceFolderUrl(literal);
@@ -476,7 +487,7 @@ void SourceScanner::ServedVariablesJoined()
 {
     if (servedCandidates.isEmpty())
         return;
-    const bool http = ServesHttp(text);
+    const bool http = ServesHttpOnce();
     for (const FolderVariable& candidate : std::as_const(servedCandidates)) {
         const FolderUse use = UseOfFolderName(text, candidate.name, candidate.from, candidate.glob);
         if (use == FolderUse::JoinedToPath) {
@@ -485,10 +496,13 @@ void SourceScanner::ServedVariablesJoined()
             if (!glob.isEmpty())
                 usedGlobs.append(glob);
         } else if (use == FolderUse::Named && http) {
-            Served(candidate.glob);
-            // Each of the folders below it that the server may take the path from.
-            for (const QString& below : std::as_const(slashFolders))
+            // It, and each of the folders below it that the server may take the path from.
+            for (const QString& below : QStringList { QString() } + slashFolders) {
                 Served(candidate.glob + below);
+                const QString glob = PrefixGlob(candidate.glob + below);
+                if (!glob.isEmpty())
+                    usedGlobs.append(glob);
+            }
         }
     }
 }
@@ -563,6 +577,12 @@ void SourceScanner::Literal(const QString& content, int literalLine, int literal
     if (compiled == Live::No)
         return;
     literals.append(content);
+    if (IsUrlFolder(content) && slashFolders.size() < 64)
+        slashFolders.append(content);
+    if (IsUrlPath(content)) {
+        routePath = content;
+        routePathAt = at;
+    }
     // A name with %1 or %s in it is completed by arg() or asprintf(), whether the call follows
     // or comes later.
     if ((content.startsWith(QLatin1String(":/")) || content.startsWith(QLatin1String("qrc:/")))
@@ -593,8 +613,9 @@ void SourceScanner::Literal(const QString& content, int literalLine, int literal
         return;
     }
     const QString url = ResourceUrl(content);
-    if (IsUrlFolder(content) && slashFolders.size() < 64)
-        slashFolders.append(content);
+    // A route's file, as a table or QHttpServer::route() pairs it with its URL's path.
+    if (!url.isEmpty() && !routePath.isEmpty() && at - routePathAt < 256 && ServesHttpOnce())
+        Served(RouteRoot(routePath, content));
     const QString kept = KeptFolderName(statement, content);
     if (!kept.isEmpty() && servedCandidates.size() < 64)
         servedCandidates.append({ kept, content, at });
