@@ -81,7 +81,7 @@ FolderUse UseOfFolderName(
 
 bool IsUrlFolder(const QString& literal)
 {
-    static const QRegularExpression folder(QStringLiteral("^(/[A-Za-z0-9_-]+)+/?$"));
+    static const QRegularExpression folder(QStringLiteral("^(/[A-Za-z_][A-Za-z0-9_-]*)+/?$"));
     return literal.size() < 256 && folder.match(literal).hasMatch();
 }
 
