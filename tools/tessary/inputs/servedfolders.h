@@ -2,9 +2,10 @@
 #define TESSARY_TOOL_INPUTS_SERVEDFOLDERS_H
 
 // The resource folders that an application's own web server hands out, as its C++ writes them:
-// QFile(":/www" + request.path()), or a folder kept in a name that a file serving HTTP joins the
-// request's path onto. Scanning the source is inputs/sourcescan.h's; what the bundle's pages
-// under such a folder reach is the walk's.
+// QFile(":/www" + request.path()), a folder kept in a name that a file serving HTTP joins the
+// request's path onto, or the folder of the files that its routes pair with URL paths. Scanning
+// the source is inputs/sourcescan.h's; what the bundle's pages under such a folder reach is
+// gather/servedpages.h's and the walk's.
 
 #include <QString>
 #include <QStringView>

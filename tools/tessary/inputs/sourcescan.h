@@ -44,7 +44,8 @@ struct SourceUses {
      * ending in '/': QResource::registerResource(path, "/usertheme"). */
     QStringList registeredPrefixes;
     /** The folders that the application's own web server serves request paths from, as "qrc:/"
-     * URLs ending in '/': QFile(":/www" + request.path()). */
+     * URLs ending in '/': QFile(":/www" + request.path()), or the folder of a route's file. One
+     * that takes any path is also among usedGlobs, whole. */
     QStringList servedFolders;
 };
 
