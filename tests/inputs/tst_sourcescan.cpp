@@ -38,6 +38,8 @@ private slots:
     void patternsAndFoldersBecomeWildcards_data();
     void patternsAndFoldersBecomeWildcards();
     void macrosNameWhatTheyAreGiven();
+    void serversLookRequestPathsUpInFolders_data();
+    void serversLookRequestPathsUpInFolders();
 };
 
 void SourceScanTest::branchesAreDecidedForTheProjectsQt_data()
@@ -326,6 +328,70 @@ void SourceScanTest::patternsAndFoldersBecomeWildcards()
     QFETCH(QStringList, globs);
     SourceUses uses;
     ScanSource(QStringLiteral("/src/a"), text, python, uses);
+    QCOMPARE(uses.usedGlobs, globs);
+}
+
+void SourceScanTest::serversLookRequestPathsUpInFolders_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("served");
+    QTest::addColumn<QStringList>("globs");
+    QTest::newRow("a folder joined to a request's path")
+        << QStringLiteral("QFile file(\":/www\" + request.path());\n")
+        << QStringList { QStringLiteral("qrc:/www/") }
+        << QStringList { QStringLiteral("qrc:/www*") };
+    QTest::newRow("a folder with its slash joined to a URL's path")
+        << QStringLiteral("QFile f(QStringLiteral(\"qrc:/web/\") + url.path().mid(1));\n")
+        << QStringList { QStringLiteral("qrc:/web/") }
+        << QStringList { QStringLiteral("qrc:/web/*") };
+    QTest::newRow("a folder kept in a name that a path is joined onto")
+        << QStringLiteral("const QString root = QStringLiteral(\":/www\");\n"
+                          "QFile file(root + path);\n")
+        << QStringList { QStringLiteral("qrc:/www/") }
+        << QStringList { QStringLiteral("qrc:/www*") };
+    QTest::newRow("a server's root folder handed on by name, with the folders below it")
+        << QStringLiteral("const QString WWW_FOLDER = u\":/www\"_qs;\n"
+                          "const QString PUBLIC_FOLDER = u\"/public\"_qs;\n"
+                          "void App::configure() { m_root = Path(WWW_FOLDER); }\n"
+                          "void App::send() { if (request().method == Http::METHOD_GET)\n"
+                          "    sendFile(m_root / Path(PUBLIC_FOLDER) / Path(request().path)); }\n")
+        << QStringList { QStringLiteral("qrc:/www/"), QStringLiteral("qrc:/www/public/") }
+        << QStringList { QStringLiteral("qrc:/www*"), QStringLiteral("qrc:/www/public*") };
+    QTest::newRow("a table of routes pairs each path with its file")
+        << QStringLiteral("QHttpServer server;\n"
+                          "static const QHash<QString, QString> routes {\n"
+                          "    { \"/\", \":/www/index.html\" },\n"
+                          "    { \"/css/site.css\", \":/www/css/site.css\" },\n};\n")
+        << QStringList { QStringLiteral("qrc:/www/") } << QStringList();
+    QTest::newRow("a route of QHttpServer that answers with a page")
+        << QStringLiteral("server.route(\"/about\", [] {\n"
+                          "    return QHttpServerResponse::fromFile(\":/site/about.html\"); });\n")
+        << QStringList { QStringLiteral("qrc:/site/") } << QStringList();
+    QTest::newRow("a path beside a page where no HTTP is served") << QStringLiteral(
+        "const QString sep = \"/\";\nview.load(QUrl(\"qrc:/help/index.html\"));\n")
+                                                                  << QStringList() << QStringList();
+    QTest::newRow("a name joined onto a folder of images")
+        << QStringLiteral("QIcon icon(\":/img/\" + name);\n") << QStringList()
+        << QStringList { QStringLiteral("qrc:/img/*") };
+    QTest::newRow("a folder joined to a literal")
+        << QStringLiteral("QFile f(QStringLiteral(\":/www\") + QStringLiteral(\"/index.html\"));\n")
+        << QStringList() << QStringList { QStringLiteral("qrc:/www*") };
+    QTest::newRow("a file joined to a suffix")
+        << QStringLiteral("QFile f(\":/www/index.html\" + suffix);\n") << QStringList()
+        << QStringList { QStringLiteral("qrc:/www/index.html*") };
+    QTest::newRow("a folder handed on by name where no HTTP is served")
+        << QStringLiteral("const QString root = QStringLiteral(\":/www\");\nShow(QDir(root));\n")
+        << QStringList() << QStringList();
+}
+
+void SourceScanTest::serversLookRequestPathsUpInFolders()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, served);
+    QFETCH(QStringList, globs);
+    SourceUses uses;
+    ScanSource(QStringLiteral("/src/server.cpp"), text, false, uses);
+    QCOMPARE(uses.servedFolders, served);
     QCOMPARE(uses.usedGlobs, globs);
 }
 

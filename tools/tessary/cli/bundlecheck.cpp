@@ -10,6 +10,7 @@
 #include "gather/qmlwalk.h"
 #include "gather/quotedurls.h"
 #include "gather/resolver.h"
+#include "gather/servedpages.h"
 #include "gather/storedsizes.h"
 #include "gather/unreached.h"
 #include "inputs/bundleentries.h"
@@ -74,6 +75,7 @@ Graph GatherQml(const RunSettings& settings, const Catalog& catalog, IStorage& s
     walk.roots = settings.roots;
     walk.used = MakeMatcher(settings.usedGlobs);
     walk.importPaths = settings.importPaths;
+    walk.servedFolders = settings.servedFolders;
     // What the given folders describe wins over Qt's own descriptions.
     walk.qmltypesFolders = settings.qmltypesFolders;
     for (const QString& path : settings.importPaths) {
@@ -149,6 +151,7 @@ bool CheckBundle(const Options& options, RunSettings settings, const ProjectFind
     const QStringList& bundleFiles = checked.bundleFiles;
     if (!settings.projects.isEmpty())
         settings.usedGlobs += ImplicitlyUsed(bundleFiles);
+    settings.servedFolders = ServePages(project.servedFolders, bundleFiles, settings.usedGlobs);
     // The walk reaches nearly every bundled file; the quoted URLs of the other mode may reach only
     // a few.
     const bool reachesNearlyAll = !options.qrcUrlsOnly;

@@ -161,8 +161,14 @@ ProjectFindings FindingsOfTarget(const ProjectFindings& findings, int index)
         else if (code.contains(reference.file))
             own.usedGlobs.append(EscapedWildcard(reference.url));
     }
-    for (const QString& file : std::as_const(own.codeFiles))
+    own.servedFolders.clear();
+    for (const QString& file : std::as_const(own.codeFiles)) {
         own.usedGlobs += findings.globsByFile.value(file);
+        for (const QString& folder : findings.servedByFile.value(file)) {
+            if (!own.servedFolders.contains(folder))
+                own.servedFolders.append(folder);
+        }
+    }
     own.targets = { findings.targets.at(index) };
     return own;
 }

@@ -20,6 +20,7 @@ struct RunSettings {
     QStringList buildDirs; // configured CMake builds
     QStringList roots;
     QStringList usedGlobs;
+    QStringList servedFolders; // the folders whose pages a web server of the application serves
     QStringList importPaths;
     QStringList qmltypesFolders;
     QStringList externals;

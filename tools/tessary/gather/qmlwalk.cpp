@@ -10,6 +10,7 @@
 #include "gather/scan/qml.h"
 #include "gather/scan/qmldir.h"
 #include "gather/scan/qmltypes.h"
+#include "gather/servedpages.h"
 #include "model/resourceurl.h"
 #include "util/text.h"
 
@@ -263,6 +264,7 @@ public:
         : settings(settings)
         , catalog(catalog)
         , resolver(catalog, settings.importPaths, settings.externals)
+        , servedBases(settings.servedFolders)
         , loader(loader)
         , storage(storage)
         , finder(finder)
@@ -314,6 +316,7 @@ private:
     const QmlWalkSettings& settings;
     const Catalog& catalog;
     Resolver resolver;
+    ServedBases servedBases;
     ILoader& loader;
     IStorage& storage;
     const IFinder& finder;
@@ -635,8 +638,21 @@ void Walk::AddUrlEdge(const QString& path, const Scan::Reference& reference, QVe
         addForeign();
         return;
     }
+    // A served page asks the server's root for "/css/a.css": the served folder's.
+    const QString value = ServedValue(settings.servedFolders, path, reference.value);
+    const auto servedAgain
+        = [&] { return servedBases.Of(path, [&] { return storage.Value(path); }); };
     if (reference.certainty == Scan::Certainty::Computed) {
-        edge.matches = resolver.Match(path, reference.value, edge.target);
+        edge.matches = resolver.Match(path, value, edge.target);
+        for (const QString& base : servedAgain()) {
+            if (!edge.matches.isEmpty())
+                break;
+            QString target;
+            edge.matches = resolver.Match(
+                base, ServedValue(settings.servedFolders, base, reference.value), target);
+            if (!edge.matches.isEmpty())
+                edge.target = target;
+        }
         edge.outcome = Outcome::Computed;
         for (const QString& match : std::as_const(edge.matches))
             possiblyUsed.insert(match);
@@ -656,8 +672,21 @@ void Walk::AddUrlEdge(const QString& path, const Scan::Reference& reference, QVe
     } else if (reference.kind == Scan::Kind::QmldirPlugin) {
         resolution = { reference.value, Outcome::External };
     } else {
-        resolution = resolver.ResolveUrl(
-            path, reference.value, reference.certainty == Scan::Certainty::Certain);
+        resolution
+            = resolver.ResolveUrl(path, value, reference.certainty == Scan::Certainty::Certain);
+        for (const QString& base : servedAgain()) {
+            if (resolution.outcome != Outcome::Missing && resolution.outcome != Outcome::Unverified)
+                break;
+            const Resolution again = resolver.ResolveUrl(
+                base, ServedValue(settings.servedFolders, base, reference.value), true);
+            if (again.outcome == Outcome::Found)
+                resolution = again;
+        }
+        // What a fragment or a script names and no folder holds is asked for beside the page.
+        if (resolution.outcome == Outcome::Missing && servedBases.FromPage(path))
+            resolution = resolver.ResolveUrl(servedAgain().constFirst(),
+                ServedValue(settings.servedFolders, servedAgain().constFirst(), reference.value),
+                true);
         const QString qmldir = resolution.target + QStringLiteral("qmldir");
         if (reference.kind == Scan::Kind::ImportDirectory && resolution.outcome == Outcome::Found
             && resolution.target.endsWith(QLatin1Char('/')) && catalog.Contains(qmldir))

@@ -18,6 +18,7 @@ struct QmlWalkSettings {
     QStringList roots;
     std::function<bool(const QString& url)> used; // bundled resources walked as roots too
     QStringList importPaths; // qrc:/ or disk folders, searched before Qt's own
+    QStringList servedFolders; // qrc:/ folders that a web server of the application serves
     // Disk folders laid out as import paths, whose .qmltypes files say what the modules' types'
     // properties take, searched after the bundles' own descriptions.
     QStringList qmltypesFolders;

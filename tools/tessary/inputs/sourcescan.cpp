@@ -1,5 +1,6 @@
 #include "inputs/sourcescan.h"
 
+#include "inputs/servedfolders.h"
 #include "model/resourceurl.h"
 #include "util/glob.h"
 #include "util/text.h"
@@ -153,6 +154,7 @@ public:
         , typeNames(uses.typeNames)
         , importPaths(uses.importPaths)
         , registeredPrefixes(uses.registeredPrefixes)
+        , servedFolders(uses.servedFolders)
         , translates(text.contains(QLatin1String("QTranslator")))
         , preprocessor(file, context.qtMajor, context.platform, context.defined,
               python ? nullptr : context.headers.get())
@@ -187,6 +189,7 @@ private:
     QVector<TypeName>& typeNames;
     QStringList& importPaths;
     QStringList& registeredPrefixes;
+    QStringList& servedFolders;
     const bool translates; // the text loads translations, so a folder it loads from holds them
 
     // Whether the code read is compiled, and if not whether another build compiles it.
@@ -211,6 +214,16 @@ private:
     QVector<FolderVariable> folderVariables;
     void Folder(const QString& content);
     void FolderVariablesJoined();
+
+    // Folders kept in a name, which a web server may join the paths it is asked for onto.
+    QVector<FolderVariable> servedCandidates; // glob holds the literal
+    QStringList slashFolders; // "/public": what a server may serve from below such a folder
+    QString routePath; // the last URL path written, "/about", which a route's file may follow
+    qsizetype routePathAt = 0;
+    int servesHttp = -1; // whether the text answers HTTP, once asked
+    bool ServesHttpOnce();
+    void Served(const QString& literal);
+    void ServedVariablesJoined();
 };
 
 // Reads the directive at the '#' that begins a line, to its end, continuations and all.
@@ -290,6 +303,46 @@ void SourceScanner::FolderVariablesJoined()
     }
 }
 
+bool SourceScanner::ServesHttpOnce()
+{
+    if (servesHttp < 0)
+        servesHttp = ServesHttp(text) ? 1 : 0;
+    return servesHttp == 1;
+}
+
+void SourceScanner::Served(const QString& literal)
+{
+    const QString folder = ResourceFolderUrl(literal);
+    if (!folder.isEmpty() && !servedFolders.contains(folder) && servedFolders.size() < 64)
+        servedFolders.append(folder);
+}
+
+// A kept folder that is joined to a path later is served; one that a file answering HTTP hands on
+// by its name, as a root folder that the request's path is looked up under, is too.
+void SourceScanner::ServedVariablesJoined()
+{
+    if (servedCandidates.isEmpty())
+        return;
+    const bool http = ServesHttpOnce();
+    for (const FolderVariable& candidate : std::as_const(servedCandidates)) {
+        const FolderUse use = UseOfFolderName(text, candidate.name, candidate.from, candidate.glob);
+        if (use == FolderUse::JoinedToPath) {
+            Served(candidate.glob);
+            const QString glob = PrefixGlob(candidate.glob);
+            if (!glob.isEmpty())
+                usedGlobs.append(glob);
+        } else if (use == FolderUse::Named && http) {
+            // It, and each of the folders below it that the server may take the path from.
+            for (const QString& below : QStringList { QString() } + slashFolders) {
+                Served(candidate.glob + below);
+                const QString glob = PrefixGlob(candidate.glob + below);
+                if (!glob.isEmpty())
+                    usedGlobs.append(glob);
+            }
+        }
+    }
+}
+
 void SourceScanner::Advance(qsizetype count)
 {
     for (; count > 0 && at < text.size(); --count, ++at) {
@@ -360,6 +413,12 @@ void SourceScanner::Literal(const QString& content, int literalLine, int literal
         return;
     const QString off = Off();
     literals.append(content);
+    if (IsUrlFolder(content) && slashFolders.size() < 64)
+        slashFolders.append(content);
+    if (IsUrlPath(content)) {
+        routePath = content;
+        routePathAt = at;
+    }
     // A name with %1 or %s in it is completed by arg() or asprintf(), whether the call follows
     // or comes later.
     if ((content.startsWith(QLatin1String(":/")) || content.startsWith(QLatin1String("qrc:/")))
@@ -390,6 +449,12 @@ void SourceScanner::Literal(const QString& content, int literalLine, int literal
         return;
     }
     const QString url = ResourceUrl(content);
+    // A route's file, as a table or QHttpServer::route() pairs it with its URL's path.
+    if (!url.isEmpty() && !routePath.isEmpty() && at - routePathAt < 256 && ServesHttpOnce())
+        Served(RouteRoot(routePath, content));
+    const QString kept = KeptFolderName(statement, content);
+    if (!kept.isEmpty() && servedCandidates.size() < 64)
+        servedCandidates.append({ kept, content, at });
     static const QRegularExpression lists(QStringLiteral("\\bQDir(Iterator)?\\b"));
     if (url.isEmpty() || content.endsWith(slash) || lists.match(statement).hasMatch())
         Folder(content);
@@ -599,6 +664,8 @@ QVector<CodeReference> SourceScanner::Run()
                 const QString glob = PrefixGlob(content);
                 if (!glob.isEmpty())
                     usedGlobs.append(glob);
+                if (ServedByJoin(content, QStringView(text).mid(at)))
+                    Served(content);
                 StyleSheet(content, literalLine, literalColumn, Off());
             }
             statement += QStringLiteral("\"\"");
@@ -629,6 +696,7 @@ QVector<CodeReference> SourceScanner::Run()
     }
     EndStatement();
     FolderVariablesJoined();
+    ServedVariablesJoined();
     return references;
 }
 

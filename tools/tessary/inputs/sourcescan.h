@@ -47,6 +47,10 @@ struct SourceUses {
     /** The folders under which code registers bundles of its own at run time, as "qrc:/" URLs
      * ending in '/': QResource::registerResource(path, "/usertheme"). */
     QStringList registeredPrefixes;
+    /** The folders that the application's own web server serves request paths from, as "qrc:/"
+     * URLs ending in '/': QFile(":/www" + request.path()), or the folder of a route's file. One
+     * that takes any path is also among usedGlobs, whole. */
+    QStringList servedFolders;
 };
 
 /** Scans C++ or Python source text, from @p file, for the resources that it names. */

@@ -215,6 +215,11 @@ void Discovery::ReadSource(const QString& file, bool python)
         if (!findings.externals.contains(prefix))
             findings.externals.append(prefix);
     }
+    findings.servedByFile[file] += uses.servedFolders;
+    for (const QString& folder : std::as_const(uses.servedFolders)) {
+        if (!findings.servedFolders.contains(folder))
+            findings.servedFolders.append(folder);
+    }
     for (const QString& path : std::as_const(uses.importPaths)) {
         if (!findings.importPaths.contains(path))
             findings.importPaths.append(path);

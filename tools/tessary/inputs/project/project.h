@@ -88,6 +88,9 @@ struct ProjectFindings {
     QVector<QmlModule> modules;
     QVector<TypeName> typeNames; ///< pairs of literals that may name a module's type, from code
     QStringList importPaths; ///< resource folders that code adds to a QML engine's import path
+    /** Resource folders that the application's own web server serves, as "qrc:/" URLs ending in
+     * '/'; code also names each in usedGlobs, which its bundled pages replace. */
+    QStringList servedFolders;
     QStringList externals; ///< resources that the bundle names but the build keeps beside it
     /** Folders that the build fetches before it builds, absolute: git submodules that are not
      * checked out, FetchContent's and ExternalProject's sources, folders that .gitignore names. */
@@ -96,6 +99,8 @@ struct ProjectFindings {
     QVector<ProjectTarget> targets; ///< in the order of the build files
     /** usedGlobs again, by the code file whose text asks for them. */
     QHash<QString, QStringList> globsByFile;
+    /** servedFolders again, by the code file that serves them. */
+    QHash<QString, QStringList> servedByFile;
     /** The project root of the first project, as its messages name it: the folder that its
      * inputs may read under, canonical. */
     QString confinement;
