@@ -476,9 +476,11 @@ void SourceScanTest::registeredBundlesHoldWhatLiesUnderThem()
     SourceUses uses;
     const QVector<CodeReference> references = ScanSource(QStringLiteral("/src/a"),
         QStringLiteral("QResource::registerResource(path, QStringLiteral(\"/usertheme\"));\n"
-                       "QResource::registerResource(other);\nQIcon(\":/usertheme/a.png\");"),
+                       "QResource::registerResource(other);\nQIcon(\":/usertheme/a.png\");\n"
+                       "QResource::registerResource(p, u\"/skins\"_s);"),
         false, uses, ScanContext());
-    QCOMPARE(uses.registeredPrefixes, QStringList { QStringLiteral("qrc:/usertheme/") });
+    QCOMPARE(uses.registeredPrefixes,
+        QStringList({ QStringLiteral("qrc:/usertheme/"), QStringLiteral("qrc:/skins/") }));
     QCOMPARE(Describe(references), QStringList { QStringLiteral("qrc:/usertheme/a.png@3:8") });
 }
 

@@ -29,8 +29,9 @@ Files IncludedCMakeFiles(const QByteArray& code)
 Files ListsHandedUp(const QByteArray& code)
 {
     return { { QStringLiteral("CMakeLists.txt"),
-                 header + "qt_add_executable(app main.cpp)\nadd_subdirectory(view)\n"
-                          "qt_add_qml_module(app URI App VERSION 1.0 QML_FILES ${APP_QML})\n" },
+                 header
+                     + "qt_add_executable(app main.cpp)\nadd_subdirectory(view)\n"
+                       "qt_add_qml_module(app URI App VERSION 1.0 QML_FILES ${APP_QML})\n" },
         { QStringLiteral("view/CMakeLists.txt"),
             "list(APPEND APP_QML view/Main.qml view/Card.qml)\n"
             "set(APP_QML ${APP_QML} PARENT_SCOPE)\n" },
@@ -64,7 +65,8 @@ Files MadeAtConfigureTime(const QByteArray& code)
                        "prefix=\\\"/w\\\"><file alias=\\\"w.txt\\\">"
                        "${CMAKE_CURRENT_SOURCE_DIR}/w.txt</file>"
                        "</qresource></RCC>\")\n"
-                       "qt_add_executable(writer writer.cpp ${CMAKE_CURRENT_BINARY_DIR}/written.qrc)\n" },
+                       "qt_add_executable(writer writer.cpp "
+                       "${CMAKE_CURRENT_BINARY_DIR}/written.qrc)\n" },
         { QStringLiteral("gen.py"), "print('writes generated.qrc')\n" },
         { QStringLiteral("w.txt"), "w" },
         { QStringLiteral("main.cpp"), "QIcon a(\":/gen/a.png\");\n" },
@@ -102,6 +104,20 @@ Files NoBundle(const QByteArray& code)
 {
     return { { QStringLiteral("CMakeLists.txt"), header + "qt_add_executable(app main.cpp)\n" },
         { QStringLiteral("main.cpp"), code } };
+}
+
+// A bundle that one source registers at run time holds what another names under its folder, and
+// the folder itself.
+Files RegisteredAtRunTime(const QByteArray& code)
+{
+    return { { QStringLiteral("CMakeLists.txt"),
+                 header + "qt_add_executable(app main.cpp theme.cpp app.qrc)\n" },
+        { QStringLiteral("theme.cpp"),
+            "void Load(const QString& path) { QResource::registerResource(path, u\"/theme\"_s); "
+            "}\n" },
+        { QStringLiteral("main.cpp"), code },
+        { QStringLiteral("app.qrc"), "<RCC><qresource><file>logo.png</file></qresource></RCC>" },
+        { QStringLiteral("logo.png"), "" } };
 }
 
 // The build's definitions reach the code's #if: the target's own, those that a library it links
@@ -168,14 +184,14 @@ void BuildReadingTest::buildIsReadAsCMakeRunsIt_data()
     QTest::addColumn<QStringList>("errors");
     QTest::addColumn<QStringList>("said"); // what a warning or note must say
 
-    QTest::newRow("include() of a .cmake file")
-        << IncludedCMakeFiles("QIcon a(\":/images/logo.png\");\nQIcon b(\":/more/images/logo.png\");\n")
-        << QStringList() << QStringList() << QStringList();
+    QTest::newRow("include() of a .cmake file") << IncludedCMakeFiles(
+        "QIcon a(\":/images/logo.png\");\nQIcon b(\":/more/images/logo.png\");\n")
+                                                << QStringList() << QStringList() << QStringList();
     QTest::newRow("include() of a .cmake file, broken")
         << IncludedCMakeFiles("QIcon a(\":/images/logo.png\");\nQIcon b(\":/images/gone.png\");\n")
         << QStringList()
-        << QStringList { QStringLiteral(
-               "main.cpp:2:10: error: missing 'qrc:/images/gone.png' (code \":/images/gone.png\")") }
+        << QStringList { QStringLiteral("main.cpp:2:10: error: missing 'qrc:/images/gone.png' "
+                                        "(code \":/images/gone.png\")") }
         << QStringList();
 
     QTest::newRow("a list handed up with PARENT_SCOPE")
@@ -210,9 +226,9 @@ void BuildReadingTest::buildIsReadAsCMakeRunsIt_data()
     QTest::newRow("a folder that the build fetches")
         << FetchedFolder("QIcon a(\":/third_party/icons/a.svg\");\nQIcon b(\":/own.svg\");\n")
         << QStringList() << QStringList()
-        << QStringList { QStringLiteral(
-               "app.qrc:1:34: note: 'third_party/icons/a.svg' is not fetched yet: the build fetches "
-               "'third_party/icons'") };
+        << QStringList { QStringLiteral("app.qrc:1:34: note: 'third_party/icons/a.svg' is not "
+                                        "fetched yet: the build fetches "
+                                        "'third_party/icons'") };
     QTest::newRow("a folder that the build fetches, broken")
         << FetchedFolder("QIcon b(\":/gone.svg\");\n") << QStringList()
         << QStringList { QStringLiteral(
@@ -292,6 +308,18 @@ void BuildReadingTest::buildIsReadAsCMakeRunsIt_data()
         << QStringList()
         << QStringList { QStringLiteral(
                "main.cpp:2:10: error: missing 'qrc:/gone.png' (code \":/gone.png\")") }
+        << QStringList();
+
+    QTest::newRow("a bundle registered at run time")
+        << RegisteredAtRunTime("QIcon a(\":/logo.png\");\nQDir d(u\":/theme\"_s);\n"
+                               "QIcon b(\":/theme/mute.svg\");\n")
+        << QStringList() << QStringList() << QStringList();
+    QTest::newRow("a bundle registered at run time, broken")
+        << RegisteredAtRunTime("QIcon a(\":/logo.png\");\nQIcon b(\":/themes/mute.svg\");\n")
+        << QStringList()
+        << QStringList { QStringLiteral(
+               "main.cpp:2:10: error: missing 'qrc:/themes/mute.svg' (code "
+               "\":/themes/mute.svg\")") }
         << QStringList();
 
     QTest::newRow("a target with no bundle")

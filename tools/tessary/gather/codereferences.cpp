@@ -1,5 +1,7 @@
 #include "gather/codereferences.h"
 
+#include "model/resourceurl.h"
+
 #include <QHash>
 #include <QSet>
 
@@ -48,7 +50,7 @@ void AddCodeReferences(Graph& graph, const ProjectFindings& findings,
         if (made.contains(reference.url))
             edge.outcome = Outcome::NotBuilt;
         else if (std::any_of(outside.cbegin(), outside.cend(),
-                     [&](const QString& prefix) { return reference.url.startsWith(prefix); }))
+                     [&](const QString& prefix) { return UnderPrefix(reference.url, prefix); }))
             edge.outcome = Outcome::External;
         else if (!bundled.contains(file) && !folders.contains(file)
             && !withoutSuffix.contains(file))

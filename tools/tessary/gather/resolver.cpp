@@ -294,7 +294,7 @@ bool Resolver::UseEndings(qsizetype scanned) const
 bool Resolver::IsExternal(const QString& url) const
 {
     return std::any_of(externals.cbegin(), externals.cend(),
-        [&](const QString& prefix) { return url.startsWith(prefix); });
+        [&](const QString& prefix) { return UnderPrefix(url, prefix); });
 }
 
 } // namespace Orvanta::Tessary::Tool

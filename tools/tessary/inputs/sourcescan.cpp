@@ -441,7 +441,7 @@ void SourceScanner::Literal(const QString& content, int literalLine, int literal
     // QResource::registerResource(path, "/usertheme") does: what lies under it is the user's.
     static const QRegularExpression registered(
         QStringLiteral("\\bregisterResource\\s*\\([^;]*,\\s*(QStringLiteral|QLatin1String|QString)?"
-                       "\\s*\\(?\\s*$"));
+                       "\\s*\\(?\\s*(u|u8|L)?$"));
     if (registered.match(statement).hasMatch() && content.startsWith(slash)) {
         const QString prefix = Canonical(QStringLiteral("qrc:") + content);
         if (prefix.size() > 5 && !registeredPrefixes.contains(prefix))

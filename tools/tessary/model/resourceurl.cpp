@@ -84,4 +84,11 @@ QString DecodeResource(const QByteArray& bytes)
     return QString::fromUtf8(data, zero ? static_cast<const char*>(zero) - data : bytes.size());
 }
 
+bool UnderPrefix(const QString& url, const QString& prefix)
+{
+    return url.startsWith(prefix)
+        || (prefix.endsWith(QLatin1Char('/')) && url.size() + 1 == prefix.size()
+            && prefix.startsWith(url));
+}
+
 } // namespace Orvanta::Tessary::Tool

@@ -17,6 +17,10 @@ namespace Orvanta::Tessary::Tool {
  */
 QString Canonical(const QString& path);
 
+/** Whether @p url lies under @p prefix: starts with it, or is the folder that a prefix ending in
+ * '/' names ("qrc:/theme" under "qrc:/theme/"). */
+bool UnderPrefix(const QString& url, const QString& prefix);
+
 /** "qrc:/a/b.qml" for ":/a/b.qml"; disk paths are kept. */
 QString UrlOfFile(const QString& file);
 
