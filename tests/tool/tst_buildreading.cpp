@@ -148,6 +148,18 @@ Files QmakeDefines(const QByteArray& code)
         { QStringLiteral("splash.png"), "png" }, { QStringLiteral("main.cpp"), code } };
 }
 
+// qmake compiles the translations and bundles them under its prefix, or under "i18n".
+Files EmbeddedTranslations(const QByteArray& code)
+{
+    return { { QStringLiteral("app.pro"),
+                 "QT += widgets\nCONFIG += lrelease embed_translations\nSOURCES += main.cpp\n"
+                 "RESOURCES += app.qrc\nTRANSLATIONS = i18n/app_de.ts i18n/app_fr.ts\n" },
+        { QStringLiteral("app.qrc"),
+            "<RCC><qresource prefix=\"/\"><file>logo.png</file></qresource></RCC>\n" },
+        { QStringLiteral("logo.png"), "png" }, { QStringLiteral("i18n/app_de.ts"), "<TS/>" },
+        { QStringLiteral("i18n/app_fr.ts"), "<TS/>" }, { QStringLiteral("main.cpp"), code } };
+}
+
 // A header of the project, found through the target's include folders, defines a macro.
 Files HeaderMacros(const QByteArray& code)
 {
@@ -320,6 +332,17 @@ void BuildReadingTest::buildIsReadAsCMakeRunsIt_data()
         << QStringList { QStringLiteral(
                "main.cpp:2:10: error: missing 'qrc:/themes/mute.svg' (code "
                "\":/themes/mute.svg\")") }
+        << QStringList();
+
+    QTest::newRow("qmake's embedded translations")
+        << EmbeddedTranslations("QIcon a(\":/logo.png\");\nQDirIterator it(\":/i18n\");\n"
+                                "t.load(\":/i18n/app_fr.qm\");\n")
+        << QStringList() << QStringList() << QStringList();
+    QTest::newRow("qmake's embedded translations, broken")
+        << EmbeddedTranslations("QIcon a(\":/logo.png\");\nt.load(\":/i18n/app_it.qm\");\n")
+        << QStringList()
+        << QStringList { QStringLiteral("main.cpp:2:9: error: missing 'qrc:/i18n/app_it.qm' (code "
+                                        "\":/i18n/app_it.qm\")") }
         << QStringList();
 
     QTest::newRow("a target with no bundle")

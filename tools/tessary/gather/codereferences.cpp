@@ -31,6 +31,13 @@ void AddCodeReferences(Graph& graph, const ProjectFindings& findings,
     }
     const QStringList outside = externals + QStringList { QStringLiteral("qrc:/qt-project.org/") };
     const QSet<QString> made(notBuilt.cbegin(), notBuilt.cend());
+    // A folder that holds only what the build makes, such as the .qm files that it compiles.
+    QSet<QString> madeFolders;
+    for (const QString& url : notBuilt) {
+        for (qsizetype slash = url.lastIndexOf(QLatin1Char('/')); slash > 5;
+             slash = url.lastIndexOf(QLatin1Char('/'), slash - 1))
+            madeFolders.insert(url.left(slash));
+    }
     QHash<QString, int> sourceOf;
     QHash<int, QSet<QString>> named; // by source, what its references already list
     for (const CodeReference& reference : findings.references) {
@@ -47,7 +54,8 @@ void AddCodeReferences(Graph& graph, const ProjectFindings& findings,
         Edge edge { reference.text, reference.kind, reference.line, reference.column, reference.url,
             Outcome::Found, {} };
         const QString file = reference.url.mid(3);
-        if (made.contains(reference.url))
+        if (made.contains(reference.url)
+            || (!folders.contains(file) && madeFolders.contains(reference.url)))
             edge.outcome = Outcome::NotBuilt;
         else if (std::any_of(outside.cbegin(), outside.cend(),
                      [&](const QString& prefix) { return UnderPrefix(reference.url, prefix); }))

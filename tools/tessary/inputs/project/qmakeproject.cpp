@@ -98,6 +98,26 @@ void Discovery::ReadQmake(const QString& file, int)
                 QStringLiteral("/"));
         }
     }
+    // CONFIG += lrelease embed_translations: the build compiles each translation to a .qm file of
+    // its name and bundles it under QM_FILES_RESOURCE_PREFIX, "i18n" unless told.
+    const QStringList config = project.variables.value(QStringLiteral("CONFIG"));
+    if (config.contains(QLatin1String("lrelease"))
+        && config.contains(QLatin1String("embed_translations"))) {
+        QString prefix = First(project, "QM_FILES_RESOURCE_PREFIX");
+        if (prefix.isEmpty())
+            prefix = QStringLiteral("i18n");
+        for (const char* variable : { "TRANSLATIONS", "EXTRA_TRANSLATIONS" }) {
+            const QStringList values = project.variables.value(QLatin1String(variable));
+            const QVector<Qmake::Origin> at = project.origins.value(QLatin1String(variable));
+            for (qsizetype i = 0; i < values.size(); ++i) {
+                const QString name
+                    = QFileInfo(values.at(i)).completeBaseName() + QStringLiteral(".qm");
+                const Qmake::Origin origin = at.value(i);
+                List(origin.file.isEmpty() ? canonical : origin.file, wordOf(values.at(i), origin),
+                    folder + QStringLiteral("/.qm/") + name, name, QLatin1Char('/') + prefix);
+            }
+        }
+    }
     // A .pro without TEMPLATE makes an application, as qmake does; "subdirs" makes none itself.
     const QString kind = First(project, "TEMPLATE");
     if (kind == QLatin1String("subdirs") || kind == QLatin1String("aux"))
