@@ -148,11 +148,13 @@ Files QmakeDefines(const QByteArray& code)
         { QStringLiteral("splash.png"), "png" }, { QStringLiteral("main.cpp"), code } };
 }
 
-// qmake compiles the translations and bundles them under its prefix, or under "i18n".
+// qmake compiles the translations and bundles them under its prefix, or under "i18n"; an error()
+// for what this machine lacks does not hide what the project builds.
 Files EmbeddedTranslations(const QByteArray& code)
 {
     return { { QStringLiteral("app.pro"),
-                 "QT += widgets\nCONFIG += lrelease embed_translations\nSOURCES += main.cpp\n"
+                 "QT += widgets\n!exists(sdk/include): error(Place the SDK in sdk)\n"
+                 "CONFIG += lrelease embed_translations\nSOURCES += main.cpp\n"
                  "RESOURCES += app.qrc\nTRANSLATIONS = i18n/app_de.ts i18n/app_fr.ts\n" },
         { QStringLiteral("app.qrc"),
             "<RCC><qresource prefix=\"/\"><file>logo.png</file></qresource></RCC>\n" },
@@ -337,7 +339,9 @@ void BuildReadingTest::buildIsReadAsCMakeRunsIt_data()
     QTest::newRow("qmake's embedded translations")
         << EmbeddedTranslations("QIcon a(\":/logo.png\");\nQDirIterator it(\":/i18n\");\n"
                                 "t.load(\":/i18n/app_fr.qm\");\n")
-        << QStringList() << QStringList() << QStringList();
+        << QStringList() << QStringList()
+        << QStringList { QStringLiteral(
+               "qmake stops here (Place the SDK in sdk); read on past it") };
     QTest::newRow("qmake's embedded translations, broken")
         << EmbeddedTranslations("QIcon a(\":/logo.png\");\nt.load(\":/i18n/app_it.qm\");\n")
         << QStringList()

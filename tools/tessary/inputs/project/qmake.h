@@ -44,6 +44,9 @@ struct Settings {
     QString outPwd;
     /** What $$(NAME) and getenv() read. */
     QHash<QString, QString> environment;
+    /** Reads on past error(), as on a machine that passes the check: such a check is mostly of
+     * what the developer's machine has (an SDK, a library), and what follows is still built. */
+    bool readPastErrors = false;
 };
 
 /** Something that the evaluation met or could not follow. */

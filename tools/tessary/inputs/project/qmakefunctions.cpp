@@ -474,7 +474,12 @@ bool Evaluator::BuiltinTest(const QString& name, const QVector<Values>& argument
         QStringList words;
         for (const Values& argument : arguments)
             words.append(Joined(argument));
-        Stop(words.join(QStringLiteral(", ")));
+        if (settings.readPastErrors)
+            AddNote(QStringLiteral("error"),
+                QStringLiteral("qmake stops here (%1); read on past it")
+                    .arg(words.join(QStringLiteral(", "))));
+        else
+            Stop(words.join(QStringLiteral(", ")));
         result = false;
     } else if (name == QLatin1String("qtHaveModule")) {
         result = defaults.modules.contains(first);

@@ -29,6 +29,7 @@ void Discovery::ReadQmake(const QString& file, int)
     Qmake::Settings settings;
     settings.profile = profile;
     settings.insideRoots = findings.insideRoots;
+    settings.readPastErrors = true;
     const Qmake::Project project = Qmake::Evaluate(canonical, settings);
     for (const QString& read : project.filesRead) {
         if (!findings.scripts.contains(read) && !read.endsWith(QLatin1String(".qmake.conf")))
@@ -113,7 +114,7 @@ void Discovery::ReadQmake(const QString& file, int)
                 const QString name
                     = QFileInfo(values.at(i)).completeBaseName() + QStringLiteral(".qm");
                 const Qmake::Origin origin = at.value(i);
-                List(origin.file.isEmpty() ? canonical : origin.file, wordOf(values.at(i), origin),
+                List(origin.file.isEmpty() ? canonical : origin.file, wordOf(name, origin),
                     folder + QStringLiteral("/.qm/") + name, name, QLatin1Char('/') + prefix);
             }
         }
