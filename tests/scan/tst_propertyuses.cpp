@@ -62,6 +62,11 @@ void PropertyUsesTest::findsWhatIsMadeOfAProperty_data()
     QTest::newRow("a child's own declaration, and a url property") << QStringLiteral(
         "Item {\n  property url u\n  Item {\n    property string c\n  }\n"
         "  Image { source: c }\n  Image { source: u }\n}") << QStringList();
+    QTest::newRow("a child's property of the same name, and the root's through its id")
+        << QStringLiteral("Item {\n  id: root\n  property string icon\n"
+                          "  Image {\n    property string icon\n    source: icon\n  }\n"
+                          "  Image { source: root.icon }\n}")
+        << QStringList { QStringLiteral("icon: X 8:19") };
     QTest::newRow("Qt.resolvedUrl() of a literal alone")
         << QStringLiteral("Item {\n  property string a\n  x: Qt.resolvedUrl(\"f.png\")\n}")
         << QStringList();

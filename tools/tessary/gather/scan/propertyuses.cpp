@@ -88,6 +88,9 @@ private:
                 && (Is(index + 1, QLatin1String("string")) || Is(index + 1, QLatin1String("var")))
                 && IsIdentifier(index + 2)) {
                 found.textProperties.insert(TextOf(index + 2).toString());
+            } else if (depth > 1 && Is(index, QLatin1String("property")) && IsIdentifier(index + 1)
+                && IsIdentifier(index + 2)) {
+                nested.insert(TextOf(index + 2).toString());
             } else if (depth == 1 && Is(index, QLatin1String("id"))
                 && IsPunctuator(index + 1, QLatin1String(":")) && IsIdentifier(index + 2)
                 && StartsStatement(index)) {
@@ -115,7 +118,9 @@ private:
             || IsPunctuator(at + 1, QLatin1String("(")) || IsPunctuator(at + 1, QLatin1String("[")))
             return QString();
         const QString name = TextOf(at).toString();
-        if (!found.textProperties.contains(name))
+        // A child's property of the same name hides the root's where the child uses it: which of
+        // them a use names is not worth telling apart.
+        if (!found.textProperties.contains(name) || (at == index && nested.contains(name)))
             return QString();
         end = at + 1;
         return name;
@@ -239,6 +244,7 @@ private:
     const Js::Tokens tokens;
     PropertyUses found;
     QString rootId;
+    QSet<QString> nested; // the names of properties that nested objects declare
 };
 
 template <typename Text> PropertyUses Scan(const Text& text)
