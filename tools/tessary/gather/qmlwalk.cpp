@@ -1,5 +1,6 @@
 #include "gather/qmlwalk.h"
 
+#include "gather/componenturls.h"
 #include "gather/propertytypes.h"
 #include "gather/quotedwindows.h"
 #include "gather/resolver.h"
@@ -213,7 +214,7 @@ bool ReadFromWorkingFolder(const Scan::Reference& reference)
 bool NamesModule(const Scan::Reference& reference)
 {
     return reference.kind == Scan::Kind::ImportModule || reference.kind == Scan::Kind::QmldirDepends
-        || (reference.kind == Scan::Kind::ScriptImport && !reference.version.isEmpty());
+        || (reference.kind == Scan::Kind::ScriptImport && reference.module);
 }
 
 // What a type name resolves to in @p scope depends on nothing else: its sources (each one's
@@ -270,6 +271,7 @@ public:
         , finder(finder)
         , propertyTypes(settings.qmltypesFolders,
               [this](const QString& module) { return BundledDescriptions(module); })
+        , componentUrls(loader, storage)
     {
     }
 
@@ -296,9 +298,8 @@ private:
     QList<QByteArray> BundledDescriptions(const QString& module);
     const TypeFile& TypeFileOf(const QString& url);
     Scan::PropertyType TypeOfProperty(const TypeScope& scope, const ModuleImports& modules,
-        const QString& type, const QString& property, int depth);
-    bool JudgeByType(
-        const TypeScope& scope, const ModuleImports& modules, Scan::Reference& reference);
+        const QString& type, const QString& property, int depth, QString* declaredIn);
+    static bool JudgeByType(const Scan::PropertyType& type, Scan::Reference& reference);
     QVector<Edge> Visit(const QString& path, const Text& read);
     const QSet<QString>& PluginTypes(const QString& qmldir);
     bool RegisteredFromElsewhere(const QString& qmldir, const QString& file);
@@ -334,6 +335,7 @@ private:
     bool themeIconsRead = false;
     PropertyTypes propertyTypes;
     QHash<QString, TypeFile> typeFiles;
+    ComponentUrls componentUrls;
     QSet<QString> stems; // names that were taken for the stems of bundled files
     QHash<QString, QString> unverifiedHints;
     QHash<QString, QVector<QByteArray>> pluginBinaries; // by qmldir, read once
@@ -376,9 +378,10 @@ const Walk::TypeFile& Walk::TypeFileOf(const QString& url)
 }
 
 // What a property of a type takes: a bundled document's own declaration, or its root object's
-// type's, or what the imported modules' descriptions say.
+// type's, or what the imported modules' descriptions say. @p declaredIn is set to the document
+// that declares it, if one does.
 Scan::PropertyType Walk::TypeOfProperty(const TypeScope& scope, const ModuleImports& modules,
-    const QString& type, const QString& property, int depth)
+    const QString& type, const QString& property, int depth, QString* declaredIn)
 {
     const QString file = resolver.ResolveType(scope, type);
     if (!file.isEmpty()) {
@@ -388,6 +391,7 @@ Scan::PropertyType Walk::TypeOfProperty(const TypeScope& scope, const ModuleImpo
         const TypeFile& typeFile = TypeFileOf(file);
         const QString declared = typeFile.declarations.properties.value(property);
         if (!declared.isEmpty()) {
+            *declaredIn = file;
             Scan::PropertyType result;
             result.type = declared;
             if (declared == QLatin1String("icon")) {
@@ -404,8 +408,8 @@ Scan::PropertyType Walk::TypeOfProperty(const TypeScope& scope, const ModuleImpo
         }
         if (typeFile.declarations.rootType.isEmpty())
             return {};
-        return TypeOfProperty(
-            typeFile.scope, typeFile.modules, typeFile.declarations.rootType, property, depth + 1);
+        return TypeOfProperty(typeFile.scope, typeFile.modules, typeFile.declarations.rootType,
+            property, depth + 1, declaredIn);
     }
     const qsizetype dot = type.lastIndexOf(QLatin1Char('.'));
     const QString qualifier = dot < 0 ? QString() : type.left(dot);
@@ -425,11 +429,8 @@ Scan::PropertyType Walk::TypeOfProperty(const TypeScope& scope, const ModuleImpo
 // Judges a literal bound to a property by what the property is declared to take, as the verdict
 // table of the README says; false when it names nothing. A property that nothing describes keeps
 // the judgement that its name gave.
-bool Walk::JudgeByType(
-    const TypeScope& scope, const ModuleImports& modules, Scan::Reference& reference)
+bool Walk::JudgeByType(const Scan::PropertyType& type, Scan::Reference& reference)
 {
-    const Scan::PropertyType type
-        = TypeOfProperty(scope, modules, reference.objectType, reference.property, 0);
     switch (type.category) {
     case Scan::PropertyCategory::Unknown:
         return !reference.untyped;
@@ -739,6 +740,10 @@ QVector<Edge> Walk::Visit(const QString& path, const Text& read)
     QHash<QString, QString>* resolved = nullptr; // what the scope's type names resolve to
     ModuleImports modules;
     bool modulesRead = false;
+    const ComponentUrls::AddUrl addUrl
+        = [this](const QString& base, const Scan::Reference& reference, QVector<Edge>& to) {
+              AddUrlEdge(base, reference, to);
+          };
     for (const Scan::Reference& scanned : std::as_const(references)) {
         if (scanned.value.isEmpty() || scanned.value.startsWith(QLatin1Char('#'))
             || scanned.kind == Scan::Kind::InlineComponent
@@ -756,7 +761,18 @@ QVector<Edge> Walk::Visit(const QString& path, const Text& read)
                     propertyTypes.Read(module.module);
             }
             typed = scanned;
-            if (!JudgeByType(scope, modules, typed))
+            QString declaredIn;
+            const Scan::PropertyType type
+                = TypeOfProperty(scope, modules, typed.objectType, typed.property, 0, &declaredIn);
+            // A text property of a bundled document names what that document makes of it; of
+            // itself, at most a theme icon's name.
+            if (!declaredIn.isEmpty() && componentUrls.DeclaresText(declaredIn, typed.property)) {
+                if (componentUrls.Follow(declaredIn, typed, edges, addUrl))
+                    continue;
+                if (type.isIcon && !IsThemeIconName(typed.value))
+                    continue;
+            }
+            if (!JudgeByType(type, typed))
                 continue;
             judged = &typed;
         }

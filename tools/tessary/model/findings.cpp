@@ -226,10 +226,19 @@ QVector<Finding> WalkFindings(const Graph& graph)
         const QVector<Edge> edges
             = graph.detailed ? resource.edges : QuotedFindings(graph, resource);
         for (const Edge& edge : edges) {
-            if (Reported(edge.outcome))
-                findings.append(EdgeFinding(resource, resource.path, edge,
-                    edge.outcome == Outcome::Unverified ? graph.unverifiedHints.value(edge.target)
-                                                        : hints.value(edge.target)));
+            if (!Reported(edge.outcome))
+                continue;
+            findings.append(EdgeFinding(resource, resource.path, edge,
+                edge.outcome == Outcome::Unverified ? graph.unverifiedHints.value(edge.target)
+                                                    : hints.value(edge.target)));
+            // A note at another resource is shown at its disk file, as that resource's own
+            // findings are.
+            for (FindingNote note : edge.notes) {
+                const Resource* there = graph.Find(note.path);
+                if (there && !there->file.isEmpty() && there->file != there->path)
+                    note.path = ShownPath(there->file);
+                findings.last().notes.append(note);
+            }
         }
     }
     // A project's code is no resource: its file is its place.

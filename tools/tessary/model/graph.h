@@ -29,6 +29,14 @@ enum class Outcome {
 /** The word for an outcome in every format: "found", "missing"... */
 QString OutcomeName(Outcome outcome);
 
+/** A place that a finding names beside its own, with what it says there. */
+struct FindingNote {
+    QString path; // as the finding's own path is written
+    int line = 0;
+    int column = 0;
+    QString message;
+};
+
 /** One reference that a resource's text makes, and what it leads to. */
 struct Edge {
     QString text; // the reference as the text gives it
@@ -39,6 +47,9 @@ struct Edge {
     Outcome outcome = Outcome::Found;
     QStringList matches; // for a computed one: the bundled resources that its pattern matches
     QString off {}; // for code that this build does not compile, why: "off on linux"
+    // Other places that made it what it is, such as the expression of a document that made a
+    // URL of the literal given to its property; a note's path is a resource's.
+    QVector<FindingNote> notes = {};
 };
 
 /** One stored resource and what its text refers to. */
@@ -62,14 +73,6 @@ struct Diagnostic {
     QString kind;
     QString hint; // a bundled resource that the reference probably means
     bool invalid = false; // a URL that can never load, rather than an absent resource
-};
-
-/** A place that a finding names beside its own, with what it says there. */
-struct FindingNote {
-    QString path; // as the finding's own path is written
-    int line = 0;
-    int column = 0;
-    QString message;
 };
 
 /**

@@ -846,6 +846,8 @@ int ReferenceFinder::ParseDirective(int index)
     QString value;
     QString version;
     qsizetype offset = 0;
+    // Unquoted, the directive names a module, which Qt 6 lets go without a version.
+    const bool module = sameLine(at) && IsIdentifier(at);
     if (sameLine(at) && tokens.at(at).type == TokenType::String) {
         const Token& token = tokens.at(at);
         if (!token.terminated)
@@ -874,6 +876,7 @@ int ReferenceFinder::ParseDirective(int index)
         at += 2;
     }
     Add(Kind::ScriptImport, Certainty::Certain, value, offset, name, version);
+    references.back().module = module;
     return at;
 }
 

@@ -974,4 +974,9 @@ QmlDeclarations ScanQmlDeclarations(const TextWindows& text)
     return QmlScanner(text, unused).Declarations();
 }
 
+bool IsUrlPropertyName(QStringView name)
+{
+    return IsUrlName(name);
+}
+
 } // namespace Orvanta::Tessary::Tool::Scan

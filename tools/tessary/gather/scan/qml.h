@@ -33,6 +33,9 @@ struct QmlDeclarations {
 QmlDeclarations ScanQmlDeclarations(QStringView text);
 QmlDeclarations ScanQmlDeclarations(const TextWindows& text);
 
+/** Whether a property of that name takes a URL, as the scanner judges one it knows nothing of. */
+bool IsUrlPropertyName(QStringView name);
+
 } // namespace Orvanta::Tessary::Tool::Scan
 
 #endif // TESSARY_TOOL_SCAN_QML_H

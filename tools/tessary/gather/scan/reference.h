@@ -23,7 +23,7 @@ enum class Kind {
     Type, // a type used by name; the value is "Foo", or "D.Foo" with its import qualifier
     InlineComponent, // component X: Y { }; the value is "X", a type that the file defines itself
     // JavaScript, in .js and .mjs files and inside QML
-    ScriptImport, // .import "f.js" as X, or .import A.B 1.0 as X (then the value is "A.B")
+    ScriptImport, // .import "f.js" as X, or .import A.B [1.0] as X (then the value is "A.B")
     Include, // Qt.include("f.js")
     ModuleImport, // import ... from "./f.mjs", import "./f.mjs", export ... from, import("...")
     String, // any other string literal that may name a file
@@ -60,6 +60,7 @@ struct Reference {
     QString version; // an import's or a qmldir entry's version, when the text gives one
     bool singleton = false; // a qmldir singleton entry
     bool internal = false; // a qmldir internal entry
+    bool module = false; // a script import that names a module, not a file
     bool icon = false; // the value of an icon property: a bare word there names a theme icon
     // A literal bound to a property of an object whose type the document uses but does not
     // define: that type as written ("Kirigami.Icon") and the property ("source", "icon.name"), so
