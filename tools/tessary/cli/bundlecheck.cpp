@@ -74,6 +74,7 @@ Graph GatherQml(const RunSettings& settings, const Catalog& catalog, IStorage& s
     walk.roots = settings.roots;
     walk.used = MakeMatcher(settings.usedGlobs);
     walk.importPaths = settings.importPaths;
+    walk.searchPaths = settings.searchPaths;
     // What the given folders describe wins over Qt's own descriptions.
     walk.qmltypesFolders = settings.qmltypesFolders;
     for (const QString& path : settings.importPaths) {

@@ -158,8 +158,11 @@ ProjectFindings FindingsOfTarget(const ProjectFindings& findings, int index)
     for (const CodeReference& reference : findings.references) {
         if (code.contains(reference.file) && judged)
             own.references.append(reference);
-        else if (code.contains(reference.file))
+        else if (code.contains(reference.file)) {
             own.usedGlobs.append(EscapedWildcard(reference.url));
+            for (const QString& alternative : reference.alternatives)
+                own.usedGlobs.append(EscapedWildcard(alternative));
+        }
     }
     for (const QString& file : std::as_const(own.codeFiles))
         own.usedGlobs += findings.globsByFile.value(file);
@@ -177,13 +180,17 @@ ProjectSettings SettingsOf(const ProjectFindings& findings)
     settings.qrcFiles = findings.qrcFiles + findings.generatedQrcFiles;
     QSet<QString> used;
     for (const CodeReference& reference : std::as_const(findings.references)) {
-        if (!used.contains(reference.url)) {
-            used.insert(reference.url);
-            settings.usedGlobs.append(EscapedWildcard(reference.url));
+        // Which folder of a search path holds the file is the bundle's to say; any may.
+        for (const QString& url : QStringList { reference.url } + reference.alternatives) {
+            if (!used.contains(url)) {
+                used.insert(url);
+                settings.usedGlobs.append(EscapedWildcard(url));
+            }
         }
     }
     settings.usedGlobs += findings.usedGlobs;
     settings.importPaths = findings.importPaths;
+    settings.searchPaths = findings.searchPaths;
     settings.externals = findings.externals;
     settings.fetched = findings.fetched;
     return settings;

@@ -21,6 +21,7 @@ struct RunSettings {
     QStringList roots;
     QStringList usedGlobs;
     QStringList importPaths;
+    SearchPaths searchPaths; // QDir's, which style sheets' url()s are looked for through
     QStringList qmltypesFolders;
     QStringList externals;
     QStringList scanGlobs;

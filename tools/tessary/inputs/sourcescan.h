@@ -4,6 +4,8 @@
 // The resources that C++, Python and Designer sources name in their text. Which sources a project
 // has, and how big a one is still read, is inputs/project.h's.
 
+#include "inputs/searchpaths.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -22,6 +24,8 @@ struct CodeReference {
     bool loaded = false; ///< handed to a QML engine or view as the document to load
     /** Made in an #if branch that the tool cannot decide, so it may never be compiled. */
     bool conditional = false;
+    /** Where QDir's search path looks for it after url, in order, when no bundle holds url. */
+    QStringList alternatives;
 };
 
 /** Two string literals of one call that may name a QML module and one of its types. */
@@ -43,6 +47,11 @@ struct SourceUses {
     /** The folders under which code registers bundles of its own at run time, as "qrc:/" URLs
      * ending in '/': QResource::registerResource(path, "/usertheme"). */
     QStringList registeredPrefixes;
+    /** What QDir::setSearchPaths() and addSearchPath() give each prefix. */
+    SearchPaths searchPaths;
+    /** Names written as "prefix:name", as QDir's search paths take them, with no url yet: what
+     * they name is known once every source's search paths are (ResolveSearched()). */
+    QVector<CodeReference> searched;
 };
 
 /** Scans C++ or Python source text, from @p file, for the resources that it names. */
@@ -83,6 +92,17 @@ QVector<CodeReference> ScanSource(const QString& file, const QString& text, bool
 
 /** Scans a Designer form, from @p file, for the icons and pixmaps that it takes from resources. */
 QVector<CodeReference> ScanForm(const QString& file, const QByteArray& xml);
+
+/** The same, adding to @p uses the names that the form writes through a search path. */
+QVector<CodeReference> ScanForm(const QString& file, const QByteArray& xml, SourceUses& uses);
+
+/**
+ * The references of @p searched whose prefix @p paths knows, each to the first resource that
+ * the search path may give, with the others as its alternatives. One whose prefix is not known,
+ * or is searched on disk too, names nothing that a bundle must hold.
+ */
+QVector<CodeReference> ResolveSearched(
+    const SearchPaths& paths, const QVector<CodeReference>& searched);
 
 } // namespace Orvanta::Tessary::Tool
 

@@ -204,6 +204,8 @@ void Discovery::ReadSource(const QString& file, bool python)
         if (!findings.importPaths.contains(path))
             findings.importPaths.append(path);
     }
+    MergeSearchPaths(findings.searchPaths, uses.searchPaths);
+    searched += uses.searched;
 }
 
 void Discovery::ReadForm(const QString& file)
@@ -212,7 +214,9 @@ void Discovery::ReadForm(const QString& file)
     if (QFileInfo(file).size() > maxSourceBytes || !in.open(QIODevice::ReadOnly))
         return;
     findings.codeFiles.append(file);
-    findings.references += ScanForm(file, in.readAll());
+    SourceUses uses;
+    findings.references += ScanForm(file, in.readAll(), uses);
+    searched += uses.searched;
 }
 
 QStringList GlobsOf(const TypeName& name, const QVector<QmlModule>& modules)
@@ -355,6 +359,7 @@ bool DiscoverProject(const QString& folder, ProjectFindings& findings, QString& 
         discovery.TakeModel(*model);
     discovery.TakeQrcsUnder();
     discovery.ReadSources();
+    findings.references += ResolveSearched(findings.searchPaths, discovery.searched);
     // A pair ("Org.Example", "Main") is a root once the project makes that module with that type.
     for (const TypeName& name : std::as_const(findings.typeNames))
         findings.usedGlobs += GlobsOf(name, findings.modules);

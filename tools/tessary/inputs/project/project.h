@@ -88,6 +88,7 @@ struct ProjectFindings {
     QVector<QmlModule> modules;
     QVector<TypeName> typeNames; ///< pairs of literals that may name a module's type, from code
     QStringList importPaths; ///< resource folders that code adds to a QML engine's import path
+    SearchPaths searchPaths; ///< what code gives QDir's search paths, program-wide as QDir's are
     QStringList externals; ///< resources that the bundle names but the build keeps beside it
     /** Folders that the build fetches before it builds, absolute: git submodules that are not
      * checked out, FetchContent's and ExternalProject's sources, folders that .gitignore names. */
