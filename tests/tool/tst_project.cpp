@@ -189,6 +189,12 @@ void ProjectToolTest::projectGivesBundleRootsAndWhatCodeUses_data()
                QStringLiteral(
                    "skinned/window.ui:19:17: error: missing "
                    "'qrc:/themes/Default/icons/absent.svg' (ui \"skin:icons/absent.svg\")"),
+               QStringLiteral("skinned/main.cpp:37:36: error: missing 'qrc:/lost-logo.png' (code "
+                              "\":lost-logo.png\")"),
+               QStringLiteral("skinned/styles/skin.qss:5:21: error: missing 'qrc:/lost-frame.png' "
+                              "(qss-url \":lost-frame.png\")"),
+               QStringLiteral("skinned/window.ui:24:13: error: missing 'qrc:/lost-mark.png' (ui "
+                              "\":lost-mark.png\")"),
                QStringLiteral("skinned/styles/skin.qss:3:26: error: missing "
                               "'qrc:/themes/Default/icons/vanished.svg' (qss-url "
                               "\"skin:icons/vanished.svg\")"),

@@ -870,6 +870,15 @@ void SourceScanner::SearchPathCall()
     const bool known
         = named.OnlyLiterals(arguments.at(1).text, pieces, arguments.at(1).firstLiteral, folders);
     AddSearchPaths(searchPaths, prefix.constFirst(), known ? folders : QStringList(), !known);
+    // A list or a constant that the folders are kept in named them; QDir only searches them.
+    static const QRegularExpression word(QStringLiteral("[A-Za-z_][A-Za-z0-9_]*"));
+    QRegularExpressionMatchIterator it = word.globalMatch(arguments.at(1).text);
+    while (it.hasNext()) {
+        if (const NamedValue* value = named.Find(it.next().captured())) {
+            for (const int index : value->references)
+                references[index].url.clear();
+        }
+    }
 }
 
 QVector<CodeReference> SourceScanner::Run()

@@ -34,6 +34,7 @@ int main(int argc, char* argv[])
     QFile list(LIST_PATH);
     QFile colors(QString(":/data/") + "/../colors.txt");
     QFile lost(QString(":/data/") + "lost.json");
+    QIcon lostLogo(QStringLiteral(":lost-logo.png"));
     QWidget window;
     Ui::Window ui;
     ui.setupUi(&window);
