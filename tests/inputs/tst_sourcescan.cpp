@@ -175,6 +175,15 @@ void SourceScanTest::searchPathsGiveTheirPrefixesFolders()
     QCOMPARE(searched,
         (QStringList {
             QStringLiteral("skin:icons/mute.svg@10:8"), QStringLiteral("sets:frame.png@11:38") }));
+    // PyQt writes QDir.setSearchPaths(), and lists in brackets.
+    SourceUses python;
+    ScanSource(QStringLiteral("/src/main.py"),
+        QStringLiteral("QDir.setSearchPaths('icons', [':/icons', ':/more'])\n"
+                       "QIcon('icons:open.png')\n"),
+        true, python, ScanContext());
+    QCOMPARE(python.searchPaths.value(QStringLiteral("icons")),
+        (QStringList { QStringLiteral("qrc:/icons/"), QStringLiteral("qrc:/more/") }));
+    QCOMPARE(python.searched.size(), 1);
 }
 
 void SourceScanTest::namesThroughSearchPathsAreLookedForInOrder()

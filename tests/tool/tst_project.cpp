@@ -98,6 +98,15 @@ void ProjectToolTest::projectGivesBundleRootsAndWhatCodeUses_data()
         << QStringList { QStringLiteral("qrc:/imports/Foo/Bar.qml"),
                QStringLiteral("qrc:/imports/Foo/qmldir"), QStringLiteral("qrc:/main.qml") }
         << QStringList() << QStringList();
+    // The same, with the folder and the document kept in a constant and a macro, which stand
+    // for their literals wherever they are handed on.
+    QTest::newRow("qmake, with an import path and a document named through constants")
+        << QStringLiteral("namedpaths")
+        << QStringList { QStringLiteral("qrc:/imports/Foo/Bar.qml"),
+               QStringLiteral("qrc:/imports/Foo/qmldir"), QStringLiteral("qrc:/main.qml") }
+        << QStringList()
+        << QStringList { QStringLiteral("namedpaths/main.cpp:5:47: error: missing "
+                                        "'qrc:/notes/gone.txt' (code \":/notes/gone.txt\")") };
     // rcc stores a file under the alias that CMake gives it, so its own path names nothing.
     QTest::newRow("CMake, with resource aliases set in a loop")
         << QStringLiteral("aliasapp")

@@ -365,7 +365,7 @@ bool NamedValues::OnlyLiterals(QStringView expression, const QVector<StatementLi
             else if (!words.contains(word))
                 return false;
             i = end;
-        } else if (c.isSpace() || QStringLiteral("{}(),<>:*&").contains(c)) {
+        } else if (c.isSpace() || QStringLiteral("{}()[],<>:*&").contains(c)) {
             ++i;
         } else {
             return false;

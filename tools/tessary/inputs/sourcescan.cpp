@@ -568,7 +568,7 @@ void SourceScanner::Judge(const QString& content, int literalLine, int literalCo
     // A folder that QDir searches for "prefix:name" need not exist; what is named through it is
     // looked for once every source's search paths are known.
     static const QRegularExpression searchPath(
-        QStringLiteral("\\bQDir\\s*::\\s*(setSearchPaths|addSearchPath)\\s*\\("));
+        QStringLiteral("\\bQDir\\s*(?:::|\\.)\\s*(setSearchPaths|addSearchPath)\\s*\\("));
     if (searchPath.match(statement).hasMatch())
         return;
     // A bundle that the application registers at run time under a folder of its own, as
@@ -855,7 +855,7 @@ void SourceScanner::Pieces()
 void SourceScanner::SearchPathCall()
 {
     static const QRegularExpression call(
-        QStringLiteral("\\bQDir\\s*::\\s*(setSearchPaths|addSearchPath)\\s*\\("));
+        QStringLiteral("\\bQDir\\s*(?:::|\\.)\\s*(setSearchPaths|addSearchPath)\\s*\\("));
     QRegularExpressionMatch match;
     if (Compiled() == Live::No || !statement.contains(QLatin1String("SearchPath"))
         || !(match = call.match(statement)).hasMatch())
