@@ -1,3 +1,4 @@
+#include "inputs/cppconstants.h"
 #include "inputs/sourcescan.h"
 
 #include <QtTest>
@@ -136,6 +137,22 @@ void SourceScanTest::namesStandForWhatTheyAreGiven()
                                 "void f() { const QString page = pick(); engine.load(page); }\n"),
                  false, again, ScanContext())),
         QStringList { QStringLiteral("qrc:/A.qml@1:23") });
+    // A header's #define stands for its literal in the sources that use it, unless two headers
+    // define the name otherwise.
+    ScanContext context;
+    AddDefinedLiterals(
+        QStringLiteral("#define QML_DIR \"qrc:/qml/\"\n#define IMPORTS \"qrc:/imports\"\n"
+                       "#define TWICE \":/a/\"\n"),
+        context.defines);
+    AddDefinedLiterals(QStringLiteral("#define TWICE \":/b/\"\n"), context.defines);
+    SourceUses shared;
+    QCOMPARE(
+        Describe(ScanSource(QStringLiteral("/src/main.cpp"),
+            QStringLiteral("engine.load(QML_DIR \"main.qml\");\nengine.addImportPath(IMPORTS);\n"
+                           "QIcon(TWICE \"x.png\");\n"),
+            false, shared, context)),
+        QStringList { QStringLiteral("qrc:/qml/main.qml@1:13 loaded") });
+    QCOMPARE(shared.importPaths, QStringList { QStringLiteral("qrc:/imports") });
 }
 
 // QDir keeps one table of search paths: each call adds to its prefix, in the order written, and
@@ -267,6 +284,10 @@ void SourceScanTest::patternsAndFoldersBecomeWildcards_data()
                           "t.load(\"app_de\", QStringLiteral(\"qrc:/tr/\"));\n")
         << false
         << QStringList { QStringLiteral("qrc:/i18n/*.qm"), QStringLiteral("qrc:/tr/*.qm") };
+    QTest::newRow("a translator's folder kept in a constant")
+        << QStringLiteral("static const QString kI18n = \":/lang\";\nQTranslator t;\n"
+                          "t.load(QLocale(), \"app\", \"_\", kI18n);\n")
+        << false << QStringList { QStringLiteral("qrc:/lang/*.qm") };
     QTest::newRow("without a translator, a load names no translations")
         << QStringLiteral("engine.load(\":/qml\");\n") << false << QStringList();
     QTest::newRow("a folder that a function returns, for its callers to join onto")

@@ -187,6 +187,7 @@ void ProjectToolTest::projectGivesBundleRootsAndWhatCodeUses_data()
                QStringLiteral("qrc:/themes/Default/icons/mute.svg"),
                QStringLiteral("qrc:/themes/Default/icons/pause.svg"),
                QStringLiteral("qrc:/themes/Default/icons/play.svg"),
+               QStringLiteral("qrc:/themes/Fallback/icons/eject.svg"),
                QStringLiteral("qrc:/themes/Fallback/icons/stop.svg") }
         << QStringList { QStringLiteral("qrc:/themes/Default/icons/spare.svg") }
         << QStringList {

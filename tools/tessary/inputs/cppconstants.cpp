@@ -323,7 +323,15 @@ private:
 const NamedValue* NamedValues::Find(const QString& name) const
 {
     const auto it = named.constFind(name);
-    return it == named.constEnd() ? nullptr : &*it;
+    if (it != named.constEnd())
+        return &*it;
+    if (!shared)
+        return nullptr;
+    const auto defined = shared->constFind(name);
+    if (defined == shared->constEnd() || defined->isEmpty())
+        return nullptr;
+    borrowed = { *defined, {} };
+    return &borrowed;
 }
 
 void NamedValues::Define(
@@ -461,6 +469,29 @@ bool DefinedLiteral(const QString& directive, QString& name, QString& value, qsi
     }
     offset = directive.indexOf(QLatin1Char('"'), directive.indexOf(name) + name.size()) + 1;
     return true;
+}
+
+void AddDefinedLiterals(const QString& text, QHash<QString, QStringList>& defines)
+{
+    if (!text.contains(QLatin1String("define")))
+        return;
+    static const QRegularExpression line(
+        QStringLiteral(
+            "^[ \\t]*#[ \\t]*define[ \\t]+[A-Za-z_][A-Za-z0-9_]*[ \\t][^\\n]*\"[^\\n]*$"),
+        QRegularExpression::MultilineOption);
+    QRegularExpressionMatchIterator it = line.globalMatch(text);
+    while (it.hasNext() && defines.size() < 4096) {
+        QString name;
+        QString value;
+        qsizetype offset = 0;
+        if (!DefinedLiteral(it.next().captured(), name, value, offset))
+            continue;
+        const auto known = defines.constFind(name);
+        if (known == defines.constEnd())
+            defines.insert(name, { value });
+        else if (*known != QStringList { value })
+            defines.insert(name, QStringList());
+    }
 }
 
 QVector<JoinedName> JoinedNames(const QString& statement, const QVector<StatementLiteral>& literals,

@@ -38,7 +38,10 @@ struct NamedValue {
 /** The names of one source that stand for literals. */
 class NamedValues {
 public:
-    bool IsEmpty() const { return named.isEmpty(); }
+    /** Names that other files define, which a definition of this one's hides. */
+    void Share(const QHash<QString, QStringList>* defined) { shared = defined; }
+    bool IsEmpty() const { return named.isEmpty() && (!shared || shared->isEmpty()); }
+    /** What @p name stands for; one that another file defines stays valid until the next Find(). */
     const NamedValue* Find(const QString& name) const;
     void Define(const QString& name, const QStringList& values, const QVector<int>& references);
 
@@ -61,11 +64,19 @@ public:
 
 private:
     QHash<QString, NamedValue> named;
+    const QHash<QString, QStringList>* shared = nullptr;
+    mutable NamedValue borrowed; // what Find() gives of a shared name, which made no reference here
     QString braced; // a declaration that a braced list of literals follows in the next statement
 };
 
 /** A #define of a name that stands for one literal: the name, the literal and where it begins. */
 bool DefinedLiteral(const QString& directive, QString& name, QString& value, qsizetype& offset);
+
+/**
+ * Adds the names that the #define lines of C++ @p text give one literal to @p defines; a name
+ * defined otherwise before is one that no value is known of, and is left out.
+ */
+void AddDefinedLiterals(const QString& text, QHash<QString, QStringList>& defines);
 
 /** A resource name that a statement joins out of pieces. */
 struct JoinedName {

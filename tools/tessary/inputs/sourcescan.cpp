@@ -146,8 +146,8 @@ QVector<SheetUrl> StyleSheetUrls(const QString& sheet)
 // Reads the string literals of C++ or Python text, with what precedes each in its statement.
 class SourceScanner {
 public:
-    SourceScanner(
-        const QString& file, const QString& text, bool python, SourceUses& uses, int qtMajor)
+    SourceScanner(const QString& file, const QString& text, bool python, SourceUses& uses,
+        int qtMajor, const QHash<QString, QStringList>* defines = nullptr)
         : file(file)
         , text(text)
         , python(python)
@@ -160,6 +160,8 @@ public:
         , qtMajor(qtMajor)
         , translates(text.contains(QLatin1String("QTranslator")))
     {
+        if (!python)
+            named.Share(defines);
     }
 
     QVector<CodeReference> Run();
@@ -203,6 +205,7 @@ private:
     // The name whose value Judge() reads where the name is used: its definition made the
     // references already, and the use tells only what they are for.
     const NamedValue* standingFor = nullptr;
+    QStringList namedLiterals; // what the names that the statement uses stand for
     const int qtMajor;
     const bool translates; // the text loads translations, so a folder it loads from holds them
 
@@ -714,7 +717,7 @@ void SourceScanner::EndStatement()
     // QTranslator::load(locale, "app", "_", ":/i18n") picks a .qm file of the folder at run time.
     static const QRegularExpression load(QStringLiteral("\\bload\\s*\\("));
     if (translates && load.match(statement).hasMatch()) {
-        for (const QString& literal : std::as_const(literals)) {
+        for (const QString& literal : literals + namedLiterals) {
             QString folder = literal.startsWith(QLatin1String("qrc:/")) ? literal.mid(3) : literal;
             if (!folder.startsWith(QLatin1String(":/"))
                 || folder.section(slash, -1).contains(QLatin1Char('.')))
@@ -766,6 +769,7 @@ void SourceScanner::EndStatement()
     literals.clear();
     pieces.clear();
     names.clear();
+    namedLiterals.clear();
     statementReferences = int(references.size());
 }
 
@@ -843,8 +847,10 @@ void SourceScanner::Pieces()
             continue;
         statement = whole.left(name.offset);
         standingFor = value;
-        for (const QString& literal : value->values)
+        for (const QString& literal : value->values) {
             Judge(literal, name.line, name.column);
+            namedLiterals.append(literal);
+        }
         standingFor = nullptr;
         statement = whole;
     }
@@ -1048,7 +1054,7 @@ QVector<CodeReference> ScanSource(const QString& file, const QString& text, bool
     SourceUses& uses, const ScanContext& context)
 {
     QVector<CodeReference> references
-        = SourceScanner(file, text, python, uses, context.qtMajor).Run();
+        = SourceScanner(file, text, python, uses, context.qtMajor, &context.defines).Run();
     // A use of a naming macro, such as EXAMPLE_MAIN(views/views), names what the macro makes.
     for (const NamingMacro& macro : context.macros) {
         if (python || !text.contains(macro.name))

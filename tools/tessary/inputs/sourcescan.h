@@ -80,6 +80,9 @@ QVector<NamingMacro> NamingMacrosOf(const QString& text);
 struct ScanContext {
     int qtMajor = 0; ///< the Qt that #if branches are decided for; 0 for the tool's own
     QVector<NamingMacro> macros; ///< of every source of the project, for their uses here
+    /** The names that a #define of the project's headers gives one literal, each but those that
+     * two headers define otherwise, for the sources that include them. */
+    QHash<QString, QStringList> defines;
 };
 
 /**

@@ -3,6 +3,7 @@
 
 #include "inputs/project/project.h"
 
+#include "inputs/cppconstants.h"
 #include "inputs/project/discovery.h"
 #include "inputs/sourcescan.h"
 #include "model/resourceurl.h"
@@ -132,6 +133,7 @@ void Discovery::ReadSources()
         if (source.kind != Source::Cpp || !ReadText(source.file, maxSourceBytes, text))
             continue;
         context.macros += NamingMacrosOf(text);
+        AddDefinedLiterals(text, context.defines);
         QRegularExpressionMatchIterator it = include.globalMatch(text);
         while (it.hasNext() && read.size() < maxFiles) {
             const QRegularExpressionMatch match = it.next();
@@ -149,8 +151,10 @@ void Discovery::ReadSources()
                 continue;
             }
             read.insert(header);
-            if (ReadText(header, maxSourceBytes, included))
+            if (ReadText(header, maxSourceBytes, included)) {
                 context.macros += NamingMacrosOf(included);
+                AddDefinedLiterals(included, context.defines);
+            }
         }
     }
     // Each is looked for in every source, so there are only so many, each once.
