@@ -32,6 +32,15 @@ qsizetype NameEnd(QStringView text, qsizetype i)
     return i;
 }
 
+// How many literals a statement's text holds before its end.
+qsizetype QuotesIn(QStringView text)
+{
+    qsizetype count = 0;
+    for (qsizetype at = text.indexOf(quotes); at >= 0; at = text.indexOf(quotes, at + 2))
+        ++count;
+    return count;
+}
+
 qsizetype SkipSpace(QStringView text, qsizetype i)
 {
     while (i < text.size() && text.at(i).isSpace())
@@ -391,7 +400,7 @@ void NamedValues::Read(const QString& statement, const QVector<StatementLiteral>
     const QString list = braced;
     braced.clear();
     const auto countBefore
-        = [&](qsizetype offset) { return QStringView(statement).left(offset).count(quotes); };
+        = [&](qsizetype offset) { return QuotesIn(QStringView(statement).left(offset)); };
     // The braced list of "QStringList paths{...}", a statement of its own once the brace opens.
     QStringList values;
     if (!list.isEmpty()) {
@@ -438,7 +447,7 @@ void NamedValues::Read(const QString& statement, const QVector<StatementLiteral>
     if (!match.hasMatch() || statementWord.match(statement).hasMatch())
         return;
     const QString name = match.captured(2);
-    if (!match.hasCaptured(3)) {
+    if (match.capturedStart(3) < 0) {
         braced = name;
         return;
     }
@@ -521,13 +530,13 @@ QVector<Argument> CallArguments(const QString& statement, const QString& functio
             && depth > 0)
             --depth;
         else if (depth == 0 && (c == QLatin1Char(',') || c == QLatin1Char(')'))) {
-            arguments.append({ text.mid(start, i - start), text.left(start).count(quotes) });
+            arguments.append({ text.mid(start, i - start), QuotesIn(text.left(start)) });
             start = i + 1;
             if (c == QLatin1Char(')'))
                 return arguments;
         }
     }
-    arguments.append({ text.mid(start), text.left(start).count(quotes) });
+    arguments.append({ text.mid(start), QuotesIn(text.left(start)) });
     return arguments;
 }
 
