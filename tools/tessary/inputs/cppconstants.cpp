@@ -169,7 +169,9 @@ public:
             piece.value = literals.at(piece.literal).content;
         } else if (IsNameStart(At(text, i))) {
             end = NameEnd(text, i);
-            const NamedValue* value = named.Find(text.mid(i, end - i));
+            const NamedValue* value = named.MayHold(QStringView(text).mid(i, end - i))
+                ? named.Find(text.mid(i, end - i))
+                : nullptr;
             if (value && value->values.size() == 1) {
                 piece.kind = PieceKind::Named;
                 piece.value = value->values.constFirst();
@@ -329,8 +331,29 @@ private:
 
 } // namespace
 
+size_t NamedValues::Sketch(QStringView name)
+{
+    if (name.isEmpty())
+        return 0;
+    const size_t size = size_t(name.size());
+    return (size * 131 + name.front().unicode() * 31 + name.back().unicode() * 7
+               + name.at(name.size() / 2).unicode())
+        % 4096;
+}
+
+void NamedValues::Share(const QHash<QString, QStringList>* defined)
+{
+    shared = defined;
+    if (!shared)
+        return;
+    for (auto it = shared->cbegin(); it != shared->cend(); ++it)
+        held.set(Sketch(it.key()));
+}
+
 const NamedValue* NamedValues::Find(const QString& name) const
 {
+    if (!MayHold(name))
+        return nullptr;
     const auto it = named.constFind(name);
     if (it != named.constEnd())
         return &*it;
@@ -346,8 +369,10 @@ const NamedValue* NamedValues::Find(const QString& name) const
 void NamedValues::Define(
     const QString& name, const QStringList& values, const QVector<int>& references)
 {
-    if (named.size() < 512 || named.contains(name))
+    if (named.size() < 512 || named.contains(name)) {
         named.insert(name, { values, references });
+        held.set(Sketch(name));
+    }
 }
 
 bool NamedValues::OnlyLiterals(QStringView expression, const QVector<StatementLiteral>& literals,
@@ -377,7 +402,7 @@ bool NamedValues::OnlyLiterals(QStringView expression, const QVector<StatementLi
         } else if (IsNameStart(c)) {
             const qsizetype end = NameEnd(expression, i);
             const QString word = expression.mid(i, end - i).toString();
-            if (const NamedValue* value = Find(word))
+            if (const NamedValue* value = MayHold(word) ? Find(word) : nullptr)
                 values += value->values;
             else if (!words.contains(word))
                 return false;
@@ -399,6 +424,15 @@ void NamedValues::Read(const QString& statement, const QVector<StatementLiteral>
         made.append(i);
     const QString list = braced;
     braced.clear();
+    // Without literals, a statement matters only where it declares what a braced list follows,
+    // or gives one of the names something else.
+    if (literals.isEmpty() && named.isEmpty()) {
+        qsizetype last = statement.size() - 1;
+        while (last >= 0 && statement.at(last).isSpace())
+            --last;
+        if (last < 0 || !(IsNameChar(statement.at(last)) || statement.at(last) == QLatin1Char('=')))
+            return;
+    }
     const auto countBefore
         = [&](qsizetype offset) { return QuotesIn(QStringView(statement).left(offset)); };
     // The braced list of "QStringList paths{...}", a statement of its own once the brace opens.

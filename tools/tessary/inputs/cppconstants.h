@@ -11,6 +11,8 @@
 #include <QStringList>
 #include <QVector>
 
+#include <bitset>
+
 namespace Orvanta::Tessary::Tool {
 
 /** A string literal of a statement, whose text holds it as "". */
@@ -39,8 +41,10 @@ struct NamedValue {
 class NamedValues {
 public:
     /** Names that other files define, which a definition of this one's hides. */
-    void Share(const QHash<QString, QStringList>* defined) { shared = defined; }
+    void Share(const QHash<QString, QStringList>* defined);
     bool IsEmpty() const { return named.isEmpty() && (!shared || shared->isEmpty()); }
+    /** False when @p name is surely none of the names; a cheap test for every word of a text. */
+    bool MayHold(QStringView name) const { return held.test(Sketch(name)); }
     /** What @p name stands for; one that another file defines stays valid until the next Find(). */
     const NamedValue* Find(const QString& name) const;
     void Define(const QString& name, const QStringList& values, const QVector<int>& references);
@@ -66,6 +70,8 @@ private:
     QHash<QString, NamedValue> named;
     const QHash<QString, QStringList>* shared = nullptr;
     mutable NamedValue borrowed; // what Find() gives of a shared name, which made no reference here
+    static size_t Sketch(QStringView name);
+    std::bitset<4096> held; // of the sketches of every name
     QString braced; // a declaration that a braced list of literals follows in the next statement
 };
 

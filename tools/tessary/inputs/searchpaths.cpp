@@ -1,5 +1,6 @@
 #include "inputs/searchpaths.h"
 
+#include "inputs/sourcescan.h"
 #include "model/resourceurl.h"
 
 #include <QDir>
@@ -105,6 +106,22 @@ QString SheetResource(const SearchPaths& paths, const QString& value,
             return url;
     }
     return urls.isEmpty() ? QString() : urls.constFirst();
+}
+
+QVector<CodeReference> ResolveSearched(
+    const SearchPaths& paths, const QVector<CodeReference>& searched)
+{
+    QVector<CodeReference> resolved;
+    for (const CodeReference& reference : searched) {
+        QStringList urls = SearchedResources(paths, reference.text);
+        if (urls.isEmpty())
+            continue;
+        CodeReference named = reference;
+        named.url = urls.takeFirst();
+        named.alternatives = urls;
+        resolved.append(named);
+    }
+    return resolved;
 }
 
 } // namespace Orvanta::Tessary::Tool

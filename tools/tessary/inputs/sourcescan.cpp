@@ -177,6 +177,7 @@ private:
     void Define(qsizetype start, int line, qsizetype lineStart);
     void Pieces();
     void SearchPathCall();
+    bool NamedHere() const;
     void StyleSheet(const QString& content, int line, int column, bool conditional);
 
     const QString& file;
@@ -856,6 +857,16 @@ void SourceScanner::Pieces()
     }
 }
 
+// Whether the word that begins here may be a name that stands for literals.
+bool SourceScanner::NamedHere() const
+{
+    qsizetype end = at;
+    while (
+        end < text.size() && (text.at(end).isLetterOrNumber() || text.at(end) == QLatin1Char('_')))
+        ++end;
+    return named.MayHold(QStringView(text).mid(at, end - at));
+}
+
 // QDir::setSearchPaths("skin", {":/themes/Default"}) and addSearchPath("skin", root): what the
 // prefix searches, or that it searches what the tool cannot know.
 void SourceScanner::SearchPathCall()
@@ -950,6 +961,8 @@ QVector<CodeReference> SourceScanner::Run()
             }
             if (Compiled() != Live::No && pieces.size() < 256)
                 pieces.append(piece);
+            else if (!piece.glob.isEmpty())
+                usedGlobs.append(piece.glob);
             statement += QStringLiteral("\"\"");
             continue;
         }
@@ -977,7 +990,7 @@ QVector<CodeReference> SourceScanner::Run()
         if (!named.IsEmpty() && (c.isLetter() || c == QLatin1Char('_'))
             && !(at > 0
                 && (text.at(at - 1).isLetterOrNumber() || text.at(at - 1) == QLatin1Char('_')))
-            && names.size() < 256)
+            && names.size() < 256 && NamedHere())
             names.append({ statement.size(), line, int(at - lineStart) + 1 });
         if (ends)
             EndStatement();
@@ -1087,22 +1100,6 @@ QVector<CodeReference> ScanForm(const QString& file, const QByteArray& xml)
 {
     SourceUses uses;
     return ScanForm(file, xml, uses);
-}
-
-QVector<CodeReference> ResolveSearched(
-    const SearchPaths& paths, const QVector<CodeReference>& searched)
-{
-    QVector<CodeReference> resolved;
-    for (const CodeReference& reference : searched) {
-        QStringList urls = SearchedResources(paths, reference.text);
-        if (urls.isEmpty())
-            continue;
-        CodeReference named = reference;
-        named.url = urls.takeFirst();
-        named.alternatives = urls;
-        resolved.append(named);
-    }
-    return resolved;
 }
 
 QVector<CodeReference> ScanForm(const QString& file, const QByteArray& xml, SourceUses& uses)
