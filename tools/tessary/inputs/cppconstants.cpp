@@ -258,19 +258,18 @@ public:
                 at = stop;
             }
             if (pieces.size() > 1)
-                Join(pieces, i, at, names, joined);
+                Join(pieces, i, names, joined);
             i = at;
         }
         return joined;
     }
 
 private:
-    void Join(const QVector<Piece>& pieces, qsizetype start, qsizetype end,
-        const QVector<StatementName>& names, QVector<JoinedName>& joined) const
+    void Join(const QVector<Piece>& pieces, qsizetype start, const QVector<StatementName>& names,
+        QVector<JoinedName>& joined) const
     {
         JoinedName name;
         name.start = start;
-        name.end = end;
         name.complete = true;
         QString whole;
         for (const Piece& piece : pieces) {

@@ -3,7 +3,7 @@
 
 // How a statement of C++ or Python source names a resource other than by one literal where it is
 // used: through a name that a definition gives literals (a constant, a #define, a list), or by
-// joining pieces ("":" + QStringLiteral("/icons/") + id + ".svg"). The scanner that reads the
+// joining pieces (":" + QStringLiteral("/icons/") + id + ".svg"). The scanner that reads the
 // statements is inputs/sourcescan.cpp's.
 
 #include <QHash>
@@ -87,7 +87,6 @@ void AddDefinedLiterals(const QString& text, QHash<QString, QStringList>& define
 /** A resource name that a statement joins out of pieces. */
 struct JoinedName {
     qsizetype start = 0; ///< in the statement's text
-    qsizetype end = 0;
     /** The pieces joined, each part that code makes at run time as "%1". */
     QString text;
     bool complete = false; ///< every piece is known
