@@ -284,6 +284,11 @@ void SourceScanTest::patternsAndFoldersBecomeWildcards_data()
                           "t.load(\"app_de\", QStringLiteral(\"qrc:/tr/\"));\n")
         << false
         << QStringList { QStringLiteral("qrc:/i18n/*.qm"), QStringLiteral("qrc:/tr/*.qm") };
+    QTest::newRow("a module handed to loadFromModule() through a #define")
+        << QStringLiteral("#define URI \"Example.Shapes\"\nengine.loadFromModule(URI, \"Main\");\n")
+        << false
+        << QStringList { QStringLiteral("qrc:*/Example/Shapes/Main.qml"),
+               QStringLiteral("qrc:*/Example/Shapes/*/Main.qml") };
     QTest::newRow("a translator's folder kept in a constant")
         << QStringLiteral("static const QString kI18n = \":/lang\";\nQTranslator t;\n"
                           "t.load(QLocale(), \"app\", \"_\", kI18n);\n")

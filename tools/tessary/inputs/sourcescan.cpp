@@ -693,8 +693,13 @@ void SourceScanner::ModuleAndType(QStringList& modules, QStringList& names) cons
                 = statement.left(match.capturedStart(index)).count(QStringLiteral("\"\""));
             return before < literals.size() ? QStringList { literals.at(before) } : QStringList();
         }
-        const QRegularExpressionMatch named = identifier.match(text);
-        return named.hasMatch() ? constants.value(named.captured(1)) : QStringList();
+        const QRegularExpressionMatch word = identifier.match(text);
+        if (!word.hasMatch())
+            return QStringList();
+        // Or a #define, which the names of literals know too.
+        const QStringList given = constants.value(word.captured(1));
+        const NamedValue* value = given.isEmpty() ? named.Find(word.captured(1)) : nullptr;
+        return value ? value->values : given;
     };
     modules = argument(1);
     names = argument(2);
