@@ -176,7 +176,8 @@ void ProjectToolTest::projectGivesBundleRootsAndWhatCodeUses_data()
            };
     // QDir's search paths are one table for the program: what main.cpp gives "skin" is where the
     // form's icons and the style sheet's url()s are looked for too, in the order given. A prefix
-    // that searches a disk folder, or one no code sets, names nothing that a bundle must hold.
+    // that searches a disk folder, or one no code sets, names nothing that a bundle must hold; a
+    // file that an earlier folder holds too is never reached in a later one.
     // Names built of pieces and constants are judged as the literal they make.
     QTest::newRow("Widgets, with icons through a search path, and names built of pieces")
         << QStringLiteral("skinned")
@@ -189,7 +190,8 @@ void ProjectToolTest::projectGivesBundleRootsAndWhatCodeUses_data()
                QStringLiteral("qrc:/themes/Default/icons/play.svg"),
                QStringLiteral("qrc:/themes/Fallback/icons/eject.svg"),
                QStringLiteral("qrc:/themes/Fallback/icons/stop.svg") }
-        << QStringList { QStringLiteral("qrc:/themes/Default/icons/spare.svg") }
+        << QStringList { QStringLiteral("qrc:/themes/Default/icons/spare.svg"),
+               QStringLiteral("qrc:/themes/Fallback/icons/mute.svg") }
         << QStringList {
                QStringLiteral(
                    "skinned/main.cpp:28:32: error: missing "

@@ -150,6 +150,7 @@ bool CheckBundle(const Options& options, RunSettings settings, const ProjectFind
     const QStringList& bundleFiles = checked.bundleFiles;
     if (!settings.projects.isEmpty())
         settings.usedGlobs += ImplicitlyUsed(bundleFiles);
+    settings.usedGlobs += SearchedInBundle(project.references, bundleFiles);
     // The walk reaches nearly every bundled file; the quoted URLs of the other mode may reach only
     // a few.
     const bool reachesNearlyAll = !options.qrcUrlsOnly;

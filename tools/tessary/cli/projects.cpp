@@ -179,13 +179,11 @@ ProjectSettings SettingsOf(const ProjectFindings& findings)
     settings.alsoInside = findings.insideRoots;
     settings.qrcFiles = findings.qrcFiles + findings.generatedQrcFiles;
     QSet<QString> used;
+    // Which folder of a search path holds a file is the bundle's to say (SearchedInBundle()).
     for (const CodeReference& reference : std::as_const(findings.references)) {
-        // Which folder of a search path holds the file is the bundle's to say; any may.
-        for (const QString& url : QStringList { reference.url } + reference.alternatives) {
-            if (!used.contains(url)) {
-                used.insert(url);
-                settings.usedGlobs.append(EscapedWildcard(url));
-            }
+        if (!used.contains(reference.url)) {
+            used.insert(reference.url);
+            settings.usedGlobs.append(EscapedWildcard(reference.url));
         }
     }
     settings.usedGlobs += findings.usedGlobs;

@@ -2,9 +2,11 @@
 
 #include "inputs/sourcescan.h"
 #include "model/resourceurl.h"
+#include "util/glob.h"
 
 #include <QDir>
 #include <QRegularExpression>
+#include <QSet>
 
 namespace Orvanta::Tessary::Tool {
 
@@ -122,6 +124,26 @@ QVector<CodeReference> ResolveSearched(
         resolved.append(named);
     }
     return resolved;
+}
+
+QStringList SearchedInBundle(
+    const QVector<CodeReference>& references, const QStringList& bundleFiles)
+{
+    QStringList used;
+    QSet<QString> files;
+    for (const CodeReference& reference : references) {
+        if (reference.alternatives.isEmpty())
+            continue;
+        if (files.isEmpty())
+            files = QSet<QString>(bundleFiles.cbegin(), bundleFiles.cend());
+        for (const QString& url : QStringList { reference.url } + reference.alternatives) {
+            if (files.contains(url.mid(3))) {
+                used.append(EscapedWildcard(url));
+                break;
+            }
+        }
+    }
+    return used;
 }
 
 } // namespace Orvanta::Tessary::Tool

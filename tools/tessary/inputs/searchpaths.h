@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
 #include <functional>
 
@@ -46,6 +47,15 @@ QStringList SearchedResources(const SearchPaths& paths, const QString& text);
  */
 QString SheetResource(const SearchPaths& paths, const QString& value,
     const std::function<bool(const QString&)>& holds);
+
+struct CodeReference;
+
+/**
+ * What the references through a search path that the bundle of @p bundleFiles (":/" names) holds
+ * use of it, as wildcards: the first file of each one's url and alternatives that is there.
+ */
+QStringList SearchedInBundle(
+    const QVector<CodeReference>& references, const QStringList& bundleFiles);
 
 } // namespace Orvanta::Tessary::Tool
 
