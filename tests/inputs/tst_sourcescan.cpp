@@ -1,3 +1,4 @@
+#include "inputs/cppconstants.h"
 #include "inputs/sourcescan.h"
 
 #include <QtTest>
@@ -40,6 +41,10 @@ private slots:
     void macrosNameWhatTheyAreGiven();
     void serversLookRequestPathsUpInFolders_data();
     void serversLookRequestPathsUpInFolders();
+    void namesStandForWhatTheyAreGiven();
+    void searchPathsGiveTheirPrefixesFolders();
+    void namesThroughSearchPathsAreLookedForInOrder();
+    void formsNameRootlessAndSearchedImages();
 };
 
 void SourceScanTest::branchesAreDecidedForTheProjectsQt_data()
@@ -276,6 +281,158 @@ void SourceScanTest::macrosNameWhatTheyAreGiven()
             QStringLiteral("qrc:/icons/open.png@3:15") }));
 }
 
+// A name that a definition gives a literal is that literal wherever it is handed on: the
+// definition names the resource, and each use says what it is for.
+void SourceScanTest::namesStandForWhatTheyAreGiven()
+{
+    SourceUses uses;
+    const QVector<CodeReference> references = ScanSource(QStringLiteral("/src/main.cpp"),
+        QStringLiteral("#define LIST_PATH QStringLiteral(\":/data/list.json\")\n"
+                       "#define MAIN_QML \"qrc:/Main.qml\"\n"
+                       "constexpr auto root = \"qrc:/imports\";\n"
+                       "static const QString kIcon = QStringLiteral(\":/i.png\");\n"
+                       "const char* const x = \":/x.qml\";\n"
+                       "int main() {\n"
+                       "    QFile f(LIST_PATH);\n"
+                       "    engine.addImportPath(root);\n"
+                       "    engine.load(MAIN_QML);\n"
+                       "    QIcon icon(kIcon);\n"
+                       "    if (url == x) {}\n"
+                       "}\n"),
+        false, uses, ScanContext());
+    QCOMPARE(Describe(references),
+        (QStringList { QStringLiteral("qrc:/data/list.json@1:35"),
+            QStringLiteral("qrc:/Main.qml@2:19 loaded"), QStringLiteral("qrc:/i.png@4:46"),
+            QStringLiteral("qrc:/x.qml@5:24") }));
+    QCOMPARE(uses.importPaths, QStringList { QStringLiteral("qrc:/imports") });
+    // A name given something else in a later statement no longer stands for the literal.
+    SourceUses again;
+    QCOMPARE(Describe(ScanSource(QStringLiteral("/src/a.cpp"),
+                 QStringLiteral("const QString page = \"qrc:/A.qml\";\n"
+                                "void f() { const QString page = pick(); engine.load(page); }\n"),
+                 false, again, ScanContext())),
+        QStringList { QStringLiteral("qrc:/A.qml@1:23") });
+    // A header's #define stands for its literal in the sources that use it, unless two headers
+    // define the name otherwise.
+    ScanContext context;
+    AddDefinedLiterals(
+        QStringLiteral("#define QML_DIR \"qrc:/qml/\"\n#define IMPORTS \"qrc:/imports\"\n"
+                       "#define TWICE \":/a/\"\n"),
+        context.defines);
+    AddDefinedLiterals(QStringLiteral("#define TWICE \":/b/\"\n"), context.defines);
+    SourceUses shared;
+    QCOMPARE(
+        Describe(ScanSource(QStringLiteral("/src/main.cpp"),
+            QStringLiteral("engine.load(QML_DIR \"main.qml\");\nengine.addImportPath(IMPORTS);\n"
+                           "QIcon(TWICE \"x.png\");\n"),
+            false, shared, context)),
+        QStringList { QStringLiteral("qrc:/qml/main.qml@1:13 loaded") });
+    QCOMPARE(shared.importPaths, QStringList { QStringLiteral("qrc:/imports") });
+}
+
+// QDir keeps one table of search paths: each call adds to its prefix, in the order written, and
+// a folder that is not a resource, or not known, says that the prefix may find files elsewhere.
+void SourceScanTest::searchPathsGiveTheirPrefixesFolders()
+{
+    SourceUses uses;
+    const QVector<CodeReference> references = ScanSource(QStringLiteral("/src/main.cpp"),
+        QStringLiteral("QDir::setSearchPaths(\"skin\", { QStringLiteral(\":/themes/Default\") });\n"
+                       "const QString fallback = QStringLiteral(\"qrc:/themes/Fallback/\");\n"
+                       "QDir::addSearchPath(QStringLiteral(\"skin\"), fallback);\n"
+                       "QStringList lists{\":/lists/a\", \":/lists/b\"};\n"
+                       "QDir::setSearchPaths(\"sets\", lists);\n"
+                       "QDir::setSearchPaths(\"user\", { QDir::homePath() + \"/themes\" });\n"
+                       "QDir::addSearchPath(\"disk\", \"/usr/share/app\");\n"
+                       "palette.setSearchPaths(\"pal\", \":/palettes\");\n"
+                       "QDir::setSearchPaths(\"x\", {\":/single\"});\n"
+                       "QIcon(\"skin:icons/mute.svg\");\n"
+                       "w.setStyleSheet(\"QLabel { image: url(sets:frame.png) }\");\n"),
+        false, uses, ScanContext());
+    // What does not set QDir's table names its folder as any call does.
+    QCOMPARE(Describe(references), QStringList { QStringLiteral("qrc:/palettes@8:32") });
+    SearchPaths expected;
+    expected.insert(QStringLiteral("skin"),
+        { QStringLiteral("qrc:/themes/Default/"), QStringLiteral("qrc:/themes/Fallback/") });
+    expected.insert(QStringLiteral("sets"),
+        { QStringLiteral("qrc:/lists/a/"), QStringLiteral("qrc:/lists/b/") });
+    expected.insert(QStringLiteral("user"), { QString() });
+    expected.insert(QStringLiteral("disk"), { QString() });
+    QCOMPARE(uses.searchPaths, expected);
+    QStringList searched;
+    for (const CodeReference& reference : std::as_const(uses.searched))
+        searched.append(QStringLiteral("%1@%2:%3")
+                            .arg(reference.text)
+                            .arg(reference.line)
+                            .arg(reference.column));
+    QCOMPARE(searched,
+        (QStringList {
+            QStringLiteral("skin:icons/mute.svg@10:8"), QStringLiteral("sets:frame.png@11:38") }));
+    // PyQt writes QDir.setSearchPaths(), and lists in brackets.
+    SourceUses python;
+    ScanSource(QStringLiteral("/src/main.py"),
+        QStringLiteral("QDir.setSearchPaths('icons', [':/icons', ':/more'])\n"
+                       "QIcon('icons:open.png')\n"),
+        true, python, ScanContext());
+    QCOMPARE(python.searchPaths.value(QStringLiteral("icons")),
+        (QStringList { QStringLiteral("qrc:/icons/"), QStringLiteral("qrc:/more/") }));
+    QCOMPARE(python.searched.size(), 1);
+}
+
+void SourceScanTest::namesThroughSearchPathsAreLookedForInOrder()
+{
+    SearchPaths paths;
+    AddSearchPaths(paths, QStringLiteral("skin"),
+        { QStringLiteral(":/themes/Default"), QStringLiteral(":/themes/Fallback/") }, false);
+    AddSearchPaths(paths, QStringLiteral("user"), { QStringLiteral(":/user") }, true);
+    const auto named = [](const QString& text) {
+        return CodeReference { QString(), text, QStringLiteral("code"), QStringLiteral("/src/a"), 3,
+            7, false, false, {}, {} };
+    };
+    const QVector<CodeReference> resolved = ResolveSearched(paths,
+        { named(QStringLiteral("skin:icons/../mute.svg")), named(QStringLiteral("user:a.png")),
+            named(QStringLiteral("foo:bar.png")), named(QStringLiteral("C:/disk.png")) });
+    QCOMPARE(resolved.size(), 1);
+    QCOMPARE(resolved.at(0).url, QStringLiteral("qrc:/themes/Default/mute.svg"));
+    QCOMPARE(resolved.at(0).alternatives,
+        QStringList { QStringLiteral("qrc:/themes/Fallback/mute.svg") });
+    QCOMPARE(resolved.at(0).line, 3);
+    // A style sheet's url() is the first that the bundles hold, or the first when none does.
+    const auto holds
+        = [](const QString& url) { return url == QLatin1String("qrc:/themes/Fallback/stop.svg"); };
+    QCOMPARE(SheetResource(paths, QStringLiteral("skin:stop.svg"), holds),
+        QStringLiteral("qrc:/themes/Fallback/stop.svg"));
+    QCOMPARE(SheetResource(paths, QStringLiteral("skin:gone.svg"), holds),
+        QStringLiteral("qrc:/themes/Default/gone.svg"));
+    QCOMPARE(
+        SheetResource(paths, QStringLiteral(":logo.png"), holds), QStringLiteral("qrc:/logo.png"));
+    QCOMPARE(SheetResource(paths, QStringLiteral("user:a.png"), holds), QString());
+    QCOMPARE(SheetResource(paths, QStringLiteral("images/a.png"), holds), QString());
+}
+
+void SourceScanTest::formsNameRootlessAndSearchedImages()
+{
+    const QByteArray form = "<ui version=\"4.0\">\n"
+                            " <iconset><normaloff>:logo.png</normaloff></iconset>\n"
+                            " <pixmap>:banner.png</pixmap>\n"
+                            " <iconset><normalon>skin:icons/on.svg</normalon></iconset>\n"
+                            " <property name=\"styleSheet\"><string>a { image: url(skin:b.png) }"
+                            "</string></property>\n"
+                            "</ui>\n";
+    SourceUses uses;
+    QCOMPARE(Describe(ScanForm(QStringLiteral("/src/main.ui"), form, uses)),
+        (QStringList {
+            QStringLiteral("qrc:/logo.png@2:22"), QStringLiteral("qrc:/banner.png@3:10") }));
+    QStringList searched;
+    for (const CodeReference& reference : std::as_const(uses.searched))
+        searched.append(QStringLiteral("%1@%2:%3")
+                            .arg(reference.text)
+                            .arg(reference.line)
+                            .arg(reference.column));
+    QCOMPARE(searched,
+        (QStringList {
+            QStringLiteral("skin:icons/on.svg@4:21"), QStringLiteral("skin:b.png@5:53") }));
+}
+
 void SourceScanTest::patternsAndFoldersBecomeWildcards_data()
 {
     QTest::addColumn<QString>("text");
@@ -302,6 +459,15 @@ void SourceScanTest::patternsAndFoldersBecomeWildcards_data()
                           "t.load(\"app_de\", QStringLiteral(\"qrc:/tr/\"));\n")
         << false
         << QStringList { QStringLiteral("qrc:/i18n/*.qm"), QStringLiteral("qrc:/tr/*.qm") };
+    QTest::newRow("a module handed to loadFromModule() through a #define")
+        << QStringLiteral("#define URI \"Example.Shapes\"\nengine.loadFromModule(URI, \"Main\");\n")
+        << false
+        << QStringList { QStringLiteral("qrc:*/Example/Shapes/Main.qml"),
+               QStringLiteral("qrc:*/Example/Shapes/*/Main.qml") };
+    QTest::newRow("a translator's folder kept in a constant")
+        << QStringLiteral("static const QString kI18n = \":/lang\";\nQTranslator t;\n"
+                          "t.load(QLocale(), \"app\", \"_\", kI18n);\n")
+        << false << QStringList { QStringLiteral("qrc:/lang/*.qm") };
     QTest::newRow("without a translator, a load names no translations")
         << QStringLiteral("engine.load(\":/qml\");\n") << false << QStringList();
     QTest::newRow("a folder that a function returns, for its callers to join onto")
@@ -316,6 +482,15 @@ void SourceScanTest::patternsAndFoldersBecomeWildcards_data()
         << QStringLiteral(
                "w.setStyleSheet(\"QCheckBox { image: url(:/icons/\" + theme + \"/check.png); }\");")
         << false << QStringList { QStringLiteral("qrc:/icons/*") };
+    QTest::newRow("pieces joined around a part made at run time")
+        << QStringLiteral("QString IconPath(const QString& id)\n{\n"
+                          "    return \":\" + QStringLiteral(\"/icons/\") + id + \".svg\";\n}\n"
+                          "QIcon(u\":/flags/\"_s % code % u\".png\"_s);\n")
+        << false
+        << QStringList { QStringLiteral("qrc:/icons/*.svg"), QStringLiteral("qrc:/flags/*.png") };
+    QTest::newRow("a constant's folder joined onto")
+        << QStringLiteral("#define ICONS \":/icons/\"\nQIcon(ICONS + name + \".png\");\n") << false
+        << QStringList { QStringLiteral("qrc:/icons/*.png") };
     QTest::newRow("in Python, a folder joined with os.path.join")
         << QStringLiteral("base = ':/sql/'\nopen(os.path.join(base, name))\n") << true
         << QStringList { QStringLiteral("qrc:/sql/*") };
@@ -375,13 +550,13 @@ void SourceScanTest::serversLookRequestPathsUpInFolders_data()
         << QStringList { QStringLiteral("qrc:/img/*") };
     QTest::newRow("a folder joined to a literal")
         << QStringLiteral("QFile f(QStringLiteral(\":/www\") + QStringLiteral(\"/index.html\"));\n")
-        << QStringList() << QStringList { QStringLiteral("qrc:/www*") };
+        << QStringList() << QStringList();
     QTest::newRow("a file joined to a suffix")
         << QStringLiteral("QFile f(\":/www/index.html\" + suffix);\n") << QStringList()
         << QStringList { QStringLiteral("qrc:/www/index.html*") };
     QTest::newRow("a folder handed on by name where no HTTP is served")
         << QStringLiteral("const QString root = QStringLiteral(\":/www\");\nShow(QDir(root));\n")
-        << QStringList() << QStringList();
+        << QStringList() << QStringList { QStringLiteral("qrc:/www/*") };
 }
 
 void SourceScanTest::serversLookRequestPathsUpInFolders()
@@ -456,6 +631,15 @@ void SourceScanTest::sourcesNameResourcesInLiterals_data()
                "QCOMPARE(path, QString(\":/x.png\"));\nb = s.endsWith(u\":/y.png\"_s);\n"
                "QIcon i(\":/kept.png\");")
         << false << QStringList { QStringLiteral("qrc:/kept.png@5:10") };
+    QTest::newRow("a rootless name wrapped, and pieces that are all known")
+        << QStringLiteral(
+               "QIcon(QStringLiteral(\":logo.png\"));\n"
+               "QFile f(QString(\":/a/\") + \"b.png\"); QFile g(\":/a/\" + \"/../colors.js\");\n"
+               "engine.load(\"qrc:/qml/\" \"main.qml\"); t.compare(icon + \"\\n\");\n")
+        << false
+        << QStringList { QStringLiteral("qrc:/logo.png@1:23"), QStringLiteral("qrc:/a/b.png@2:18"),
+               QStringLiteral("qrc:/colors.js@2:46"),
+               QStringLiteral("qrc:/qml/main.qml@3:14 loaded") };
     QTest::newRow("a style sheet in a commented-out call")
         << QStringLiteral("// w.setStyleSheet(\"QLabel { image: url(:/old.png) }\");") << false
         << QStringList();

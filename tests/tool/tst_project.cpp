@@ -98,6 +98,15 @@ void ProjectToolTest::projectGivesBundleRootsAndWhatCodeUses_data()
         << QStringList { QStringLiteral("qrc:/imports/Foo/Bar.qml"),
                QStringLiteral("qrc:/imports/Foo/qmldir"), QStringLiteral("qrc:/main.qml") }
         << QStringList() << QStringList();
+    // The same, with the folder and the document kept in a constant and a macro, which stand
+    // for their literals wherever they are handed on.
+    QTest::newRow("qmake, with an import path and a document named through constants")
+        << QStringLiteral("namedpaths")
+        << QStringList { QStringLiteral("qrc:/imports/Foo/Bar.qml"),
+               QStringLiteral("qrc:/imports/Foo/qmldir"), QStringLiteral("qrc:/main.qml") }
+        << QStringList()
+        << QStringList { QStringLiteral("namedpaths/main.cpp:5:47: error: missing "
+                                        "'qrc:/notes/gone.txt' (code \":/notes/gone.txt\")") };
     // rcc stores a file under the alias that CMake gives it, so its own path names nothing.
     QTest::newRow("CMake, with resource aliases set in a loop")
         << QStringLiteral("aliasapp")
@@ -165,6 +174,43 @@ void ProjectToolTest::projectGivesBundleRootsAndWhatCodeUses_data()
                               "(code)"),
                QStringLiteral("styledapp/mainwindow.ui:8:34: error: missing "
                               "'qrc:/icons/pressed.png' (ui \":/icons/pressed.png\")"),
+           };
+    // QDir's search paths are one table for the program: what main.cpp gives "skin" is where the
+    // form's icons and the style sheet's url()s are looked for too, in the order given. A prefix
+    // that searches a disk folder, or one no code sets, names nothing that a bundle must hold; a
+    // file that an earlier folder holds too is never reached in a later one.
+    // Names built of pieces and constants are judged as the literal they make.
+    QTest::newRow("Widgets, with icons through a search path, and names built of pieces")
+        << QStringLiteral("skinned")
+        << QStringList { QStringLiteral("qrc:/badge.png"), QStringLiteral("qrc:/colors.txt"),
+               QStringLiteral("qrc:/corner.png"), QStringLiteral("qrc:/data/list.json"),
+               QStringLiteral("qrc:/frame.png"), QStringLiteral("qrc:/icons/open.svg"),
+               QStringLiteral("qrc:/logo.png"), QStringLiteral("qrc:/styles/skin.qss"),
+               QStringLiteral("qrc:/themes/Default/icons/mute.svg"),
+               QStringLiteral("qrc:/themes/Default/icons/pause.svg"),
+               QStringLiteral("qrc:/themes/Default/icons/play.svg"),
+               QStringLiteral("qrc:/themes/Fallback/icons/eject.svg"),
+               QStringLiteral("qrc:/themes/Fallback/icons/stop.svg") }
+        << QStringList { QStringLiteral("qrc:/themes/Default/icons/spare.svg"),
+               QStringLiteral("qrc:/themes/Fallback/icons/mute.svg") }
+        << QStringList {
+               QStringLiteral(
+                   "skinned/main.cpp:28:32: error: missing "
+                   "'qrc:/themes/Default/icons/gone.svg' (code \"skin:icons/gone.svg\")"),
+               QStringLiteral("skinned/main.cpp:36:25: error: missing 'qrc:/data/lost.json' (code "
+                              "\":/data/lost.json\")"),
+               QStringLiteral(
+                   "skinned/window.ui:19:17: error: missing "
+                   "'qrc:/themes/Default/icons/absent.svg' (ui \"skin:icons/absent.svg\")"),
+               QStringLiteral("skinned/main.cpp:37:36: error: missing 'qrc:/lost-logo.png' (code "
+                              "\":lost-logo.png\")"),
+               QStringLiteral("skinned/styles/skin.qss:5:21: error: missing 'qrc:/lost-frame.png' "
+                              "(qss-url \":lost-frame.png\")"),
+               QStringLiteral("skinned/window.ui:24:13: error: missing 'qrc:/lost-mark.png' (ui "
+                              "\":lost-mark.png\")"),
+               QStringLiteral("skinned/styles/skin.qss:3:26: error: missing "
+                              "'qrc:/themes/Default/icons/vanished.svg' (qss-url "
+                              "\"skin:icons/vanished.svg\")"),
            };
     // The module's qmldir, which ECM writes, names every QML file as a type, even one under
     // PATH; the application's own helper hands loadFromModule() its root.
@@ -332,8 +378,9 @@ void ProjectToolTest::configuredQtBuildGivesTheExactBundle()
                          QStringLiteral("--configure") }
             + roots);
         QCOMPARE(OutputLines(result.err).filter(QLatin1String(": error: ")),
-            QStringList { QStringLiteral("cmakeqml/main.cpp:11:32: error: missing "
-                                         "'qrc:/extras/data/gone.txt' (code \":/extras/data/gone.txt\")") });
+            QStringList {
+                QStringLiteral("cmakeqml/main.cpp:11:32: error: missing "
+                               "'qrc:/extras/data/gone.txt' (code \":/extras/data/gone.txt\")") });
         QVERIFY(!result.err.contains(QLatin1String("--configure:")));
     } else {
         result = Run(build + roots);
@@ -422,8 +469,8 @@ void ProjectToolTest::qrcThatTheBuildWritesIsReadFromTheBuild()
     QCOMPARE(ReachedResources(alone.out),
         (QStringList { QStringLiteral("qrc:/about/about.txt"),
             QStringLiteral("qrc:/details/images/logo.png") }));
-    QVERIFY2(!alone.err.contains(QLatin1String("written into the build folder")),
-        qPrintable(alone.err));
+    QVERIFY2(
+        !alone.err.contains(QLatin1String("written into the build folder")), qPrintable(alone.err));
     QVERIFY(!alone.err.contains(QLatin1String("error:")));
     QVERIFY(!alone.err.contains(QLatin1String("*.qrc")));
     QVERIFY(!alone.err.contains(QLatin1String("not known here")));

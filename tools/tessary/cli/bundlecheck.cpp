@@ -76,6 +76,7 @@ Graph GatherQml(const RunSettings& settings, const Catalog& catalog, IStorage& s
     walk.used = MakeMatcher(settings.usedGlobs);
     walk.importPaths = settings.importPaths;
     walk.servedFolders = settings.servedFolders;
+    walk.searchPaths = settings.searchPaths;
     // What the given folders describe wins over Qt's own descriptions.
     walk.qmltypesFolders = settings.qmltypesFolders;
     for (const QString& path : settings.importPaths) {
@@ -152,6 +153,7 @@ bool CheckBundle(const Options& options, RunSettings settings, const ProjectFind
     if (!settings.projects.isEmpty())
         settings.usedGlobs += ImplicitlyUsed(bundleFiles);
     settings.servedFolders = ServePages(project.servedFolders, bundleFiles, settings.usedGlobs);
+    settings.usedGlobs += SearchedInBundle(project.references, bundleFiles);
     // The walk reaches nearly every bundled file; the quoted URLs of the other mode may reach only
     // a few.
     const bool reachesNearlyAll = !options.qrcUrlsOnly;

@@ -158,8 +158,11 @@ ProjectFindings FindingsOfTarget(const ProjectFindings& findings, int index)
     for (const CodeReference& reference : findings.references) {
         if (code.contains(reference.file) && judged)
             own.references.append(reference);
-        else if (code.contains(reference.file))
+        else if (code.contains(reference.file)) {
             own.usedGlobs.append(EscapedWildcard(reference.url));
+            for (const QString& alternative : reference.alternatives)
+                own.usedGlobs.append(EscapedWildcard(alternative));
+        }
     }
     own.servedFolders.clear();
     for (const QString& file : std::as_const(own.codeFiles)) {
@@ -182,6 +185,7 @@ ProjectSettings SettingsOf(const ProjectFindings& findings)
     settings.alsoInside = findings.insideRoots;
     settings.qrcFiles = findings.qrcFiles + findings.generatedQrcFiles;
     QSet<QString> used;
+    // Which folder of a search path holds a file is the bundle's to say (SearchedInBundle()).
     for (const CodeReference& reference : std::as_const(findings.references)) {
         if (!used.contains(reference.url)) {
             used.insert(reference.url);
@@ -190,6 +194,7 @@ ProjectSettings SettingsOf(const ProjectFindings& findings)
     }
     settings.usedGlobs += findings.usedGlobs;
     settings.importPaths = findings.importPaths;
+    settings.searchPaths = findings.searchPaths;
     settings.externals = findings.externals;
     settings.fetched = findings.fetched;
     return settings;

@@ -19,6 +19,7 @@ struct ProjectSettings {
     QStringList qrcFiles; // the .qrc files that the scripts name and the builds generated
     QStringList usedGlobs; // each resource that code names, and what it names in part
     QStringList importPaths; // resource folders that code adds to the engine's import path
+    SearchPaths searchPaths; // what code gives QDir's search paths, for the style sheets' url()s
     QStringList externals;
     QStringList fetched; // folders that the build fetches before it builds
 };

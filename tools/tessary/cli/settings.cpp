@@ -57,6 +57,7 @@ void AddProject(RunSettings& settings, const ProjectSettings& project)
         if (!settings.importPaths.contains(path))
             settings.importPaths.append(path);
     }
+    MergeSearchPaths(settings.searchPaths, project.searchPaths);
     settings.externals += project.externals;
     settings.inputs.fetched += project.fetched;
 }

@@ -22,6 +22,7 @@ struct RunSettings {
     QStringList usedGlobs;
     QStringList servedFolders; // the folders whose pages a web server of the application serves
     QStringList importPaths;
+    SearchPaths searchPaths; // QDir's, which style sheets' url()s are looked for through
     QStringList qmltypesFolders;
     QStringList externals;
     QStringList scanGlobs;

@@ -40,7 +40,15 @@ void AddCodeReferences(Graph& graph, const ProjectFindings& findings,
     }
     QHash<QString, int> sourceOf;
     QHash<int, QSet<QString>> named; // by source, what its references already list
-    for (const CodeReference& reference : findings.references) {
+    for (const CodeReference& written : findings.references) {
+        // A name through QDir's search path is the first of its folders' files that is there.
+        CodeReference reference = written;
+        for (const QString& alternative : written.alternatives) {
+            if (bundled.contains(reference.url.mid(3)))
+                break;
+            if (bundled.contains(alternative.mid(3)))
+                reference.url = alternative;
+        }
         auto at = sourceOf.constFind(reference.file);
         if (at == sourceOf.constEnd()) {
             Resource source;

@@ -619,6 +619,22 @@ void Walk::AddModuleComponentEdge(
 
 void Walk::AddUrlEdge(const QString& path, const Scan::Reference& reference, QVector<Edge>& edges)
 {
+    // A style sheet's url() is a file name to Qt: ":logo.png" is the resource at the top, and
+    // "skin:icons/mute.svg" is looked for through QDir's search path.
+    if (reference.kind == Scan::Kind::QssUrl && reference.certainty == Scan::Certainty::Certain
+        && !Scan::Js::IsExplicitResource(reference.value)) {
+        const QString url = SheetResource(settings.searchPaths, reference.value,
+            [this](const QString& candidate) { return catalog.Contains(candidate); });
+        if (!url.isEmpty()) {
+            Scan::Reference resolved = reference;
+            resolved.value = url;
+            const qsizetype before = edges.size();
+            AddUrlEdge(path, resolved, edges);
+            for (qsizetype i = before; i < edges.size(); ++i)
+                edges[i].text = reference.value;
+            return;
+        }
+    }
     Edge edge { reference.value, KindName(reference.kind), reference.line, reference.column,
         QString(), Outcome::Found, {} };
     if (AddIconEdge(reference, edge, edges))

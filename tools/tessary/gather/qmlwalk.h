@@ -5,6 +5,7 @@
 // library's own gather of quoted URLs is gather/quotedurls.h.
 
 #include "gather/catalog.h"
+#include "inputs/searchpaths.h"
 #include "model/graph.h"
 
 #include <tessary/interfaces.h>
@@ -23,6 +24,7 @@ struct QmlWalkSettings {
     // properties take, searched after the bundles' own descriptions.
     QStringList qmltypesFolders;
     QStringList externals; // URL prefixes that lie outside the bundles
+    SearchPaths searchPaths; // QDir's, which a style sheet's url() is a file name through
     ScanFilter scanFilter; // which resources are searched; empty searches all
     int maxDiagnostics = 200;
 };

@@ -1,5 +1,6 @@
 #include "inputs/sourcescan.h"
 
+#include "inputs/cppconstants.h"
 #include "inputs/servedfolders.h"
 #include "model/resourceurl.h"
 #include "util/glob.h"
@@ -7,6 +8,7 @@
 
 #include <QHash>
 #include <QRegularExpression>
+#include <QSet>
 #include <QXmlStreamReader>
 
 #include <algorithm>
@@ -155,10 +157,14 @@ public:
         , importPaths(uses.importPaths)
         , registeredPrefixes(uses.registeredPrefixes)
         , servedFolders(uses.servedFolders)
+        , searchPaths(uses.searchPaths)
+        , searched(uses.searched)
         , translates(text.contains(QLatin1String("QTranslator")))
         , preprocessor(file, context.qtMajor, context.platform, context.defined,
               python ? nullptr : context.headers.get())
     {
+        if (!python)
+            named.Share(&context.defines);
     }
 
     QVector<CodeReference> Run();
@@ -170,6 +176,11 @@ private:
     void EndStatement();
     bool JoinedOnto() const;
     void Literal(const QString& content, int line, int column);
+    void Judge(const QString& content, int line, int column);
+    void Define(qsizetype start, int line, qsizetype lineStart);
+    void Pieces();
+    void SearchPathCall();
+    bool NamedHere() const;
     void StyleSheet(const QString& content, int line, int column, const QString& off);
 
     const QString& file;
@@ -190,6 +201,16 @@ private:
     QStringList& importPaths;
     QStringList& registeredPrefixes;
     QStringList& servedFolders;
+    SearchPaths& searchPaths;
+    QVector<CodeReference>& searched;
+    QVector<StatementLiteral> pieces; // every literal of the statement, joined onto or not
+    QVector<StatementName> names; // where the statement writes a name, once some stand for literals
+    NamedValues named;
+    int statementReferences = 0; // the first reference that the statement made
+    // The name whose value Judge() reads where the name is used: its definition made the
+    // references already, and the use tells only what they are for.
+    const NamedValue* standingFor = nullptr;
+    QStringList namedLiterals; // what the names that the statement uses stand for
     const bool translates; // the text loads translations, so a folder it loads from holds them
 
     // Whether the code read is compiled, and if not whether another build compiles it.
@@ -411,7 +432,6 @@ void SourceScanner::Literal(const QString& content, int literalLine, int literal
 {
     if (Dropped())
         return;
-    const QString off = Off();
     literals.append(content);
     if (IsUrlFolder(content) && slashFolders.size() < 64)
         slashFolders.append(content);
@@ -419,11 +439,18 @@ void SourceScanner::Literal(const QString& content, int literalLine, int literal
         routePath = content;
         routePathAt = at;
     }
+    Judge(content, literalLine, literalColumn);
+}
+
+// What a literal names, as the statement so far uses it.
+void SourceScanner::Judge(const QString& content, int literalLine, int literalColumn)
+{
+    const QString off = Off();
     // A name with %1 or %s in it is completed by arg() or asprintf(), whether the call follows
     // or comes later.
     if ((content.startsWith(QLatin1String(":/")) || content.startsWith(QLatin1String("qrc:/")))
         && content.contains(Placeholder())) {
-        const QString glob = PrefixGlob(content);
+        const QString glob = standingFor ? QString() : PrefixGlob(content);
         if (!glob.isEmpty())
             usedGlobs.append(glob);
         return;
@@ -436,6 +463,12 @@ void SourceScanner::Literal(const QString& content, int literalLine, int literal
                        "u)\\s*\\(?\\s*)?$"
                        "|\\bQCOMPARE\\s*\\([^;]*$"));
     if (compared.match(statement).hasMatch())
+        return;
+    // A folder that QDir searches for "prefix:name" need not exist; what is named through it is
+    // looked for once every source's search paths are known.
+    static const QRegularExpression searchPath(
+        QStringLiteral("\\bQDir\\s*(?:::|\\.)\\s*(setSearchPaths|addSearchPath)\\s*\\("));
+    if (searchPath.match(statement).hasMatch())
         return;
     // A bundle that the application registers at run time under a folder of its own, as
     // QResource::registerResource(path, "/usertheme") does: what lies under it is the user's.
@@ -459,6 +492,13 @@ void SourceScanner::Literal(const QString& content, int literalLine, int literal
     if (url.isEmpty() || content.endsWith(slash) || lists.match(statement).hasMatch())
         Folder(content);
     if (url.isEmpty()) {
+        if (standingFor)
+            return;
+        QString prefix;
+        QString rest;
+        if (SplitSearched(content, prefix, rest) && searched.size() < 4096)
+            searched.append({ QString(), content, QStringLiteral("code"), file, literalLine,
+                literalColumn, false, !off.isEmpty(), off, {} });
         StyleSheet(content, literalLine, literalColumn, off);
         return;
     }
@@ -471,13 +511,27 @@ void SourceScanner::Literal(const QString& content, int literalLine, int literal
         if (search.captured(1).contains(QLatin1String("Import")) && !importPaths.contains(url)
             && importPaths.size() < 64)
             importPaths.append(url);
+        // Its definition named the folder as a reference; the engine only searches it.
+        if (standingFor) {
+            for (const int index : standingFor->references) {
+                if (references.at(index).url == url)
+                    references[index].url.clear();
+            }
+        }
         return;
     }
     static const QRegularExpression loads(QStringLiteral(
         "\\b(load|setSource|loadUrl)\\s*\\(|\\b(QQmlComponent|QQuickView|QQuickWidget)\\b"));
     const bool loaded = url.endsWith(QLatin1String(".qml")) && loads.match(statement).hasMatch();
+    if (standingFor) {
+        for (const int index : standingFor->references) {
+            if (references.at(index).url == url)
+                references[index].loaded = references.at(index).loaded || loaded;
+        }
+        return;
+    }
     references.append({ url, content, QStringLiteral("code"), file, literalLine, literalColumn,
-        loaded, !off.isEmpty(), off });
+        loaded, !off.isEmpty(), off, {} });
 }
 
 // The resources of a style sheet written in the literal, each located where the text writes it.
@@ -493,7 +547,11 @@ void SourceScanner::StyleSheet(
             continue;
         }
         const QString url = ResourceUrl(sheetUrl.value);
-        if (url.isEmpty())
+        QString prefix;
+        QString rest;
+        const bool throughSearchPath = url.isEmpty() && SplitSearched(sheetUrl.value, prefix, rest)
+            && searched.size() < 4096;
+        if (url.isEmpty() && !throughSearchPath)
             continue;
         // An escape is two characters of the text for one of the content.
         qsizetype raw = literalStart;
@@ -505,8 +563,9 @@ void SourceScanner::StyleSheet(
         const int urlLine = literalLine + lines;
         const int urlColumn = lines == 0 ? literalColumn + int(raw - literalStart)
                                          : int(raw - text.lastIndexOf(QLatin1Char('\n'), raw - 1));
-        references.append({ url, sheetUrl.value, QStringLiteral("code"), file, urlLine, urlColumn,
-            false, !off.isEmpty(), off });
+        (throughSearchPath ? searched : references)
+            .append({ url, sheetUrl.value, QStringLiteral("code"), file, urlLine, urlColumn, false,
+                !off.isEmpty(), off, {} });
     }
 }
 
@@ -535,8 +594,13 @@ void SourceScanner::ModuleAndType(QStringList& modules, QStringList& names) cons
                 = statement.left(match.capturedStart(index)).count(QStringLiteral("\"\""));
             return before < literals.size() ? QStringList { literals.at(before) } : QStringList();
         }
-        const QRegularExpressionMatch named = identifier.match(text);
-        return named.hasMatch() ? constants.value(named.captured(1)) : QStringList();
+        const QRegularExpressionMatch word = identifier.match(text);
+        if (!word.hasMatch())
+            return QStringList();
+        // Or a #define, which the names of literals know too.
+        const QStringList given = constants.value(word.captured(1));
+        const NamedValue* value = given.isEmpty() ? named.Find(word.captured(1)) : nullptr;
+        return value ? value->values : given;
     };
     modules = argument(1);
     names = argument(2);
@@ -544,6 +608,9 @@ void SourceScanner::ModuleAndType(QStringList& modules, QStringList& names) cons
 
 void SourceScanner::EndStatement()
 {
+    Pieces();
+    SearchPathCall();
+    named.Read(statement, pieces, python, statementReferences, int(references.size()));
     static const QRegularExpression uri(
         QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*(\\.[A-Za-z_][A-Za-z0-9_]*)*$"));
     static const QRegularExpression type(QStringLiteral("^[A-Z][A-Za-z0-9_]*$"));
@@ -557,7 +624,7 @@ void SourceScanner::EndStatement()
     // QTranslator::load(locale, "app", "_", ":/i18n") picks a .qm file of the folder at run time.
     static const QRegularExpression load(QStringLiteral("\\bload\\s*\\("));
     if (translates && load.match(statement).hasMatch()) {
-        for (const QString& literal : std::as_const(literals)) {
+        for (const QString& literal : literals + namedLiterals) {
             QString folder = literal.startsWith(QLatin1String("qrc:/")) ? literal.mid(3) : literal;
             if (!folder.startsWith(QLatin1String(":/"))
                 || folder.section(slash, -1).contains(QLatin1Char('.')))
@@ -607,6 +674,134 @@ void SourceScanner::EndStatement()
     }
     statement.clear();
     literals.clear();
+    pieces.clear();
+    names.clear();
+    namedLiterals.clear();
+    statementReferences = int(references.size());
+}
+
+// A #define of a name that stands for one literal: the literal names what it names here, and
+// wherever the name is used.
+void SourceScanner::Define(qsizetype start, int defineLine, qsizetype defineLineStart)
+{
+    QString name;
+    QString value;
+    qsizetype offset = 0;
+    const QString directive = text.mid(start, at - start);
+    if (Dropped() || !directive.contains(QLatin1String("define"))
+        || !DefinedLiteral(directive, name, value, offset))
+        return;
+    // The directive stands apart from the statement that it may interrupt.
+    const QString whole = statement;
+    const QStringList wholeLiterals = literals;
+    statement.clear();
+    const int before = int(references.size());
+    literalStart = start + offset;
+    literalVerbatim = false;
+    Literal(value, defineLine, int(start + offset - defineLineStart) + 1);
+    statement = whole;
+    literals = wholeLiterals;
+    QVector<int> made;
+    for (int i = before; i < references.size(); ++i)
+        made.append(i);
+    named.Define(name, { value }, made);
+}
+
+// The names that the statement joins out of pieces, and the uses of names that stand for
+// literals, each judged as a literal written there would be.
+void SourceScanner::Pieces()
+{
+    if (pieces.isEmpty() && names.isEmpty())
+        return;
+    QSet<int> joinedLiterals;
+    QSet<qsizetype> joinedNames;
+    const QString whole = statement;
+    if (!Dropped()) {
+        for (const JoinedName& joined : JoinedNames(whole, pieces, names, named, python)) {
+            statement = whole.left(joined.start);
+            const QString glob = joined.complete ? QString() : PrefixGlob(joined.text);
+            if (joined.complete)
+                Judge(joined.text, joined.line, joined.column);
+            else if (!glob.isEmpty())
+                usedGlobs.append(glob);
+            statement = whole;
+            if (!joined.complete && glob.isEmpty())
+                continue;
+            for (const int literal : joined.literals)
+                joinedLiterals.insert(literal);
+            for (const qsizetype name : joined.names)
+                joinedNames.insert(name);
+        }
+    }
+    for (int i = 0; i < pieces.size(); ++i) {
+        if (!pieces.at(i).glob.isEmpty() && !joinedLiterals.contains(i))
+            usedGlobs.append(pieces.at(i).glob);
+    }
+    for (const StatementName& name : std::as_const(names)) {
+        qsizetype end = name.offset;
+        while (end < whole.size()
+            && (whole.at(end).isLetterOrNumber() || whole.at(end) == QLatin1Char('_')))
+            ++end;
+        const NamedValue* value = named.Find(whole.mid(name.offset, end - name.offset));
+        if (!value || joinedNames.contains(name.offset) || Dropped())
+            continue;
+        // A member, a call, a definition anew: no use of what the name stands for.
+        static const QRegularExpression other(
+            QStringLiteral("^\\s*(\\(|\\.|->|::|\\[|=(?!=)|\\{)"));
+        const QChar before = name.offset > 0 ? whole.at(name.offset - 1) : QChar();
+        if (other.match(QStringView(whole).mid(end)).hasMatch() || before == QLatin1Char('.')
+            || before == QLatin1Char('>') || before == QLatin1Char(':'))
+            continue;
+        statement = whole.left(name.offset);
+        standingFor = value;
+        for (const QString& literal : value->values) {
+            Judge(literal, name.line, name.column);
+            namedLiterals.append(literal);
+        }
+        standingFor = nullptr;
+        statement = whole;
+    }
+}
+
+// Whether the word that begins here may be a name that stands for literals.
+bool SourceScanner::NamedHere() const
+{
+    qsizetype end = at;
+    while (
+        end < text.size() && (text.at(end).isLetterOrNumber() || text.at(end) == QLatin1Char('_')))
+        ++end;
+    return named.MayHold(QStringView(text).mid(at, end - at));
+}
+
+// QDir::setSearchPaths("skin", {":/themes/Default"}) and addSearchPath("skin", root): what the
+// prefix searches, or that it searches what the tool cannot know.
+void SourceScanner::SearchPathCall()
+{
+    static const QRegularExpression call(
+        QStringLiteral("\\bQDir\\s*(?:::|\\.)\\s*(setSearchPaths|addSearchPath)\\s*\\("));
+    QRegularExpressionMatch match;
+    if (Dropped() || !statement.contains(QLatin1String("SearchPath"))
+        || !(match = call.match(statement)).hasMatch())
+        return;
+    const QVector<Argument> arguments = CallArguments(statement, match.captured(1));
+    QStringList prefix;
+    if (arguments.size() != 2
+        || !named.OnlyLiterals(arguments.at(0).text, pieces, arguments.at(0).firstLiteral, prefix)
+        || prefix.size() != 1)
+        return;
+    QStringList folders;
+    const bool known
+        = named.OnlyLiterals(arguments.at(1).text, pieces, arguments.at(1).firstLiteral, folders);
+    AddSearchPaths(searchPaths, prefix.constFirst(), known ? folders : QStringList(), !known);
+    // A list or a constant that the folders are kept in named them; QDir only searches them.
+    static const QRegularExpression word(QStringLiteral("[A-Za-z_][A-Za-z0-9_]*"));
+    QRegularExpressionMatchIterator it = word.globalMatch(arguments.at(1).text);
+    while (it.hasNext()) {
+        if (const NamedValue* value = named.Find(it.next().captured())) {
+            for (const int index : value->references)
+                references[index].url.clear();
+        }
+    }
 }
 
 QVector<CodeReference> SourceScanner::Run()
@@ -627,7 +822,11 @@ QVector<CodeReference> SourceScanner::Run()
         }
         if (!python && c == QLatin1Char('#')
             && QStringView(text).mid(lineStart, at - lineStart).trimmed().isEmpty()) {
+            const qsizetype directiveStart = at;
+            const int directiveLine = line;
+            const qsizetype directiveLineStart = lineStart;
             Directive();
+            Define(directiveStart, directiveLine, directiveLineStart);
             continue;
         }
         if (python && c == QLatin1Char('#')) {
@@ -658,16 +857,20 @@ QVector<CodeReference> SourceScanner::Run()
             literalVerbatim = rawString || (python && rawPrefix);
             const QString content
                 = ReadLiteral(c, triple, python && rawPrefix, rawString ? &delimiter : nullptr);
+            StatementLiteral piece { content, literalLine, literalColumn, statement.size(), {} };
             if (!JoinedOnto()) {
                 Literal(content, literalLine, literalColumn);
             } else if (!Dropped()) {
-                const QString glob = PrefixGlob(content);
-                if (!glob.isEmpty())
-                    usedGlobs.append(glob);
+                // Kept until the statement shows what is joined on.
+                piece.glob = PrefixGlob(content);
                 if (ServedByJoin(content, QStringView(text).mid(at)))
                     Served(content);
                 StyleSheet(content, literalLine, literalColumn, Off());
             }
+            if (!Dropped() && pieces.size() < 256)
+                pieces.append(piece);
+            else if (!piece.glob.isEmpty())
+                usedGlobs.append(piece.glob);
             statement += QStringLiteral("\"\"");
             continue;
         }
@@ -685,9 +888,18 @@ QVector<CodeReference> SourceScanner::Run()
             ++depth;
         else if ((c == QLatin1Char(')') || c == QLatin1Char(']')) && depth > 0)
             --depth;
+        // A braced list inside a call is an argument, as in setSearchPaths("x", {":/a"}); a ';'
+        // ends any statement, so a bracket left open by a macro holds no further than that.
         const bool ends = c == QLatin1Char(';')
-            || (!python && (c == QLatin1Char('{') || c == QLatin1Char('}')))
+            || (!python && (c == QLatin1Char('{') || c == QLatin1Char('}')) && depth == 0)
             || (python && c == QLatin1Char('\n') && depth == 0);
+        if (!python && c == QLatin1Char(';'))
+            depth = 0;
+        if (!named.IsEmpty() && (c.isLetter() || c == QLatin1Char('_'))
+            && !(at > 0
+                && (text.at(at - 1).isLetterOrNumber() || text.at(at - 1) == QLatin1Char('_')))
+            && names.size() < 256 && NamedHere())
+            names.append({ statement.size(), line, int(at - lineStart) + 1 });
         if (ends)
             EndStatement();
         else if (statement.size() < 1024)
@@ -697,6 +909,12 @@ QVector<CodeReference> SourceScanner::Run()
     EndStatement();
     FolderVariablesJoined();
     ServedVariablesJoined();
+    // A folder kept in a variable is both joined onto and a name of a literal.
+    usedGlobs.removeDuplicates();
+    // What a use showed to be no reference, such as a folder handed to addImportPath().
+    references.erase(std::remove_if(references.begin(), references.end(),
+                         [](const CodeReference& reference) { return reference.url.isEmpty(); }),
+        references.end());
     return references;
 }
 
@@ -781,13 +999,19 @@ QVector<CodeReference> ScanSource(const QString& file, const QString& text, bool
                 continue;
             const TextPosition at = PositionOf(text, match.capturedStart(1));
             references.append({ url, written, QStringLiteral("code"), file, at.line, at.column,
-                macro.loads && url.endsWith(QLatin1String(".qml")), false });
+                macro.loads && url.endsWith(QLatin1String(".qml")), false, {}, {} });
         }
     }
     return references;
 }
 
 QVector<CodeReference> ScanForm(const QString& file, const QByteArray& xml)
+{
+    SourceUses uses;
+    return ScanForm(file, xml, uses);
+}
+
+QVector<CodeReference> ScanForm(const QString& file, const QByteArray& xml, SourceUses& uses)
 {
     static const QStringList images { QStringLiteral("iconset"), QStringLiteral("pixmap"),
         QStringLiteral("normaloff"), QStringLiteral("normalon"), QStringLiteral("disabledoff"),
@@ -823,12 +1047,17 @@ QVector<CodeReference> ScanForm(const QString& file, const QByteArray& xml)
             const QString sheet = reader.text().toString();
             for (const SheetUrl& sheetUrl : StyleSheetUrls(sheet)) {
                 const QString url = ResourceUrl(sheetUrl.value);
-                if (url.isEmpty())
+                QString prefix;
+                QString rest;
+                const bool throughSearchPath
+                    = url.isEmpty() && SplitSearched(sheetUrl.value, prefix, rest);
+                if (url.isEmpty() && !throughSearchPath)
                     continue;
                 const TextPosition lead = PositionOf(sheet, sheetUrl.offset);
-                references.append(
-                    { url, sheetUrl.value, QStringLiteral("ui"), file, line + lead.line - 1,
-                        lead.line == 1 ? column + lead.column - 1 : lead.column, false, false });
+                (throughSearchPath ? uses.searched : references)
+                    .append({ url, sheetUrl.value, QStringLiteral("ui"), file, line + lead.line - 1,
+                        lead.line == 1 ? column + lead.column - 1 : lead.column, false, false, {},
+                        {} });
             }
             endOfToken();
         } else if (token == QXmlStreamReader::Characters && !reader.isWhitespace()
@@ -836,14 +1065,18 @@ QVector<CodeReference> ScanForm(const QString& file, const QByteArray& xml)
             const QString written = reader.text().toString();
             const QString trimmed = written.trimmed();
             const QString url = ResourceUrl(trimmed);
-            if (url.isEmpty())
+            QString prefix;
+            QString rest;
+            const bool throughSearchPath = url.isEmpty() && SplitSearched(trimmed, prefix, rest);
+            if (url.isEmpty() && !throughSearchPath)
                 continue;
             // The text may begin on a later line than its element, after leading white space.
             const TextPosition lead = PositionOf(written, written.indexOf(trimmed));
             const int textLine = line + lead.line - 1;
             const int textColumn = lead.line == 1 ? column + lead.column - 1 : lead.column;
-            references.append(
-                { url, trimmed, QStringLiteral("ui"), file, textLine, textColumn, false, false });
+            (throughSearchPath ? uses.searched : references)
+                .append({ url, trimmed, QStringLiteral("ui"), file, textLine, textColumn, false,
+                    false, {}, {} });
         } else {
             endOfToken();
         }

@@ -5,6 +5,7 @@
 // has, and how big a one is still read, is inputs/project.h's.
 
 #include "inputs/preprocessor.h"
+#include "inputs/searchpaths.h"
 
 #include <QByteArray>
 #include <QString>
@@ -26,6 +27,8 @@ struct CodeReference {
      * configuration may compile it. */
     bool conditional = false;
     QString off {}; ///< why, as its finding says it: "off on linux", "off: SHOW_SPLASH is defined"
+    /** Where QDir's search path looks for it after url, in order, when no bundle holds url. */
+    QStringList alternatives;
 };
 
 /** Two string literals of one call that may name a QML module and one of its types. */
@@ -51,6 +54,11 @@ struct SourceUses {
      * URLs ending in '/': QFile(":/www" + request.path()), or the folder of a route's file. One
      * that takes any path is also among usedGlobs, whole. */
     QStringList servedFolders;
+    /** What QDir::setSearchPaths() and addSearchPath() give each prefix. */
+    SearchPaths searchPaths;
+    /** Names written as "prefix:name", as QDir's search paths take them, with no url yet: what
+     * they name is known once every source's search paths are (ResolveSearched()). */
+    QVector<CodeReference> searched;
 };
 
 /** Scans C++ or Python source text, from @p file, for the resources that it names. */
@@ -83,6 +91,9 @@ struct ScanContext {
     QVector<BuildDefinition> defined; ///< what the build defines for the source scanned
     /** Where the headers that a source includes by a quoted name are read; none when null. */
     std::shared_ptr<ProjectHeaders> headers;
+    /** The names that a #define of the project's headers gives one literal, each but those that
+     * two headers define otherwise, for the sources that include them. */
+    QHash<QString, QStringList> defines;
 };
 
 /**
@@ -96,6 +107,17 @@ QVector<CodeReference> ScanSource(const QString& file, const QString& text, bool
 
 /** Scans a Designer form, from @p file, for the icons and pixmaps that it takes from resources. */
 QVector<CodeReference> ScanForm(const QString& file, const QByteArray& xml);
+
+/** The same, adding to @p uses the names that the form writes through a search path. */
+QVector<CodeReference> ScanForm(const QString& file, const QByteArray& xml, SourceUses& uses);
+
+/**
+ * The references of @p searched whose prefix @p paths knows, each to the first resource that
+ * the search path may give, with the others as its alternatives. One whose prefix is not known,
+ * or is searched on disk too, names nothing that a bundle must hold.
+ */
+QVector<CodeReference> ResolveSearched(
+    const SearchPaths& paths, const QVector<CodeReference>& searched);
 
 } // namespace Orvanta::Tessary::Tool
 

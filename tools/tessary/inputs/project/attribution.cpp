@@ -272,9 +272,11 @@ void Discovery::SetAsideUnjudged(qsizetype targetsBefore)
     QVector<CodeReference> kept;
     for (const CodeReference& reference : std::as_const(findings.references)) {
         if (unjudged.contains(reference.file) && !judged.contains(reference.file)) {
-            const QString glob = EscapedWildcard(reference.url);
-            findings.usedGlobs.append(glob);
-            findings.globsByFile[reference.file].append(glob);
+            for (const QString& url : QStringList { reference.url } + reference.alternatives) {
+                const QString glob = EscapedWildcard(url);
+                findings.usedGlobs.append(glob);
+                findings.globsByFile[reference.file].append(glob);
+            }
         } else {
             kept.append(reference);
         }

@@ -3,6 +3,7 @@
 
 #include "inputs/project/project.h"
 
+#include "inputs/cppconstants.h"
 #include "inputs/project/discovery.h"
 #include "inputs/sourcescan.h"
 #include "model/resourceurl.h"
@@ -132,6 +133,7 @@ void Discovery::ReadSources()
         if (source.kind != Source::Cpp || !ReadText(source.file, maxSourceBytes, text))
             continue;
         context.macros += NamingMacrosOf(text);
+        AddDefinedLiterals(text, context.defines);
         QRegularExpressionMatchIterator it = include.globalMatch(text);
         while (it.hasNext() && read.size() < maxFiles) {
             const QRegularExpressionMatch match = it.next();
@@ -149,8 +151,10 @@ void Discovery::ReadSources()
                 continue;
             }
             read.insert(header);
-            if (ReadText(header, maxSourceBytes, included))
+            if (ReadText(header, maxSourceBytes, included)) {
                 context.macros += NamingMacrosOf(included);
+                AddDefinedLiterals(included, context.defines);
+            }
         }
     }
     // Each is looked for in every source, so there are only so many, each once.
@@ -224,6 +228,8 @@ void Discovery::ReadSource(const QString& file, bool python)
         if (!findings.importPaths.contains(path))
             findings.importPaths.append(path);
     }
+    MergeSearchPaths(findings.searchPaths, uses.searchPaths);
+    searched += uses.searched;
 }
 
 void Discovery::ReadForm(const QString& file)
@@ -232,7 +238,9 @@ void Discovery::ReadForm(const QString& file)
     if (QFileInfo(file).size() > maxSourceBytes || !in.open(QIODevice::ReadOnly))
         return;
     findings.codeFiles.append(file);
-    findings.references += ScanForm(file, in.readAll());
+    SourceUses uses;
+    findings.references += ScanForm(file, in.readAll(), uses);
+    searched += uses.searched;
 }
 
 QStringList GlobsOf(const TypeName& name, const QVector<QmlModule>& modules)
@@ -375,6 +383,7 @@ bool DiscoverProject(const QString& folder, ProjectFindings& findings, QString& 
         discovery.TakeModel(*model);
     discovery.TakeQrcsUnder();
     discovery.ReadSources();
+    findings.references += ResolveSearched(findings.searchPaths, discovery.searched);
     // A pair ("Org.Example", "Main") is a root once the project makes that module with that type.
     for (const TypeName& name : std::as_const(findings.typeNames))
         findings.usedGlobs += GlobsOf(name, findings.modules);

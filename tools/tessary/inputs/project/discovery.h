@@ -227,6 +227,7 @@ public:
     };
     QVector<Attachment> attachments;
     QHash<QString, QVector<TypeName>> typeNamesByFile;
+    QVector<CodeReference> searched; // names through QDir's search paths, once all are known
     /** Files that the build writes, absolute, and the command that writes them. */
     QHash<QString, QString> madeBy;
     /** Steps that write files no one can name here, such as execute_process() scripts. */

@@ -91,6 +91,7 @@ struct ProjectFindings {
     /** Resource folders that the application's own web server serves, as "qrc:/" URLs ending in
      * '/'; code also names each in usedGlobs, which its bundled pages replace. */
     QStringList servedFolders;
+    SearchPaths searchPaths; ///< what code gives QDir's search paths, program-wide as QDir's are
     QStringList externals; ///< resources that the bundle names but the build keeps beside it
     /** Folders that the build fetches before it builds, absolute: git submodules that are not
      * checked out, FetchContent's and ExternalProject's sources, folders that .gitignore names. */

@@ -1,0 +1,3 @@
+import QtQuick
+import Foo
+Item { Bar { } }
