@@ -640,6 +640,10 @@ void SourceScanTest::sourcesNameResourcesInLiterals_data()
         << QStringList { QStringLiteral("qrc:/logo.png@1:23"), QStringLiteral("qrc:/a/b.png@2:18"),
                QStringLiteral("qrc:/colors.js@2:46"),
                QStringLiteral("qrc:/qml/main.qml@3:14 loaded") };
+    QTest::newRow("the tail of a name built on something else names nothing")
+        << QStringLiteral("const QString s = file.toString() + u\":Zone.Identifier\";\n"
+                          "QFile f(path % QStringLiteral(\":x.png\"));\nQIcon i(\":/kept.png\");\n")
+        << false << QStringList { QStringLiteral("qrc:/kept.png@3:10") };
     QTest::newRow("a style sheet in a commented-out call")
         << QStringLiteral("// w.setStyleSheet(\"QLabel { image: url(:/old.png) }\");") << false
         << QStringList();

@@ -439,6 +439,16 @@ void SourceScanner::Literal(const QString& content, int literalLine, int literal
         routePath = content;
         routePathAt = at;
     }
+    // The tail of a name that code builds on something else, as path + ":Zone.Identifier" (a
+    // file's stream), names no resource of its own.
+    static const QRegularExpression joinedTo(QStringLiteral(
+        "[+%]\\s*((QStringLiteral|QLatin1String|QLatin1StringView|QString|u8|u|L)\\s*\\(?\\s*)?$"));
+    const QRegularExpressionMatch joined = joinedTo.match(statement);
+    if (joined.hasMatch()) {
+        const QString left = statement.left(joined.capturedStart()).trimmed();
+        if (!left.endsWith(QLatin1String("\"\"")) && !left.endsWith(QLatin1String("\"\")")))
+            return;
+    }
     Judge(content, literalLine, literalColumn);
 }
 
