@@ -346,10 +346,16 @@ void SourceScanTest::searchPathsGiveTheirPrefixesFolders()
                        "palette.setSearchPaths(\"pal\", \":/palettes\");\n"
                        "QDir::setSearchPaths(\"x\", {\":/single\"});\n"
                        "QIcon(\"skin:icons/mute.svg\");\n"
-                       "w.setStyleSheet(\"QLabel { image: url(sets:frame.png) }\");\n"),
+                       "w.setStyleSheet(\"QLabel { image: url(sets:frame.png) }\");\n"
+                       "QStringList built;\nbuilt << QLatin1String(\":/built\");\n"
+                       "QDir::setSearchPaths(\"built\", built);\n"
+                       "QStringList mixed;\nmixed << dir.path();\nmixed << \":/mixed\";\n"
+                       "QDir::setSearchPaths(\"mixed\", mixed);\n"),
         false, uses, ScanContext());
-    // What does not set QDir's table names its folder as any call does.
-    QCOMPARE(Describe(references), QStringList { QStringLiteral("qrc:/palettes@8:32") });
+    // What does not set QDir's table names its folder as any call does; so does a folder of a
+    // list that something unknown joins.
+    QCOMPARE(Describe(references),
+        QStringList({ QStringLiteral("qrc:/palettes@8:32"), QStringLiteral("qrc:/mixed@17:11") }));
     SearchPaths expected;
     expected.insert(QStringLiteral("skin"),
         { QStringLiteral("qrc:/themes/Default/"), QStringLiteral("qrc:/themes/Fallback/") });
@@ -357,6 +363,8 @@ void SourceScanTest::searchPathsGiveTheirPrefixesFolders()
         { QStringLiteral("qrc:/lists/a/"), QStringLiteral("qrc:/lists/b/") });
     expected.insert(QStringLiteral("user"), { QString() });
     expected.insert(QStringLiteral("disk"), { QString() });
+    expected.insert(QStringLiteral("built"), { QStringLiteral("qrc:/built/") });
+    expected.insert(QStringLiteral("mixed"), { QString() });
     QCOMPARE(uses.searchPaths, expected);
     QStringList searched;
     for (const CodeReference& reference : std::as_const(uses.searched))

@@ -436,11 +436,11 @@ void NamedValues::Read(const QString& statement, const QVector<StatementLiteral>
         = [&](qsizetype offset) { return QuotesIn(QStringView(statement).left(offset)); };
     // The braced list of "QStringList paths{...}", a statement of its own once the brace opens.
     QStringList values;
-    if (!list.isEmpty()) {
-        if (OnlyLiterals(statement, literals, 0, values))
-            Define(list, values, made);
+    if (!list.isEmpty() && OnlyLiterals(statement, literals, 0, values)) {
+        Define(list, values, made);
         return;
     }
+    values.clear();
     if (python) {
         static const QRegularExpression assigned(
             QStringLiteral("^\\s*([A-Za-z_][A-Za-z0-9_]*)\\s*=(?!=)(.*)$"));
@@ -460,11 +460,15 @@ void NamedValues::Read(const QString& statement, const QVector<StatementLiteral>
     QRegularExpressionMatch match = added.match(statement);
     if (match.hasMatch()) {
         const auto known = named.find(match.captured(1));
-        if (known != named.end()
-            && OnlyLiterals(
+        if (known == named.end())
+            return;
+        if (OnlyLiterals(
                 match.capturedView(2), literals, countBefore(match.capturedStart(2)), values)) {
             known->values += values;
             known->references += made;
+        } else {
+            // Something only the run knows joins the list: what it holds is not known here.
+            named.erase(known);
         }
         return;
     }
@@ -482,6 +486,13 @@ void NamedValues::Read(const QString& statement, const QVector<StatementLiteral>
     const QString name = match.captured(2);
     if (match.capturedStart(3) < 0) {
         braced = name;
+        // An empty list, that statements after it fill: QStringList paths; paths << ":/a";
+        static const QRegularExpression listType(QStringLiteral(
+            "\\b(QStringList|QList\\s*<\\s*QString\\s*>|QVector\\s*<\\s*QString\\s*>)\\s*$"));
+        if (listType.match(match.capturedView(1)).hasMatch())
+            Define(name, QStringList(), made);
+        else
+            named.remove(name);
         return;
     }
     QStringView given = match.capturedView(4);
