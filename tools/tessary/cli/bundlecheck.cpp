@@ -69,7 +69,7 @@ Catalog CatalogOf(const Inputs& inputs, const QStringList& files)
     return catalog;
 }
 
-Graph GatherQml(const RunSettings& settings, const Catalog& catalog, IStorage& storage)
+QmlWalkSettings WalkSettingsOf(const RunSettings& settings)
 {
     QmlWalkSettings walk;
     walk.roots = settings.roots;
@@ -88,8 +88,14 @@ Graph GatherQml(const RunSettings& settings, const Catalog& catalog, IStorage& s
     walk.externals = settings.externals;
     walk.scanFilter = MakeMatcher(settings.scanGlobs);
     walk.maxDiagnostics = maxDiagnostics;
+    return walk;
+}
+
+Graph GatherQml(const RunSettings& settings, const Catalog& catalog, IStorage& storage)
+{
     const Factory factory;
-    return WalkQml(walk, catalog, *factory.CreateLoader(), storage, *factory.CreateFinder());
+    return WalkQml(WalkSettingsOf(settings), catalog, *factory.CreateLoader(), storage,
+        *factory.CreateFinder());
 }
 
 // A registered resource that differs from the missing one only in letter case, written the way
@@ -182,6 +188,7 @@ bool CheckBundle(const Options& options, RunSettings settings, const ProjectFind
     if (reachesNearlyAll)
         storage = std::make_shared<BundleBackedStorage>(storage);
     checked.storage = storage;
+    checked.walked = settings;
     Graph& graph = checked.graph;
     graph = options.qrcUrlsOnly ? GatherQuotedUrls(options, settings, *storage)
                                 : GatherQml(settings, CatalogOf(inputs, bundleFiles), *storage);
@@ -213,6 +220,21 @@ bool CheckBundle(const Options& options, RunSettings settings, const ProjectFind
     if (wholeBundle)
         checked.unloadedSizes = UnloadedSizes(inputs.disk, graph, bundleFiles);
     return true;
+}
+
+Graph CheckText(Checked& checked, const QString& url, const QByteArray& text)
+{
+    QmlWalkSettings walk = WalkSettingsOf(checked.walked);
+    // The text is judged alone: what it names is not walked, so no root is.
+    walk.roots.clear();
+    walk.used = {};
+    const Factory factory;
+    Graph graph = JudgeText(walk, CatalogOf(checked.inputs, checked.bundleFiles),
+        *factory.CreateLoader(), *checked.storage, *factory.CreateFinder(), url, text);
+    for (Resource& resource : graph.resources)
+        resource.file = checked.inputs.disk.FileOf(Canonical(resource.path));
+    ApplyIgnores(checked.walked.checks.ignores, graph);
+    return graph;
 }
 
 // The union of several bundles is what every format shows; each bundle is summed up beside it.

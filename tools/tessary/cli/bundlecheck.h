@@ -35,6 +35,7 @@ struct Checked {
     QHash<QString, qint64> unloadedSizes;
     QVector<BundledFile> bundled;
     QVector<Finding> own; // with several bundles, what each found, beside what the inputs said
+    RunSettings walked = {}; // the settings that its roots were walked with
 };
 
 /**
@@ -52,6 +53,13 @@ QVector<Finding> InputFindings(const ProjectFindings& project, const QVector<Inp
  */
 bool CheckBundle(const Options& options, RunSettings settings, const ProjectFindings& project,
     bool reporting, QElapsedTimer& timer, Checked& checked, QString& error);
+
+/**
+ * The references that @p text makes, read as the bundled resource at @p url, judged against what
+ * @p checked bundles as its walk judged them and with its ignores: a graph of that one resource,
+ * whose disk file is the one behind @p url. Reads no input again.
+ */
+Graph CheckText(Checked& checked, const QString& url, const QByteArray& text);
 
 /** Adds @p one, the bundle of @p target, to @p all, the union that every format shows. */
 void AddTarget(Checked& all, const Checked& one, const ProjectTarget& target);

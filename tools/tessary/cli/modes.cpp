@@ -7,10 +7,14 @@
 
 namespace Orvanta::Tessary::Tool {
 
-const Mode modes[6] = {
+const Mode modes[7] = {
     { ModeId::Diff, "diff",
         "Compares two reports of 'tessary --format json': what was added, removed and resized, "
         "the totals, and the findings new and fixed.",
+        Phase::Arguments },
+    { ModeId::Lsp, "lsp",
+        "Serves the findings of the editor's workspace folders, each read as --project reads it, "
+        "as a language server on stdin and stdout.",
         Phase::Arguments },
     { ModeId::Help, "help", "Displays help on commandline options.", Phase::Options },
     { ModeId::Version, "version", "Displays version information.", Phase::Options },

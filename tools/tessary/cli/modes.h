@@ -3,7 +3,7 @@
 
 // The tool's modes in one table, which the dispatcher reads to know when each one takes over and
 // the help text reads for their descriptions. What each mode does is its own file's: why.h,
-// init.h, diff.h, and the report's pipeline in tool.cpp.
+// init.h, diff.h, lsp/server.h, and the report's pipeline in tool.cpp.
 
 #include <QString>
 #include <QStringList>
@@ -12,7 +12,7 @@ namespace Orvanta::Tessary::Tool {
 
 struct Options;
 
-enum class ModeId { Diff, Help, Version, Init, Why, Report };
+enum class ModeId { Diff, Lsp, Help, Version, Init, Why, Report };
 
 /** How far the pipeline runs before a mode takes over, in the order the pipeline runs. */
 enum class Phase {
@@ -31,7 +31,7 @@ struct Mode {
 };
 
 /** Every mode, in the order that they win when the command line asks for more than one. */
-extern const Mode modes[6];
+extern const Mode modes[7];
 
 const Mode& ModeOf(ModeId id);
 

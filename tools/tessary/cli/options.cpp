@@ -116,6 +116,23 @@ QString RefusedCommandLine(const QCommandLineParser& parser,
     return said + tryHelp;
 }
 
+namespace {
+
+// The subcommands, which take over before the options are read, listed as the options are.
+QString CommandsHelp()
+{
+    QString text = QStringLiteral("\nCommands:\n");
+    for (const Mode& mode : modes) {
+        if (mode.phase != Phase::Arguments)
+            continue;
+        text += QStringLiteral("  %1").arg(QLatin1String(mode.name), -29)
+            + QString::fromUtf8(mode.description) + QLatin1Char('\n');
+    }
+    return text;
+}
+
+} // namespace
+
 bool ParseOptions(const QStringList& arguments, Options& options, QString& error)
 {
     QCommandLineParser parser;
@@ -266,7 +283,7 @@ bool ParseOptions(const QStringList& arguments, Options& options, QString& error
         return false;
     }
     if (parser.isSet(help) || parser.isSet(QStringLiteral("help-all")))
-        options.helpText = parser.helpText();
+        options.helpText = parser.helpText() + CommandsHelp();
     options.versionAsked = parser.isSet(version);
     options.inputs.rccFiles = parser.values(rcc);
     for (const auto& [option, limit] :

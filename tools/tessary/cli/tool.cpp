@@ -14,6 +14,7 @@
 #include "cli/settings.h"
 #include "cli/why.h"
 #include "gather/unreached.h"
+#include "lsp/server.h"
 #include "model/findings.h"
 #include "model/graph.h"
 #include "output/comparison.h"
@@ -60,8 +61,9 @@ Tool::Tool(QTextStream& out, QTextStream& err)
 
 int Tool::Run(const QStringList& arguments)
 {
-    if (Subcommand(arguments))
-        return RunDiff(arguments, out, err);
+    if (const Mode* subcommand = Subcommand(arguments))
+        return subcommand->id == ModeId::Lsp ? RunLsp(arguments, out, err)
+                                             : RunDiff(arguments, out, err);
     Diagnostics diagnostics(err);
     const auto usage = [&diagnostics](const QString& error) {
         diagnostics.Error(error);

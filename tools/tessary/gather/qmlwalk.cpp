@@ -276,6 +276,7 @@ public:
     }
 
     Graph Run();
+    Graph RunOne(const QString& path, const QByteArray& text);
 
 private:
     struct Qmldir {
@@ -1088,12 +1089,40 @@ Graph Walk::Run()
     return graph;
 }
 
+Graph Walk::RunOne(const QString& path, const QByteArray& text)
+{
+    Graph graph;
+    graph.detailed = true;
+    Resource resource { path, QString(), text.size(), true, {}, {} };
+    resource.edges = Visit(path, ReadText(KindOfText(path), text, finder));
+    QSet<QString> distinct;
+    for (const Edge& edge : std::as_const(resource.edges)) {
+        Record(graph, path, edge);
+        if (edge.outcome == Outcome::Found || edge.outcome == Outcome::Missing)
+            distinct.insert(edge.target);
+    }
+    resource.references = QStringList(distinct.cbegin(), distinct.cend());
+    resource.references.sort();
+    graph.bytes = resource.size;
+    graph.indexOf.insert(path, 0);
+    graph.resources.append(resource);
+    graph.possiblyUsed = possiblyUsed;
+    graph.unverifiedHints = unverifiedHints;
+    return graph;
+}
+
 } // namespace
 
 Graph WalkQml(const QmlWalkSettings& settings, const Catalog& catalog, ILoader& loader,
     IStorage& storage, const IFinder& finder)
 {
     return Walk(settings, catalog, loader, storage, finder).Run();
+}
+
+Graph JudgeText(const QmlWalkSettings& settings, const Catalog& catalog, ILoader& loader,
+    IStorage& storage, const IFinder& finder, const QString& path, const QByteArray& text)
+{
+    return Walk(settings, catalog, loader, storage, finder).RunOne(Canonical(path), text);
 }
 
 } // namespace Orvanta::Tessary::Tool

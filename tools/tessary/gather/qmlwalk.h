@@ -38,6 +38,14 @@ struct QmlWalkSettings {
 Graph WalkQml(const QmlWalkSettings& settings, const Catalog& catalog, ILoader& loader,
     IStorage& storage, const IFinder& finder);
 
+/**
+ * What the walk makes of @p text alone, read as the resource at @p path, such as an editor's
+ * unsaved text: a graph of that one resource, its references judged as WalkQml() judges them,
+ * and nothing that they name walked on.
+ */
+Graph JudgeText(const QmlWalkSettings& settings, const Catalog& catalog, ILoader& loader,
+    IStorage& storage, const IFinder& finder, const QString& path, const QByteArray& text);
+
 } // namespace Orvanta::Tessary::Tool
 
 #endif // TESSARY_TOOL_QMLWALK_H
