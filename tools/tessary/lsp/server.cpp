@@ -256,10 +256,12 @@ QJsonArray Server::DiagnosticsOf(const QString& key, const QVector<Finding>& fin
             { QStringLiteral("message"), finding.message } };
         QJsonArray related;
         const auto relate = [&](const QString& path, int line, int column, const QString& text) {
-            const QString there
-                = path.isEmpty() || path == finding.path ? key : Workspace::Key(path);
-            if (path.startsWith(QLatin1String("qrc:")) || path.startsWith(QLatin1String(":/")))
+            // A note at the finding's own resource is at its disk file too.
+            const bool own = path.isEmpty() || path == finding.path;
+            if (!own
+                && (path.startsWith(QLatin1String("qrc:")) || path.startsWith(QLatin1String(":/"))))
                 return;
+            const QString there = own ? key : Workspace::Key(path);
             related.append(
                 QJsonObject { { QStringLiteral("location"),
                                   QJsonObject { { QStringLiteral("uri"), UriOf(there) },

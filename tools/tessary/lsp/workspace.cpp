@@ -136,8 +136,9 @@ void Workspace::Read(const QStringList& folders, QStringList& problems)
 void Workspace::Keep(const QVector<Finding>& findings)
 {
     for (const Finding& finding : findings) {
+        // What is said of a whole folder, such as the project's, is no document's.
         const QString file = FileOfFinding(finding);
-        if (!file.isEmpty())
+        if (!file.isEmpty() && !QFileInfo(file).isDir())
             byFile[file].append(finding);
     }
 }
