@@ -79,7 +79,7 @@ RpcReader::Read RpcReader::Next(QJsonObject& message, QString& error)
     }
     if (!document.isObject()) {
         error = QStringLiteral("a message is a JSON object");
-        return Read::NotJson;
+        return Read::NotObject;
     }
     message = document.object();
     return Read::Message;

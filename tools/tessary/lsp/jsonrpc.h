@@ -26,7 +26,8 @@ class RpcReader {
 public:
     enum class Read {
         Message, // a JSON object
-        NotJson, // a whole body that is not JSON, or not an object; the next one may be fine
+        NotJson, // a whole body that is not JSON; the next one may be fine
+        NotObject, // JSON, but no message
         BadHeader, // headers without a usable Content-Length, skipped
         End, // the stream ended
     };

@@ -68,6 +68,9 @@ int Server::Run()
         case RpcReader::Read::NotJson:
             writer.Error(QJsonValue(), ParseError, error);
             continue;
+        case RpcReader::Read::NotObject:
+            writer.Error(QJsonValue(), InvalidRequest, error);
+            continue;
         case RpcReader::Read::Message:
             break;
         }

@@ -1,0 +1,404 @@
+#include "toolrun.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+
+namespace {
+
+// Generous: a reply is waited for, never timed.
+constexpr int replyWait = 60000;
+
+// The editor's side of a session: framed messages to the server, framed replies read back in
+// the order they come, notifications kept aside while a response is waited for.
+class Client {
+public:
+    Client()
+    {
+        process.setWorkingDirectory(QDir::tempPath());
+        process.start(QStringLiteral(TESSARY_TOOL), { QStringLiteral("lsp") });
+    }
+
+    ~Client()
+    {
+        if (process.state() != QProcess::NotRunning) {
+            process.kill();
+            process.waitForFinished();
+        }
+    }
+
+    bool Started() { return process.waitForStarted(); }
+
+    void SendBody(const QByteArray& body)
+    {
+        process.write("Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body);
+    }
+
+    void SendBytes(const QByteArray& bytes) { process.write(bytes); }
+
+    void Request(int id, const QString& method, const QJsonObject& params = {})
+    {
+        Send({ { QStringLiteral("id"), id }, { QStringLiteral("method"), method },
+            { QStringLiteral("params"), params } });
+    }
+
+    void Notify(const QString& method, const QJsonObject& params = {})
+    {
+        Send({ { QStringLiteral("method"), method }, { QStringLiteral("params"), params } });
+    }
+
+    // The next message; an empty object when none came whole.
+    QJsonObject Next()
+    {
+        for (;;) {
+            const int end = buffer.indexOf("\r\n\r\n");
+            if (end >= 0) {
+                qint64 length = -1;
+                for (const QByteArray& line : buffer.left(end).split('\n')) {
+                    const QByteArray header = line.trimmed();
+                    if (header.toLower().startsWith("content-length:"))
+                        length = header.mid(15).trimmed().toLongLong();
+                }
+                if (length >= 0 && buffer.size() >= end + 4 + length) {
+                    const QByteArray body = buffer.mid(end + 4, length);
+                    buffer.remove(0, int(end + 4 + length));
+                    return QJsonDocument::fromJson(body).object();
+                }
+            }
+            if (!process.waitForReadyRead(replyWait))
+                return {};
+            buffer += process.readAllStandardOutput();
+        }
+    }
+
+    // The response to @p id, the notifications before it kept.
+    QJsonObject Response(int id)
+    {
+        for (;;) {
+            const QJsonObject message = Next();
+            if (message.isEmpty() || message.value(QStringLiteral("id")) == QJsonValue(id))
+                return message;
+            notifications.append(message);
+        }
+    }
+
+    // The next response, whichever it answers.
+    QJsonObject AnyResponse()
+    {
+        for (;;) {
+            const QJsonObject message = Next();
+            if (message.isEmpty() || !message.contains(QStringLiteral("method")))
+                return message;
+            notifications.append(message);
+        }
+    }
+
+    // The diagnostics published next for @p uri, those already kept first.
+    QJsonArray Diagnostics(const QString& uri)
+    {
+        for (;;) {
+            QJsonObject message;
+            if (!notifications.isEmpty())
+                message = notifications.takeFirst();
+            else
+                message = Next();
+            if (message.isEmpty())
+                return { QStringLiteral("no diagnostics came") };
+            const QJsonObject params = message.value(QStringLiteral("params")).toObject();
+            if (message.value(QStringLiteral("method"))
+                    == QLatin1String("textDocument/publishDiagnostics")
+                && params.value(QStringLiteral("uri")) == uri)
+                return params.value(QStringLiteral("diagnostics")).toArray();
+        }
+    }
+
+    int Exit()
+    {
+        process.closeWriteChannel();
+        if (!process.waitForFinished(replyWait) || process.exitStatus() != QProcess::NormalExit)
+            return -1;
+        return process.exitCode();
+    }
+
+    QJsonObject Initialize(const QString& folder)
+    {
+        Request(1, QStringLiteral("initialize"),
+            { { QStringLiteral("processId"), QJsonValue() },
+                { QStringLiteral("rootUri"), QUrl::fromLocalFile(folder).toString() },
+                { QStringLiteral("capabilities"), QJsonObject() } });
+        const QJsonObject response = Response(1);
+        Notify(QStringLiteral("initialized"));
+        return response;
+    }
+
+private:
+    void Send(QJsonObject message)
+    {
+        message.insert(QStringLiteral("jsonrpc"), QStringLiteral("2.0"));
+        SendBody(QJsonDocument(message).toJson(QJsonDocument::Compact));
+    }
+
+    QProcess process;
+    QByteArray buffer;
+    QList<QJsonObject> notifications;
+};
+
+const QByteArray brokenQml = "import QtQuick\nImage {\n    source: \"qrc:/img/lgo.png\"\n}\n";
+
+QJsonObject Range(int line, int start, int end)
+{
+    return { { QStringLiteral("start"),
+                 QJsonObject {
+                     { QStringLiteral("line"), line }, { QStringLiteral("character"), start } } },
+        { QStringLiteral("end"),
+            QJsonObject {
+                { QStringLiteral("line"), line }, { QStringLiteral("character"), end } } } };
+}
+
+} // namespace
+
+class TestLspSession : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir project;
+
+    QString Uri(const QString& file) const
+    {
+        return QUrl::fromLocalFile(project.filePath(file)).toString();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(project.isValid());
+        QVERIFY(WriteFile(project.filePath(QStringLiteral("CMakeLists.txt")),
+            "cmake_minimum_required(VERSION 3.16)\nproject(app LANGUAGES CXX)\n"
+            "find_package(Qt6 REQUIRED COMPONENTS Quick)\n"
+            "qt_add_executable(app main.cpp app.qrc)\n"));
+        QVERIFY(WriteFile(project.filePath(QStringLiteral("app.qrc")),
+            "<RCC>\n  <qresource prefix=\"/\">\n    <file>qml/main.qml</file>\n"
+            "    <file>img/logo.png</file>\n    <file>img/gone.png</file>\n"
+            "  </qresource>\n</RCC>\n"));
+        QVERIFY(WriteFile(project.filePath(QStringLiteral("main.cpp")),
+            "#include <QQmlApplicationEngine>\nint main() { QQmlApplicationEngine engine; "
+            "engine.load(QUrl(\"qrc:/qml/main.qml\")); }\n"));
+        QVERIFY(WriteFile(project.filePath(QStringLiteral("img/logo.png")), "PNG"));
+        QVERIFY(WriteFile(project.filePath(QStringLiteral("qml/main.qml")), brokenQml));
+    }
+
+    void initializeAnswersCapabilities()
+    {
+        Client client;
+        QVERIFY(client.Started());
+        const QJsonObject result
+            = client.Initialize(project.path()).value(QStringLiteral("result")).toObject();
+        const QJsonObject sync = result.value(QStringLiteral("capabilities"))
+                                     .toObject()
+                                     .value(QStringLiteral("textDocumentSync"))
+                                     .toObject();
+        QCOMPARE(sync.value(QStringLiteral("change")).toInt(), 1);
+        QCOMPARE(sync.value(QStringLiteral("openClose")).toBool(), true);
+        QVERIFY(sync.value(QStringLiteral("save")).isObject());
+    }
+
+    void publishesTheWorkspaceFindings_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QJsonObject>("range");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("related");
+
+        QTest::newRow("a QML reference to a file not bundled, with its hint")
+            << QStringLiteral("qml/main.qml") << Range(2, 13, 29)
+            << QStringLiteral("missing 'qrc:/img/lgo.png' (url)")
+            << QStringLiteral("did you mean 'qrc:/img/logo.png'?");
+        QTest::newRow("a .qrc line listing a file that is not there")
+            << QStringLiteral("app.qrc") << Range(4, 10, 22)
+            << QStringLiteral("'img/gone.png' is listed but not there") << QString();
+    }
+
+    void publishesTheWorkspaceFindings()
+    {
+        QFETCH(QString, file);
+        QFETCH(QJsonObject, range);
+        QFETCH(QString, message);
+        QFETCH(QString, related);
+        Client client;
+        QVERIFY(client.Started());
+        QVERIFY(client.Initialize(project.path()).contains(QStringLiteral("result")));
+        const QJsonArray diagnostics = client.Diagnostics(Uri(file));
+        QCOMPARE(diagnostics.size(), 1);
+        const QJsonObject diagnostic = diagnostics.first().toObject();
+        QCOMPARE(diagnostic.value(QStringLiteral("range")).toObject(), range);
+        QCOMPARE(diagnostic.value(QStringLiteral("severity")).toInt(), 1);
+        QCOMPARE(diagnostic.value(QStringLiteral("message")).toString(), message);
+        const QJsonArray relatedInformation
+            = diagnostic.value(QStringLiteral("relatedInformation")).toArray();
+        QCOMPARE(relatedInformation.size(), related.isEmpty() ? 0 : 1);
+        if (!related.isEmpty()) {
+            const QJsonObject first = relatedInformation.first().toObject();
+            QCOMPARE(first.value(QStringLiteral("message")).toString(), related);
+            QCOMPARE(first.value(QStringLiteral("location"))
+                         .toObject()
+                         .value(QStringLiteral("uri"))
+                         .toString(),
+                Uri(file));
+        }
+    }
+
+    void judgesTheUnsavedText_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QStringList>("messages");
+
+        QTest::newRow("fixed") << QByteArray(
+            "import QtQuick\nImage {\n    source: \"qrc:/img/logo.png\"\n}\n")
+                               << QStringList();
+        QTest::newRow("broken elsewhere")
+            << QByteArray("import QtQuick\nImage {\n    source: \"qrc:/img/logo.png\"\n"
+                          "    Image { source: \"qrc:/img/absent.png\" }\n}\n")
+            << QStringList { QStringLiteral("3:21 missing 'qrc:/img/absent.png' (url)") };
+    }
+
+    void judgesTheUnsavedText()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(QStringList, messages);
+        Client client;
+        QVERIFY(client.Started());
+        QVERIFY(client.Initialize(project.path()).contains(QStringLiteral("result")));
+        const QString uri = Uri(QStringLiteral("qml/main.qml"));
+        QCOMPARE(client.Diagnostics(uri).size(), 1);
+        client.Notify(QStringLiteral("textDocument/didOpen"),
+            { { QStringLiteral("textDocument"),
+                QJsonObject { { QStringLiteral("uri"), uri },
+                    { QStringLiteral("languageId"), QStringLiteral("qml") },
+                    { QStringLiteral("version"), 1 },
+                    { QStringLiteral("text"), QString::fromUtf8(brokenQml) } } } });
+        QCOMPARE(client.Diagnostics(uri).size(), 1);
+        client.Notify(QStringLiteral("textDocument/didChange"),
+            { { QStringLiteral("textDocument"),
+                  QJsonObject {
+                      { QStringLiteral("uri"), uri }, { QStringLiteral("version"), 2 } } },
+                { QStringLiteral("contentChanges"),
+                    QJsonArray {
+                        QJsonObject { { QStringLiteral("text"), QString::fromUtf8(text) } } } } });
+        QStringList said;
+        for (const QJsonValue& value : client.Diagnostics(uri)) {
+            const QJsonObject start = value.toObject()
+                                          .value(QStringLiteral("range"))
+                                          .toObject()
+                                          .value(QStringLiteral("start"))
+                                          .toObject();
+            said.append(QStringLiteral("%1:%2 %3")
+                            .arg(start.value(QStringLiteral("line")).toInt())
+                            .arg(start.value(QStringLiteral("character")).toInt())
+                            .arg(value.toObject().value(QStringLiteral("message")).toString()));
+        }
+        QCOMPARE(said, messages);
+        // The disk file was not read again: it still holds the fault.
+        QFile disk(project.filePath(QStringLiteral("qml/main.qml")));
+        QVERIFY(disk.open(QIODevice::ReadOnly));
+        QCOMPARE(disk.readAll(), brokenQml);
+    }
+
+    void answersWhatItCannotServe_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("code"); // 0: no answer at all
+        QTest::addColumn<bool>("nullId");
+
+        const auto framed = [](const QByteArray& body) {
+            return "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;
+        };
+        QTest::newRow("malformed JSON")
+            << framed("{\"jsonrpc\": \"2.0\", \"id\": 5,") << -32700 << true;
+        QTest::newRow("JSON that is no object") << framed("[1, 2]") << -32600 << true;
+        QTest::newRow("unknown method")
+            << framed("{\"jsonrpc\":\"2.0\",\"id\":5,\"method\":\"tessary/nothing\"}") << -32601
+            << false;
+        QTest::newRow("unknown notification")
+            << framed("{\"jsonrpc\":\"2.0\",\"method\":\"tessary/nothing\"}") << 0 << false;
+        QTest::newRow("header without a length")
+            << QByteArray("Content-Type: x\r\n\r\n") << 0 << false;
+        QTest::newRow("length that is no number")
+            << QByteArray("Content-Length: many\r\n\r\n") << 0 << false;
+    }
+
+    void answersWhatItCannotServe()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, code);
+        QFETCH(bool, nullId);
+        Client client;
+        QVERIFY(client.Started());
+        QVERIFY(client.Initialize(project.path()).contains(QStringLiteral("result")));
+        client.SendBytes(bytes);
+        if (code != 0) {
+            const QJsonObject answer = client.AnyResponse();
+            QCOMPARE(answer.value(QStringLiteral("error"))
+                         .toObject()
+                         .value(QStringLiteral("code"))
+                         .toInt(),
+                code);
+            QCOMPARE(answer.value(QStringLiteral("id")).isNull(), nullId);
+        }
+        // The server goes on: the next request is the next one answered.
+        client.Request(7, QStringLiteral("shutdown"));
+        const QJsonObject answer = client.AnyResponse();
+        QCOMPARE(answer.value(QStringLiteral("id")).toInt(), 7);
+        QVERIFY(answer.contains(QStringLiteral("result")));
+        QVERIFY(answer.value(QStringLiteral("result")).isNull());
+        client.Notify(QStringLiteral("exit"));
+        QCOMPARE(client.Exit(), 0);
+    }
+
+    void exitsAsShutDown_data()
+    {
+        QTest::addColumn<bool>("shutDown");
+        QTest::addColumn<bool>("exit");
+        QTest::addColumn<int>("status");
+
+        QTest::newRow("exit after shutdown") << true << true << 0;
+        QTest::newRow("exit without shutdown") << false << true << 1;
+        QTest::newRow("input ended without exit") << false << false << 1;
+    }
+
+    void exitsAsShutDown()
+    {
+        QFETCH(bool, shutDown);
+        QFETCH(bool, exit);
+        QFETCH(int, status);
+        Client client;
+        QVERIFY(client.Started());
+        QVERIFY(client.Initialize(project.path()).contains(QStringLiteral("result")));
+        if (shutDown) {
+            client.Request(2, QStringLiteral("shutdown"));
+            QVERIFY(client.Response(2).contains(QStringLiteral("result")));
+        }
+        if (exit)
+            client.Notify(QStringLiteral("exit"));
+        QCOMPARE(client.Exit(), status);
+    }
+
+    void requestBeforeInitializeIsRefused()
+    {
+        Client client;
+        QVERIFY(client.Started());
+        client.Request(3, QStringLiteral("shutdown"));
+        QCOMPARE(client.Response(3)
+                     .value(QStringLiteral("error"))
+                     .toObject()
+                     .value(QStringLiteral("code"))
+                     .toInt(),
+            -32002);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestLspSession)
+#include "tst_lsp.moc"
