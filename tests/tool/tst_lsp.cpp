@@ -386,6 +386,57 @@ private slots:
         QCOMPARE(client.Exit(), status);
     }
 
+    void rereadsTheWorkspaceWhenItsBundleChanges_data()
+    {
+        QTest::addColumn<QString>("method");
+
+        QTest::newRow("the .qrc saved") << QStringLiteral("textDocument/didSave");
+        QTest::newRow("the .qrc changed on disk")
+            << QStringLiteral("workspace/didChangeWatchedFiles");
+    }
+
+    void rereadsTheWorkspaceWhenItsBundleChanges()
+    {
+        QFETCH(QString, method);
+        QTemporaryDir own;
+        QVERIFY(own.isValid());
+        for (const QString& file : { QStringLiteral("CMakeLists.txt"), QStringLiteral("app.qrc"),
+                 QStringLiteral("main.cpp"), QStringLiteral("img/logo.png"),
+                 QStringLiteral("qml/main.qml") }) {
+            QFile source(project.filePath(file));
+            QVERIFY(source.open(QIODevice::ReadOnly));
+            QVERIFY(WriteFile(own.filePath(file), source.readAll()));
+        }
+        Client client;
+        QVERIFY(client.Started());
+        QVERIFY(client.Initialize(own.path()).contains(QStringLiteral("result")));
+        const QString qrc = QUrl::fromLocalFile(own.filePath(QStringLiteral("app.qrc"))).toString();
+        QCOMPARE(client.Diagnostics(qrc).size(), 1);
+        QVERIFY(WriteFile(own.filePath(QStringLiteral("app.qrc")),
+            "<RCC>\n  <qresource prefix=\"/\">\n    <file>qml/main.qml</file>\n"
+            "    <file>img/logo.png</file>\n  </qresource>\n</RCC>\n"));
+        if (method == QLatin1String("textDocument/didSave"))
+            client.Notify(method,
+                { { QStringLiteral("textDocument"),
+                    QJsonObject { { QStringLiteral("uri"), qrc } } } });
+        else
+            client.Notify(method,
+                { { QStringLiteral("changes"),
+                    QJsonArray { QJsonObject {
+                        { QStringLiteral("uri"), qrc }, { QStringLiteral("type"), 2 } } } } });
+        QCOMPARE(client.Diagnostics(qrc), QJsonArray());
+    }
+
+    void helpNamesTheServer()
+    {
+        const Result result = RunTessary({ QStringLiteral("--help") });
+        QCOMPARE(result.status, 0);
+        QVERIFY2(result.out.contains(QLatin1String("\n  lsp ")), qPrintable(result.out));
+        const Result own = RunTessary({ QStringLiteral("lsp"), QStringLiteral("--help") });
+        QCOMPARE(own.status, 0);
+        QVERIFY2(own.out.contains(QLatin1String("--stdio")), qPrintable(own.out));
+    }
+
     void requestBeforeInitializeIsRefused()
     {
         Client client;
