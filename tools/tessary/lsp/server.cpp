@@ -136,6 +136,12 @@ void Server::Request(const QString& method, const QJsonValue& id, const QJsonObj
         writer.Result(id, Links(KeyOf(params)));
     } else if (method == QLatin1String("textDocument/definition")) {
         writer.Result(id, Definition(params));
+    } else if (method == QLatin1String("textDocument/hover")) {
+        writer.Result(id, Hover(params));
+    } else if (method == QLatin1String("textDocument/completion")) {
+        writer.Result(id, Completion(params));
+    } else if (method == QLatin1String("textDocument/codeAction")) {
+        writer.Result(id, CodeActions(params));
     } else {
         writer.Error(id, MethodNotFound, QStringLiteral("no method '%1'").arg(method));
     }
@@ -188,7 +194,11 @@ QJsonObject Server::Initialize(const QJsonObject& params)
         { QStringLiteral("save"), QJsonObject { { QStringLiteral("includeText"), true } } } };
     const QJsonObject capabilities { { QStringLiteral("textDocumentSync"), sync },
         { QStringLiteral("documentLinkProvider"), QJsonObject() },
-        { QStringLiteral("definitionProvider"), true } };
+        { QStringLiteral("definitionProvider"), true }, { QStringLiteral("hoverProvider"), true },
+        { QStringLiteral("completionProvider"),
+            QJsonObject { { QStringLiteral("triggerCharacters"),
+                QJsonArray { QStringLiteral("/"), QStringLiteral(":") } } } },
+        { QStringLiteral("codeActionProvider"), true } };
     return { { QStringLiteral("capabilities"), capabilities },
         { QStringLiteral("serverInfo"),
             QJsonObject { { QStringLiteral("name"), QStringLiteral("tessary") },
@@ -425,43 +435,6 @@ void Server::Recheck(const QString& key, bool saved)
     if (saved)
         workspace.Replace(key, findings);
     Publish(key, findings);
-}
-
-QJsonArray Server::Links(const QString& key)
-{
-    QJsonArray links;
-    if (key.isEmpty())
-        return links;
-    for (const Link& link : workspace.LinksOf(key, TextOf(key).toUtf8())) {
-        QJsonObject range = RangeAt(key, link.line, link.column);
-        links.append(QJsonObject { { QStringLiteral("range"), range },
-            { QStringLiteral("target"), QUrl::fromLocalFile(link.file).toString() },
-            { QStringLiteral("tooltip"), link.url } });
-    }
-    return links;
-}
-
-QJsonValue Server::Definition(const QJsonObject& params)
-{
-    const QString key = KeyOf(params);
-    const QJsonObject position = params.value(QStringLiteral("position")).toObject();
-    const int line = position.value(QStringLiteral("line")).toInt(-1);
-    const int character = position.value(QStringLiteral("character")).toInt(-1);
-    for (const QJsonValue& value : Links(key)) {
-        const QJsonObject link = value.toObject();
-        const QJsonObject range = link.value(QStringLiteral("range")).toObject();
-        const QJsonObject start = range.value(QStringLiteral("start")).toObject();
-        const QJsonObject end = range.value(QStringLiteral("end")).toObject();
-        if (start.value(QStringLiteral("line")).toInt() != line
-            || character < start.value(QStringLiteral("character")).toInt()
-            || character > end.value(QStringLiteral("character")).toInt())
-            continue;
-        return QJsonObject { { QStringLiteral("uri"), link.value(QStringLiteral("target")) },
-            { QStringLiteral("range"),
-                QJsonObject { { QStringLiteral("start"), Position(0, 0) },
-                    { QStringLiteral("end"), Position(0, 0) } } } };
-    }
-    return QJsonValue();
 }
 
 int RunLsp(const QStringList& arguments, QTextStream& out, QTextStream& err)

@@ -45,7 +45,11 @@ private:
     QJsonArray DiagnosticsOf(const QString& key, const QVector<Finding>& findings);
     QJsonObject RangeAt(const QString& file, int line, int column);
     QJsonArray Links(const QString& key);
+    QJsonObject LinkAt(const QJsonObject& params);
     QJsonValue Definition(const QJsonObject& params);
+    QJsonValue Hover(const QJsonObject& params);
+    QJsonValue Completion(const QJsonObject& params);
+    QJsonArray CodeActions(const QJsonObject& params);
     QString TextOf(const QString& key);
     QString UriOf(const QString& key) const;
     QString KeyOf(const QJsonObject& params) const;
