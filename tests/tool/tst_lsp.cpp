@@ -386,6 +386,114 @@ private slots:
         QCOMPARE(client.Exit(), status);
     }
 
+    void navigatesTheReferences_data()
+    {
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<int>("line");
+        QTest::addColumn<int>("character");
+        QTest::addColumn<QStringList>("expected");
+
+        const QString logo
+            = QUrl::fromLocalFile(project.filePath(QStringLiteral("img/logo.png"))).toString();
+        QTest::newRow("links to bundled files alone")
+            << QStringLiteral("textDocument/documentLink") << 0 << 0
+            << QStringList { QStringLiteral("3:21-38 ") + logo };
+        QTest::newRow("definition of a bundled file")
+            << QStringLiteral("textDocument/definition") << 3 << 25 << QStringList { logo };
+        QTest::newRow("definition of a missing one")
+            << QStringLiteral("textDocument/definition") << 2 << 20 << QStringList();
+        QTest::newRow("hover") << QStringLiteral("textDocument/hover") << 3 << 38
+                               << QStringList { QStringLiteral("`qrc:/img/logo.png`\n\n%1 (3 B)")
+                                                    .arg(project.filePath(
+                                                        QStringLiteral("img/logo.png"))) };
+        QTest::newRow("completion of a folder's files")
+            << QStringLiteral("textDocument/completion") << 4 << 27
+            << QStringList { QStringLiteral("logo.png 4:27-27") };
+        QTest::newRow("completion of the top folders")
+            << QStringLiteral("textDocument/completion") << 4 << 24
+            << QStringList { QStringLiteral("img/ 4:23-24"), QStringLiteral("qml/ 4:23-24") };
+        QTest::newRow("no completion outside a literal")
+            << QStringLiteral("textDocument/completion") << 4 << 8 << QStringList();
+        QTest::newRow("a hint as an edit")
+            << QStringLiteral("textDocument/codeAction") << 2 << 0
+            << QStringList { QStringLiteral("Change to 'qrc:/img/logo.png': 2:13-29 "
+                                            "qrc:/img/logo.png") };
+    }
+
+    void navigatesTheReferences()
+    {
+        QFETCH(QString, method);
+        QFETCH(int, line);
+        QFETCH(int, character);
+        QFETCH(QStringList, expected);
+        Client client;
+        QVERIFY(client.Started());
+        QVERIFY(client.Initialize(project.path()).contains(QStringLiteral("result")));
+        const QString uri = Uri(QStringLiteral("qml/main.qml"));
+        client.Notify(QStringLiteral("textDocument/didOpen"),
+            { { QStringLiteral("textDocument"),
+                QJsonObject { { QStringLiteral("uri"), uri },
+                    { QStringLiteral("languageId"), QStringLiteral("qml") },
+                    { QStringLiteral("version"), 1 },
+                    { QStringLiteral("text"),
+                        QStringLiteral("import QtQuick\nImage {\n    source: \"qrc:/img/lgo.png\"\n"
+                                       "    Image { source: \"qrc:/img/logo.png\" }\n"
+                                       "    Image { source: \":/img/\" }\n}\n") } } } });
+        const QJsonObject position { { QStringLiteral("line"), line },
+            { QStringLiteral("character"), character } };
+        client.Request(9, method,
+            { { QStringLiteral("textDocument"), QJsonObject { { QStringLiteral("uri"), uri } } },
+                { QStringLiteral("position"), position },
+                { QStringLiteral("range"), Range(line, character, character) },
+                { QStringLiteral("context"),
+                    QJsonObject { { QStringLiteral("diagnostics"), QJsonArray() } } } });
+        const QJsonValue result = client.Response(9).value(QStringLiteral("result"));
+        const auto placed = [](const QJsonValue& range) {
+            const QJsonObject start = range.toObject().value(QStringLiteral("start")).toObject();
+            const QJsonObject end = range.toObject().value(QStringLiteral("end")).toObject();
+            return QStringLiteral("%1:%2-%3")
+                .arg(start.value(QStringLiteral("line")).toInt())
+                .arg(start.value(QStringLiteral("character")).toInt())
+                .arg(end.value(QStringLiteral("character")).toInt());
+        };
+        QStringList said;
+        if (method.endsWith(QLatin1String("definition")) && result.isObject()) {
+            said.append(result.toObject().value(QStringLiteral("uri")).toString());
+        } else if (method.endsWith(QLatin1String("hover")) && result.isObject()) {
+            said.append(result.toObject()
+                            .value(QStringLiteral("contents"))
+                            .toObject()
+                            .value(QStringLiteral("value"))
+                            .toString());
+        } else {
+            for (const QJsonValue& value : result.toArray()) {
+                const QJsonObject item = value.toObject();
+                if (method.endsWith(QLatin1String("documentLink")))
+                    said.append(placed(item.value(QStringLiteral("range"))) + QLatin1Char(' ')
+                        + item.value(QStringLiteral("target")).toString());
+                else if (method.endsWith(QLatin1String("completion")))
+                    said.append(item.value(QStringLiteral("label")).toString() + QLatin1Char(' ')
+                        + placed(item.value(QStringLiteral("textEdit"))
+                                     .toObject()
+                                     .value(QStringLiteral("range"))));
+                else
+                    for (const QJsonValue& edit : item.value(QStringLiteral("edit"))
+                                                      .toObject()
+                                                      .value(QStringLiteral("changes"))
+                                                      .toObject()
+                                                      .value(uri)
+                                                      .toArray())
+                        said.append(item.value(QStringLiteral("title")).toString()
+                            + QStringLiteral(": ")
+                            + placed(edit.toObject().value(QStringLiteral("range")))
+                            + QLatin1Char(' ')
+                            + edit.toObject().value(QStringLiteral("newText")).toString());
+            }
+        }
+        said.sort();
+        QCOMPARE(said, expected);
+    }
+
     void rereadsTheWorkspaceWhenItsBundleChanges_data()
     {
         QTest::addColumn<QString>("method");

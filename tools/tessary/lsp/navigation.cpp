@@ -54,7 +54,7 @@ QJsonArray Server::Links(const QString& key)
     for (const Link& link : workspace.LinksOf(key, TextOf(key).toUtf8())) {
         links.append(
             QJsonObject { { QStringLiteral("range"), RangeAt(key, link.line, link.column) },
-                { QStringLiteral("target"), QUrl::fromLocalFile(link.file).toString() },
+                { QStringLiteral("target"), UriOf(Workspace::Key(link.file)) },
                 { QStringLiteral("tooltip"), link.url } });
     }
     return links;
