@@ -494,45 +494,74 @@ private slots:
         QCOMPARE(said, expected);
     }
 
-    void rereadsTheWorkspaceWhenItsBundleChanges_data()
+    void rereadsTheWorkspaceWhenItsInputsChange_data()
     {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QByteArray>("text");
         QTest::addColumn<QString>("method");
+        QTest::addColumn<QStringList>("messages");
 
-        QTest::newRow("the .qrc saved") << QStringLiteral("textDocument/didSave");
+        const QByteArray qrc = "<RCC>\n  <qresource prefix=\"/\">\n    <file>qml/main.qml</file>\n"
+                               "    <file>img/logo.png</file>\n  </qresource>\n</RCC>\n";
+        const QByteArray code = "#include <QQmlApplicationEngine>\nint main() { "
+                                "QQmlApplicationEngine engine; "
+                                "engine.load(QUrl(\"qrc:/qml/main.qml\")); }\n"
+                                "QString icon() { return \":/img/nothere.png\"; }\n";
+        QTest::newRow("the .qrc saved") << QStringLiteral("app.qrc") << qrc
+                                        << QStringLiteral("textDocument/didSave") << QStringList();
         QTest::newRow("the .qrc changed on disk")
-            << QStringLiteral("workspace/didChangeWatchedFiles");
+            << QStringLiteral("app.qrc") << qrc << QStringLiteral("workspace/didChangeWatchedFiles")
+            << QStringList();
+        QTest::newRow("code saved")
+            << QStringLiteral("main.cpp") << code << QStringLiteral("textDocument/didSave")
+            << QStringList { QStringLiteral("2:25 missing 'qrc:/img/nothere.png' (code "
+                                            "\":/img/nothere.png\")") };
     }
 
-    void rereadsTheWorkspaceWhenItsBundleChanges()
+    void rereadsTheWorkspaceWhenItsInputsChange()
     {
+        QFETCH(QString, file);
+        QFETCH(QByteArray, text);
         QFETCH(QString, method);
+        QFETCH(QStringList, messages);
         QTemporaryDir own;
         QVERIFY(own.isValid());
-        for (const QString& file : { QStringLiteral("CMakeLists.txt"), QStringLiteral("app.qrc"),
+        for (const QString& copied : { QStringLiteral("CMakeLists.txt"), QStringLiteral("app.qrc"),
                  QStringLiteral("main.cpp"), QStringLiteral("img/logo.png"),
                  QStringLiteral("qml/main.qml") }) {
-            QFile source(project.filePath(file));
+            QFile source(project.filePath(copied));
             QVERIFY(source.open(QIODevice::ReadOnly));
-            QVERIFY(WriteFile(own.filePath(file), source.readAll()));
+            QVERIFY(WriteFile(own.filePath(copied), source.readAll()));
         }
         Client client;
         QVERIFY(client.Started());
         QVERIFY(client.Initialize(own.path()).contains(QStringLiteral("result")));
         const QString qrc = QUrl::fromLocalFile(own.filePath(QStringLiteral("app.qrc"))).toString();
         QCOMPARE(client.Diagnostics(qrc).size(), 1);
-        QVERIFY(WriteFile(own.filePath(QStringLiteral("app.qrc")),
-            "<RCC>\n  <qresource prefix=\"/\">\n    <file>qml/main.qml</file>\n"
-            "    <file>img/logo.png</file>\n  </qresource>\n</RCC>\n"));
+        QVERIFY(WriteFile(own.filePath(file), text));
+        const QString uri = QUrl::fromLocalFile(own.filePath(file)).toString();
         if (method == QLatin1String("textDocument/didSave"))
             client.Notify(method,
                 { { QStringLiteral("textDocument"),
-                    QJsonObject { { QStringLiteral("uri"), qrc } } } });
+                    QJsonObject { { QStringLiteral("uri"), uri } } } });
         else
             client.Notify(method,
                 { { QStringLiteral("changes"),
                     QJsonArray { QJsonObject {
-                        { QStringLiteral("uri"), qrc }, { QStringLiteral("type"), 2 } } } } });
-        QCOMPARE(client.Diagnostics(qrc), QJsonArray());
+                        { QStringLiteral("uri"), uri }, { QStringLiteral("type"), 2 } } } } });
+        QStringList said;
+        for (const QJsonValue& value : client.Diagnostics(uri)) {
+            const QJsonObject start = value.toObject()
+                                          .value(QStringLiteral("range"))
+                                          .toObject()
+                                          .value(QStringLiteral("start"))
+                                          .toObject();
+            said.append(QStringLiteral("%1:%2 %3")
+                            .arg(start.value(QStringLiteral("line")).toInt())
+                            .arg(start.value(QStringLiteral("character")).toInt())
+                            .arg(value.toObject().value(QStringLiteral("message")).toString()));
+        }
+        QCOMPARE(said, messages);
     }
 
     void helpNamesTheServer()

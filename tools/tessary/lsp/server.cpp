@@ -393,7 +393,9 @@ void Server::Saved(const QJsonObject& params)
         return;
     if (params.value(QStringLiteral("text")).isString() && texts.contains(key))
         texts.insert(key, params.value(QStringLiteral("text")).toString());
-    if (DescribesBundles(key)) {
+    // Code is read with the project, as what it names may change the roots; an unsaved text of
+    // it keeps the diagnostics of its disk file.
+    if (DescribesBundles(key) || workspace.ReadsCode(key)) {
         ReadWorkspace();
         PublishAll();
         return;
@@ -416,7 +418,7 @@ void Server::WatchedFilesChanged(const QJsonObject& params)
     const QJsonArray changes = params.value(QStringLiteral("changes")).toArray();
     for (const QJsonValue& change : changes) {
         const QString file = LocalFileOf(change.toObject().value(QStringLiteral("uri")).toString());
-        if (DescribesBundles(file)) {
+        if (DescribesBundles(file) || workspace.ReadsCode(file)) {
             ReadWorkspace();
             PublishAll();
             return;

@@ -27,7 +27,7 @@ bool WalkReads(const QString& file)
 // One folder through the stages that `tessary --project` runs, as tool.cpp runs them, with the
 // project's own tessary.json: each executable's bundle when several bundle resources, else one.
 bool CheckFolder(const QString& folder, std::vector<std::unique_ptr<Checked>>& checkedBundles,
-    QVector<Finding>& findings, QString& error)
+    QVector<Finding>& findings, QStringList& codeFiles, QString& error)
 {
     Options options;
     options.projects = QStringList { folder };
@@ -44,6 +44,7 @@ bool CheckFolder(const QString& folder, std::vector<std::unique_ptr<Checked>>& c
     if (!DiscoverProjects(settings.projects, settings.buildDirs, settings.inputs.confinementFolder,
             project, error, options.build))
         return false;
+    codeFiles = project.codeFiles;
     QVector<int> targets = Bundling(project, Executables(project));
     if (targets.size() < 2)
         targets.clear();
@@ -115,12 +116,16 @@ void Workspace::Read(const QStringList& folders, QStringList& problems)
 {
     bundles.clear();
     byFile.clear();
+    code.clear();
     for (const QString& folder : folders) {
         std::vector<std::unique_ptr<Checked>> checked;
         QVector<Finding> findings;
+        QStringList codeFiles;
         QString error;
-        if (!CheckFolder(folder, checked, findings, error))
+        if (!CheckFolder(folder, checked, findings, codeFiles, error))
             problems.append(QStringLiteral("%1: %2").arg(folder, error));
+        for (const QString& file : std::as_const(codeFiles))
+            code.insert(Key(file));
         Keep(findings);
         for (auto& one : checked) {
             auto bundle = std::make_unique<Bundle>();
@@ -206,6 +211,11 @@ QVector<Link> Workspace::LinksOf(const QString& file, const QByteArray& text)
 void Workspace::Replace(const QString& file, const QVector<Finding>& findings)
 {
     byFile.insert(Key(file), findings);
+}
+
+bool Workspace::ReadsCode(const QString& file) const
+{
+    return code.contains(Key(file));
 }
 
 QStringList Workspace::UrlsOf(const QString& file) const

@@ -9,6 +9,7 @@
 #include "model/graph.h"
 
 #include <QHash>
+#include <QSet>
 #include <QStringList>
 #include <QVector>
 
@@ -50,6 +51,9 @@ public:
     /** Keeps @p findings as those of @p file, whose text on disk they judge. */
     void Replace(const QString& file, const QVector<Finding>& findings);
 
+    /** Whether @p file is one of the C++, Python or .ui files whose references the project read. */
+    bool ReadsCode(const QString& file) const;
+
     /** The resource URLs that @p file is bundled as, in any bundle. */
     QStringList UrlsOf(const QString& file) const;
 
@@ -72,6 +76,7 @@ private:
 
     std::vector<std::unique_ptr<Bundle>> bundles;
     QHash<QString, QVector<Finding>> byFile;
+    QSet<QString> code; // the keys of the code files that the projects read
 };
 
 /** The canonical disk file that @p finding stands in; empty for one in no disk file. */
