@@ -111,7 +111,7 @@ QJsonValue Server::Completion(const QJsonObject& params)
     // The literal that the cursor is in opened at the last quote before it.
     qsizetype opening = -1;
     for (const QChar quote : { QLatin1Char('"'), QLatin1Char('\''), QLatin1Char('`') })
-        opening = qMax(opening, before.lastIndexOf(quote));
+        opening = qMax<qsizetype>(opening, before.lastIndexOf(quote));
     if (opening < 0 || before.count(before.at(opening)) % 2 == 0)
         return QJsonArray();
     const QString written = before.mid(opening + 1);
