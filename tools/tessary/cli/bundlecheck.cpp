@@ -222,6 +222,33 @@ bool CheckBundle(const Options& options, RunSettings settings, const ProjectFind
     return true;
 }
 
+bool CheckTargets(const Options& options, const QVector<RunSettings>& perTarget,
+    const ProjectFindings& project, const QVector<int>& targets, bool reporting,
+    QElapsedTimer& timer, Checked& all, QString& error, std::vector<std::unique_ptr<Checked>>* each)
+{
+    QSet<QString> noted;
+    for (int i = 0; i < targets.size(); ++i) {
+        auto one = std::make_unique<Checked>();
+        const ProjectFindings own = FindingsOfTarget(project, targets.at(i));
+        const bool read = CheckBundle(options, perTarget.at(i), own, reporting, timer, *one, error);
+        // What two bundles' shared inputs say is said once.
+        for (const InputNote& note : std::as_const(one->notes)) {
+            const QString key = note.file + QChar(0) + QString::number(note.line) + QChar(0)
+                + QString::number(note.column) + QChar(0) + note.message;
+            if (!noted.contains(key)) {
+                noted.insert(key);
+                all.notes.append(note);
+            }
+        }
+        if (!read)
+            return false;
+        AddTarget(all, *one, project.targets.at(targets.at(i)));
+        if (each)
+            each->push_back(std::move(one));
+    }
+    return true;
+}
+
 Graph CheckText(Checked& checked, const QString& url, const QByteArray& text)
 {
     QmlWalkSettings walk = WalkSettingsOf(checked.walked);

@@ -20,6 +20,7 @@
 #include <QHash>
 
 #include <memory>
+#include <vector>
 
 namespace Orvanta::Tessary::Tool {
 
@@ -53,6 +54,18 @@ QVector<Finding> InputFindings(const ProjectFindings& project, const QVector<Inp
  */
 bool CheckBundle(const Options& options, RunSettings settings, const ProjectFindings& project,
     bool reporting, QElapsedTimer& timer, Checked& checked, QString& error);
+
+/**
+ * Checks the bundle of each of @p targets, indexes into @p project's targets, with the settings of
+ * the same place in @p perTarget, into @p all, their union: what the inputs of several bundles
+ * said is in all.notes once, for the caller to make findings of. Each bundle is kept in @p each
+ * when it is given. False with @p error at the first bundle that cannot be read, all.notes holding
+ * what was said until then.
+ */
+bool CheckTargets(const Options& options, const QVector<RunSettings>& perTarget,
+    const ProjectFindings& project, const QVector<int>& targets, bool reporting,
+    QElapsedTimer& timer, Checked& all, QString& error,
+    std::vector<std::unique_ptr<Checked>>* each = nullptr);
 
 /**
  * The references that @p text makes, read as the bundled resource at @p url, judged against what

@@ -155,32 +155,13 @@ int Tool::Run(const QStringList& arguments)
             return usage(error);
         }
     } else {
-        QVector<InputNote> notes;
-        QSet<QString> noted;
-        for (int i = 0; i < targets.size(); ++i) {
-            Checked one;
-            const ProjectFindings own = FindingsOfTarget(project, targets.at(i));
-            const bool read
-                = CheckBundle(options, perTarget.at(i), own, reporting, timer, one, error);
-            // What two bundles' shared inputs say is said once.
-            for (const InputNote& note : std::as_const(one.notes)) {
-                const QString key = note.file + QChar(0) + QString::number(note.line) + QChar(0)
-                    + QString::number(note.column) + QChar(0) + note.message;
-                if (!noted.contains(key)) {
-                    noted.insert(key);
-                    notes.append(note);
-                }
-            }
-            if (!read) {
-                if (options.verbose)
-                    diagnostics.Read(WhatWasReadOf(settings, project, settings.roots));
-                diagnostics.Findings(InputFindings(project, notes, settings.checks.ignores));
-                return usage(error);
-            }
-            AddTarget(checked, one, project.targets.at(targets.at(i)));
+        if (!CheckTargets(options, perTarget, project, targets, reporting, timer, checked, error)) {
+            if (options.verbose)
+                diagnostics.Read(WhatWasReadOf(settings, project, settings.roots));
+            diagnostics.Findings(InputFindings(project, checked.notes, settings.checks.ignores));
+            return usage(error);
         }
-        checked.notes = notes;
-        checked.graph.inputs = InputFindings(project, notes, settings.checks.ignores);
+        checked.graph.inputs = InputFindings(project, checked.notes, settings.checks.ignores);
         // A file is unused only when no bundle's roots reach it.
         const Format* format = FindFormat(options.format);
         if (reporting && (options.orphans || (format && format->needs == Needs::Bundle)))

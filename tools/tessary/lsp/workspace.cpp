@@ -65,31 +65,19 @@ bool CheckFolder(const QString& folder, std::vector<std::unique_ptr<Checked>>& c
         checkedBundles.push_back(std::move(checked));
         return true;
     }
-    Checked all;
-    QVector<InputNote> notes;
-    QSet<QString> noted;
+    QVector<RunSettings> perTarget;
     for (const int index : std::as_const(targets)) {
         RunSettings own = given;
-        const ProjectFindings ofTarget = FindingsOfTarget(project, index);
-        AddProject(own, SettingsOf(ofTarget));
-        auto one = std::make_unique<Checked>();
-        const bool read = CheckBundle(options, own, ofTarget, true, timer, *one, error);
-        for (const InputNote& note : std::as_const(one->notes)) {
-            const QString key = note.file + QChar(0) + QString::number(note.line) + QChar(0)
-                + QString::number(note.column) + QChar(0) + note.message;
-            if (!noted.contains(key)) {
-                noted.insert(key);
-                notes.append(note);
-            }
-        }
-        if (!read) {
-            findings = InputFindings(project, notes, settings.checks.ignores);
-            return false;
-        }
-        AddTarget(all, *one, project.targets.at(index));
-        checkedBundles.push_back(std::move(one));
+        AddProject(own, SettingsOf(FindingsOfTarget(project, index)));
+        perTarget.append(own);
     }
-    all.graph.inputs = InputFindings(project, notes, settings.checks.ignores);
+    Checked all;
+    if (!CheckTargets(
+            options, perTarget, project, targets, true, timer, all, error, &checkedBundles)) {
+        findings = InputFindings(project, all.notes, settings.checks.ignores);
+        return false;
+    }
+    all.graph.inputs = InputFindings(project, all.notes, settings.checks.ignores);
     findings = InputFindingsOf(all.graph) + all.own;
     return true;
 }
