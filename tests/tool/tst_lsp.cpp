@@ -1,3 +1,4 @@
+#include "lspclient.h"
 #include "toolrun.h"
 
 #include <QJsonArray>
@@ -10,143 +11,6 @@
 
 namespace {
 
-// Generous: a reply is waited for, never timed.
-constexpr int replyWait = 60000;
-
-// The editor's side of a session: framed messages to the server, framed replies read back in
-// the order they come, notifications kept aside while a response is waited for.
-class Client {
-public:
-    Client()
-    {
-        process.setWorkingDirectory(QDir::tempPath());
-        process.start(QStringLiteral(TESSARY_TOOL), { QStringLiteral("lsp") });
-    }
-
-    ~Client()
-    {
-        if (process.state() != QProcess::NotRunning) {
-            process.kill();
-            process.waitForFinished();
-        }
-    }
-
-    bool Started() { return process.waitForStarted(); }
-
-    void SendBody(const QByteArray& body)
-    {
-        process.write("Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body);
-    }
-
-    void SendBytes(const QByteArray& bytes) { process.write(bytes); }
-
-    void Request(int id, const QString& method, const QJsonObject& params = {})
-    {
-        Send({ { QStringLiteral("id"), id }, { QStringLiteral("method"), method },
-            { QStringLiteral("params"), params } });
-    }
-
-    void Notify(const QString& method, const QJsonObject& params = {})
-    {
-        Send({ { QStringLiteral("method"), method }, { QStringLiteral("params"), params } });
-    }
-
-    // The next message; an empty object when none came whole.
-    QJsonObject Next()
-    {
-        for (;;) {
-            const int end = buffer.indexOf("\r\n\r\n");
-            if (end >= 0) {
-                qint64 length = -1;
-                for (const QByteArray& line : buffer.left(end).split('\n')) {
-                    const QByteArray header = line.trimmed();
-                    if (header.toLower().startsWith("content-length:"))
-                        length = header.mid(15).trimmed().toLongLong();
-                }
-                if (length >= 0 && buffer.size() >= end + 4 + length) {
-                    const QByteArray body = buffer.mid(end + 4, length);
-                    buffer.remove(0, int(end + 4 + length));
-                    return QJsonDocument::fromJson(body).object();
-                }
-            }
-            if (!process.waitForReadyRead(replyWait))
-                return {};
-            buffer += process.readAllStandardOutput();
-        }
-    }
-
-    // The response to @p id, the notifications before it kept.
-    QJsonObject Response(int id)
-    {
-        for (;;) {
-            const QJsonObject message = Next();
-            if (message.isEmpty() || message.value(QStringLiteral("id")) == QJsonValue(id))
-                return message;
-            notifications.append(message);
-        }
-    }
-
-    // The next response, whichever it answers.
-    QJsonObject AnyResponse()
-    {
-        for (;;) {
-            const QJsonObject message = Next();
-            if (message.isEmpty() || !message.contains(QStringLiteral("method")))
-                return message;
-            notifications.append(message);
-        }
-    }
-
-    // The diagnostics published next for @p uri, those already kept first.
-    QJsonArray Diagnostics(const QString& uri)
-    {
-        for (;;) {
-            QJsonObject message;
-            if (!notifications.isEmpty())
-                message = notifications.takeFirst();
-            else
-                message = Next();
-            if (message.isEmpty())
-                return { QStringLiteral("no diagnostics came") };
-            const QJsonObject params = message.value(QStringLiteral("params")).toObject();
-            if (message.value(QStringLiteral("method"))
-                    == QLatin1String("textDocument/publishDiagnostics")
-                && params.value(QStringLiteral("uri")) == uri)
-                return params.value(QStringLiteral("diagnostics")).toArray();
-        }
-    }
-
-    int Exit()
-    {
-        process.closeWriteChannel();
-        if (!process.waitForFinished(replyWait) || process.exitStatus() != QProcess::NormalExit)
-            return -1;
-        return process.exitCode();
-    }
-
-    QJsonObject Initialize(const QString& folder)
-    {
-        Request(1, QStringLiteral("initialize"),
-            { { QStringLiteral("processId"), QJsonValue() },
-                { QStringLiteral("rootUri"), QUrl::fromLocalFile(folder).toString() },
-                { QStringLiteral("capabilities"), QJsonObject() } });
-        const QJsonObject response = Response(1);
-        Notify(QStringLiteral("initialized"));
-        return response;
-    }
-
-private:
-    void Send(QJsonObject message)
-    {
-        message.insert(QStringLiteral("jsonrpc"), QStringLiteral("2.0"));
-        SendBody(QJsonDocument(message).toJson(QJsonDocument::Compact));
-    }
-
-    QProcess process;
-    QByteArray buffer;
-    QList<QJsonObject> notifications;
-};
-
 const QByteArray brokenQml = "import QtQuick\nImage {\n    source: \"qrc:/img/lgo.png\"\n}\n";
 
 QJsonObject Range(int line, int start, int end)
@@ -157,6 +21,24 @@ QJsonObject Range(int line, int start, int end)
         { QStringLiteral("end"),
             QJsonObject {
                 { QStringLiteral("line"), line }, { QStringLiteral("character"), end } } } };
+}
+
+// Each diagnostic as "line:character message", where it starts and what it says.
+QStringList Said(const QJsonArray& diagnostics)
+{
+    QStringList said;
+    for (const QJsonValue& value : diagnostics) {
+        const QJsonObject diagnostic = value.toObject();
+        const QJsonObject start = diagnostic.value(QStringLiteral("range"))
+                                      .toObject()
+                                      .value(QStringLiteral("start"))
+                                      .toObject();
+        said.append(QStringLiteral("%1:%2 %3")
+                        .arg(start.value(QStringLiteral("line")).toInt())
+                        .arg(start.value(QStringLiteral("character")).toInt())
+                        .arg(diagnostic.value(QStringLiteral("message")).toString()));
+    }
+    return said;
 }
 
 } // namespace
@@ -288,23 +170,64 @@ private slots:
                 { QStringLiteral("contentChanges"),
                     QJsonArray {
                         QJsonObject { { QStringLiteral("text"), QString::fromUtf8(text) } } } } });
-        QStringList said;
-        for (const QJsonValue& value : client.Diagnostics(uri)) {
-            const QJsonObject start = value.toObject()
-                                          .value(QStringLiteral("range"))
-                                          .toObject()
-                                          .value(QStringLiteral("start"))
-                                          .toObject();
-            said.append(QStringLiteral("%1:%2 %3")
-                            .arg(start.value(QStringLiteral("line")).toInt())
-                            .arg(start.value(QStringLiteral("character")).toInt())
-                            .arg(value.toObject().value(QStringLiteral("message")).toString()));
-        }
-        QCOMPARE(said, messages);
+        QCOMPARE(Said(client.Diagnostics(uri)), messages);
         // The disk file was not read again: it still holds the fault.
         QFile disk(project.filePath(QStringLiteral("qml/main.qml")));
         QVERIFY(disk.open(QIODevice::ReadOnly));
         QCOMPARE(disk.readAll(), brokenQml);
+    }
+
+    void judgesTheTextAgainstEachBundle_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QStringList>("messages");
+
+        QTest::newRow("bundled by one executable, not by the other")
+            << QByteArray("import QtQuick\nImage {\n    source: \"qrc:/img/logo.png\"\n}\n")
+            << QStringList { QStringLiteral("2:13 missing 'qrc:/img/logo.png' (url)") };
+        QTest::newRow("bundled by neither, said once")
+            << QByteArray("import QtQuick\nImage {\n    source: \"qrc:/img/none.png\"\n}\n")
+            << QStringList { QStringLiteral("2:13 missing 'qrc:/img/none.png' (url)") };
+        QTest::newRow("naming nothing") << QByteArray("import QtQuick\nItem {}\n") << QStringList();
+    }
+
+    void judgesTheTextAgainstEachBundle()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(QStringList, messages);
+        QTemporaryDir two;
+        QVERIFY(two.isValid());
+        QVERIFY(WriteFile(two.filePath(QStringLiteral("CMakeLists.txt")),
+            "cmake_minimum_required(VERSION 3.16)\nproject(two LANGUAGES CXX)\n"
+            "find_package(Qt6 REQUIRED COMPONENTS Quick)\n"
+            "qt_add_executable(app main.cpp app.qrc)\n"
+            "qt_add_executable(viewer main.cpp viewer.qrc)\n"));
+        QVERIFY(WriteFile(two.filePath(QStringLiteral("app.qrc")),
+            "<RCC>\n  <qresource prefix=\"/\">\n    <file>qml/main.qml</file>\n"
+            "    <file>img/logo.png</file>\n  </qresource>\n</RCC>\n"));
+        QVERIFY(WriteFile(two.filePath(QStringLiteral("viewer.qrc")),
+            "<RCC>\n  <qresource prefix=\"/\">\n    <file>qml/main.qml</file>\n"
+            "  </qresource>\n</RCC>\n"));
+        QFile main(project.filePath(QStringLiteral("main.cpp")));
+        QVERIFY(main.open(QIODevice::ReadOnly));
+        QVERIFY(WriteFile(two.filePath(QStringLiteral("main.cpp")), main.readAll()));
+        QVERIFY(WriteFile(two.filePath(QStringLiteral("img/logo.png")), "PNG"));
+        QVERIFY(WriteFile(two.filePath(QStringLiteral("qml/main.qml")),
+            "import QtQuick\nImage {\n    source: \"qrc:/img/logo.png\"\n}\n"));
+        Client client;
+        QVERIFY(client.Started());
+        QVERIFY(client.Initialize(two.path()).contains(QStringLiteral("result")));
+        const QString uri
+            = QUrl::fromLocalFile(two.filePath(QStringLiteral("qml/main.qml"))).toString();
+        // As `tessary --project` finds it: the viewer does not bundle the image.
+        QCOMPARE(client.Diagnostics(uri).size(), 1);
+        client.Notify(QStringLiteral("textDocument/didOpen"),
+            { { QStringLiteral("textDocument"),
+                QJsonObject { { QStringLiteral("uri"), uri },
+                    { QStringLiteral("languageId"), QStringLiteral("qml") },
+                    { QStringLiteral("version"), 1 },
+                    { QStringLiteral("text"), QString::fromUtf8(text) } } } });
+        QCOMPARE(Said(client.Diagnostics(uri)), messages);
     }
 
     void answersWhatItCannotServe_data()
@@ -549,19 +472,7 @@ private slots:
                 { { QStringLiteral("changes"),
                     QJsonArray { QJsonObject {
                         { QStringLiteral("uri"), uri }, { QStringLiteral("type"), 2 } } } } });
-        QStringList said;
-        for (const QJsonValue& value : client.Diagnostics(uri)) {
-            const QJsonObject start = value.toObject()
-                                          .value(QStringLiteral("range"))
-                                          .toObject()
-                                          .value(QStringLiteral("start"))
-                                          .toObject();
-            said.append(QStringLiteral("%1:%2 %3")
-                            .arg(start.value(QStringLiteral("line")).toInt())
-                            .arg(start.value(QStringLiteral("character")).toInt())
-                            .arg(value.toObject().value(QStringLiteral("message")).toString()));
-        }
-        QCOMPARE(said, messages);
+        QCOMPARE(Said(client.Diagnostics(uri)), messages);
     }
 
     void helpNamesTheServer()
