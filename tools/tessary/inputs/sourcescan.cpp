@@ -1,5 +1,6 @@
 #include "inputs/sourcescan.h"
 
+#include "inputs/translationload.h"
 #include "model/resourceurl.h"
 #include "util/glob.h"
 #include "util/text.h"
@@ -154,7 +155,8 @@ public:
         , importPaths(uses.importPaths)
         , registeredPrefixes(uses.registeredPrefixes)
         , qtMajor(qtMajor)
-        , translates(text.contains(QLatin1String("QTranslator")))
+        , translates(text.contains(QLatin1String("QTranslator"))
+              || text.contains(QLatin1String("installTranslator")))
     {
     }
 
@@ -554,6 +556,10 @@ void SourceScanner::Literal(const QString& content, int literalLine, int literal
         return;
     }
     const QString url = ResourceUrl(content);
+    // The folder that a translator looks in names no file of its own.
+    if (translates && !url.isEmpty() && !url.section(slash, -1).contains(QLatin1Char('.'))
+        && InLoadCall(statement))
+        return;
     static const QRegularExpression lists(QStringLiteral("\\bQDir(Iterator)?\\b"));
     if (url.isEmpty() || content.endsWith(slash) || lists.match(statement).hasMatch())
         Folder(content);
@@ -654,20 +660,8 @@ void SourceScanner::EndStatement()
             typeNames.append({ literals.at(i), literals.at(i + 1) });
     }
     // QTranslator::load(locale, "app", "_", ":/i18n") picks a .qm file of the folder at run time.
-    static const QRegularExpression load(QStringLiteral("\\bload\\s*\\("));
-    if (translates && load.match(statement).hasMatch()) {
-        for (const QString& literal : std::as_const(literals)) {
-            QString folder = literal.startsWith(QLatin1String("qrc:/")) ? literal.mid(3) : literal;
-            if (!folder.startsWith(QLatin1String(":/"))
-                || folder.section(slash, -1).contains(QLatin1Char('.')))
-                continue;
-            if (!folder.endsWith(slash))
-                folder += slash;
-            if (folder.size() > 2)
-                usedGlobs.append(
-                    QStringLiteral("qrc") + EscapedWildcard(folder) + QStringLiteral("*.qm"));
-        }
-    }
+    if (translates)
+        usedGlobs += TranslationGlobs(statement, literals);
     // A name that a statement of its own gives one literal, as "constexpr auto uri = \"A.B\"",
     // or one of two, as "const QString page(mobile ? \"Mobile\" : \"Desktop\")", which
     // loadFromModule() may be handed later.
@@ -760,6 +754,7 @@ QVector<CodeReference> SourceScanner::Run()
             if (!JoinedOnto()) {
                 Literal(content, literalLine, literalColumn);
             } else if (Compiled() != Live::No) {
+                literals.append(content);
                 const QString glob = PrefixGlob(content);
                 if (!glob.isEmpty())
                     usedGlobs.append(glob);

@@ -1,0 +1,110 @@
+#include "toolrun.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+// Files that an application uses without naming them whole: the translations that Qt completes
+// from a stem. Each project is checked whole, and again with a file gone or a name broken.
+
+namespace {
+
+using Files = QList<QPair<QString, QByteArray>>;
+
+const QByteArray header = "cmake_minimum_required(VERSION 3.16)\nproject(p LANGUAGES CXX)\n"
+                          "find_package(Qt6 REQUIRED COMPONENTS Widgets LinguistTools)\n";
+
+const QByteArray translatorLoads
+    = "#include <QTranslator>\nvoid Translate(QTranslator& t, const QString& lang)\n{\n"
+      "    t.load(QLocale(), \"app\", \"_\", \":/i18n\");\n"
+      "    t.load(\"app_\" + lang, \":/i18n\");\n"
+      "    t.load(QStringLiteral(\"qt_%1\").arg(lang), QStringLiteral(\":/i18n\"));\n}\n";
+
+Files BundledTranslations(const QByteArray& qrcFiles, const QByteArray& more = QByteArray())
+{
+    return { { QStringLiteral("CMakeLists.txt"),
+                 header + "qt_add_executable(app main.cpp app.qrc)\n" },
+        { QStringLiteral("app.qrc"),
+            "<RCC><qresource prefix=\"/\">" + qrcFiles + "</qresource></RCC>\n" },
+        { QStringLiteral("i18n/app_de.qm"), "de" }, { QStringLiteral("i18n/qt_de.qm"), "qt" },
+        { QStringLiteral("i18n/old.qm"), "old" },
+        { QStringLiteral("main.cpp"), translatorLoads + more } };
+}
+
+Files BuiltTranslations(const QByteArray& code)
+{
+    return { { QStringLiteral("CMakeLists.txt"),
+                 header
+                     + "qt_add_executable(app main.cpp)\n"
+                       "qt_add_translations(app TS_FILES i18n/app_de.ts RESOURCE_PREFIX /i18n)\n" },
+        { QStringLiteral("i18n/app_de.ts"), "<TS/>" }, { QStringLiteral("main.cpp"), code } };
+}
+
+// What --orphans lists as unused.
+QStringList Unused(const QString& out)
+{
+    QStringList unused;
+    bool listing = false;
+    for (const QString& line : OutputLines(out)) {
+        if (line.startsWith(QLatin1String("Unused (")))
+            listing = true;
+        else if (listing && line.startsWith(QLatin1String("  ")))
+            unused.append(line.trimmed());
+    }
+    return unused;
+}
+
+} // namespace
+
+class IndirectUsesTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void filesUsedThroughOthersAreJudged_data();
+    void filesUsedThroughOthersAreJudged();
+};
+
+void IndirectUsesTest::filesUsedThroughOthersAreJudged_data()
+{
+    QTest::addColumn<Files>("files");
+    QTest::addColumn<QStringList>("errors");
+    QTest::addColumn<QStringList>("unused");
+
+    QTest::newRow("translations that Qt completes from a stem")
+        << BundledTranslations("<file>i18n/app_de.qm</file><file>i18n/qt_de.qm</file>"
+                               "<file>i18n/old.qm</file>")
+        << QStringList() << QStringList { QStringLiteral("qrc:/i18n/old.qm") };
+    QTest::newRow("translations that Qt completes from a stem, one named whole and gone")
+        << BundledTranslations("<file>i18n/app_de.qm</file><file>i18n/qt_de.qm</file>",
+               "QFile f(\":/i18n/app_fr.qm\");\n")
+        << QStringList { QStringLiteral(
+               "main.cpp:8:10: error: missing 'qrc:/i18n/app_fr.qm' (code \":/i18n/app_fr.qm\")") }
+        << QStringList();
+    QTest::newRow("translations that the build compiles")
+        << BuiltTranslations(translatorLoads) << QStringList() << QStringList();
+    QTest::newRow("translations that the build compiles, one not")
+        << BuiltTranslations(translatorLoads + "QFile f(\":/i18n/app_fr.qm\");\n")
+        << QStringList { QStringLiteral(
+               "main.cpp:8:10: error: missing 'qrc:/i18n/app_fr.qm' (code \":/i18n/app_fr.qm\")") }
+        << QStringList();
+}
+
+void IndirectUsesTest::filesUsedThroughOthersAreJudged()
+{
+    QFETCH(Files, files);
+    QFETCH(QStringList, errors);
+    QFETCH(QStringList, unused);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    for (const auto& [path, bytes] : std::as_const(files))
+        QVERIFY(WriteFile(dir.filePath(path), bytes));
+    const Result result = RunTessary(
+        { QStringLiteral("--project"), QStringLiteral("."), QStringLiteral("--orphans") },
+        dir.path());
+    QCOMPARE(result.status, 0);
+    QCOMPARE(OutputLines(result.err).filter(QLatin1String(": error: ")), errors);
+    QCOMPARE(Unused(result.out), unused);
+}
+
+QTEST_GUILESS_MAIN(IndirectUsesTest)
+
+#include "tst_indirectuses.moc"
