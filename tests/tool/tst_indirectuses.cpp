@@ -3,8 +3,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-// Files that an application uses without naming them whole: the translations that Qt completes
-// from a stem. Each project is checked whole, and again with a file gone or a name broken.
+// Files that an application uses without naming them whole, such as the translations that Qt
+// completes from a stem, and the uses of a listed file that is gone. Each project is checked whole,
+// and again with a file gone or a name broken.
 
 namespace {
 
@@ -39,6 +40,24 @@ Files BuiltTranslations(const QByteArray& code)
         { QStringLiteral("i18n/app_de.ts"), "<TS/>" }, { QStringLiteral("main.cpp"), code } };
 }
 
+Files ListedComponent(bool kept)
+{
+    Files files { { QStringLiteral("app.pro"),
+                      "QT += quick\nSOURCES += main.cpp\nRESOURCES += app.qrc\n" },
+        { QStringLiteral("app.qrc"),
+            "<RCC><qresource prefix=\"/\"><file>main.qml</file><file>Card.qml</file>"
+            "<file>logo.png</file></qresource></RCC>\n" },
+        { QStringLiteral("main.qml"),
+            "import QtQuick\nItem {\n    Card { }\n    Image { source: \"logo.png\" }\n}\n" },
+        { QStringLiteral("main.cpp"),
+            "void Show(QQuickView& view)\n{\n    view.setSource(QUrl(\"qrc:/main.qml\"));\n"
+            "    QIcon icon(\":/logo.png\");\n}\n" } };
+    if (kept)
+        files += { { QStringLiteral("Card.qml"), "import QtQuick\nItem { }\n" },
+            { QStringLiteral("logo.png"), "png" } };
+    return files;
+}
+
 // What --orphans lists as unused.
 QStringList Unused(const QString& out)
 {
@@ -68,24 +87,39 @@ void IndirectUsesTest::filesUsedThroughOthersAreJudged_data()
     QTest::addColumn<Files>("files");
     QTest::addColumn<QStringList>("errors");
     QTest::addColumn<QStringList>("unused");
+    QTest::addColumn<QStringList>("said"); // what a note must say
 
     QTest::newRow("translations that Qt completes from a stem")
         << BundledTranslations("<file>i18n/app_de.qm</file><file>i18n/qt_de.qm</file>"
                                "<file>i18n/old.qm</file>")
-        << QStringList() << QStringList { QStringLiteral("qrc:/i18n/old.qm") };
+        << QStringList() << QStringList { QStringLiteral("qrc:/i18n/old.qm") } << QStringList();
     QTest::newRow("translations that Qt completes from a stem, one named whole and gone")
         << BundledTranslations("<file>i18n/app_de.qm</file><file>i18n/qt_de.qm</file>",
                "QFile f(\":/i18n/app_fr.qm\");\n")
         << QStringList { QStringLiteral(
                "main.cpp:8:10: error: missing 'qrc:/i18n/app_fr.qm' (code \":/i18n/app_fr.qm\")") }
-        << QStringList();
+        << QStringList() << QStringList();
     QTest::newRow("translations that the build compiles")
-        << BuiltTranslations(translatorLoads) << QStringList() << QStringList();
+        << BuiltTranslations(translatorLoads) << QStringList() << QStringList() << QStringList();
     QTest::newRow("translations that the build compiles, one not")
         << BuiltTranslations(translatorLoads + "QFile f(\":/i18n/app_fr.qm\");\n")
         << QStringList { QStringLiteral(
                "main.cpp:8:10: error: missing 'qrc:/i18n/app_fr.qm' (code \":/i18n/app_fr.qm\")") }
-        << QStringList();
+        << QStringList() << QStringList();
+
+    QTest::newRow("files that a .qrc lists, used from QML and code")
+        << ListedComponent(true) << QStringList() << QStringList() << QStringList();
+    QTest::newRow("files that a .qrc lists and that are gone, used from QML and code")
+        << ListedComponent(false)
+        << QStringList { QStringLiteral("app.qrc:1:55: error: 'Card.qml' is listed but not there"),
+               QStringLiteral("app.qrc:1:76: error: 'logo.png' is listed but not there"),
+               QStringLiteral("main.qml:3:5: error: missing 'qrc:/Card.qml' (type \"Card\")"),
+               QStringLiteral("main.qml:4:22: error: missing 'qrc:/logo.png' (url \"logo.png\")"),
+               QStringLiteral(
+                   "main.cpp:4:17: error: missing 'qrc:/logo.png' (code \":/logo.png\")") }
+        << QStringList()
+        << QStringList { QStringLiteral(
+               "app.qrc:1:55: note: 'qrc:/Card.qml' is listed here, and is not there") };
 }
 
 void IndirectUsesTest::filesUsedThroughOthersAreJudged()
@@ -93,6 +127,7 @@ void IndirectUsesTest::filesUsedThroughOthersAreJudged()
     QFETCH(Files, files);
     QFETCH(QStringList, errors);
     QFETCH(QStringList, unused);
+    QFETCH(QStringList, said);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     for (const auto& [path, bytes] : std::as_const(files))
@@ -103,6 +138,8 @@ void IndirectUsesTest::filesUsedThroughOthersAreJudged()
     QCOMPARE(result.status, 0);
     QCOMPARE(OutputLines(result.err).filter(QLatin1String(": error: ")), errors);
     QCOMPARE(Unused(result.out), unused);
+    for (const QString& text : std::as_const(said))
+        QVERIFY2(result.err.contains(text), qPrintable(result.err));
 }
 
 QTEST_GUILESS_MAIN(IndirectUsesTest)

@@ -15,6 +15,7 @@
 #include "inputs/bundleentries.h"
 #include "inputs/bundles.h"
 #include "inputs/diskresources.h"
+#include "model/findings.h"
 #include "model/resourceurl.h"
 #include "output/writers.h"
 #include "util/glob.h"
@@ -65,6 +66,10 @@ Catalog CatalogOf(const Inputs& inputs, const QStringList& files)
 {
     Catalog catalog(files);
     catalog.SetNotBuilt(inputs.notBuilt);
+    QStringList absent;
+    for (const PathSite& site : inputs.absent)
+        absent.append(site.url);
+    catalog.SetAbsent(absent);
     return catalog;
 }
 
@@ -187,6 +192,10 @@ bool CheckBundle(const Options& options, RunSettings settings, const ProjectFind
     AddCodeReferences(
         graph, project, bundleFiles, inputs.notBuilt, settings.externals, maxDiagnostics);
     graph.refused = inputs.refused;
+    for (const PathSite& site : std::as_const(inputs.absent))
+        graph.absentListings.insert(site.url,
+            { ShownPath(site.qrc), site.line, site.column,
+                QStringLiteral("'%1' is listed here, and is not there").arg(site.url) });
     graph.inputs = InputFindings(project, checked.notes, settings.checks.ignores);
     AddCaseHints(graph, bundleFiles);
     if (!reporting)

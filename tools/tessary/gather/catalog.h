@@ -47,6 +47,12 @@ public:
     /** Whether @p url is such a resource. */
     bool IsNotBuilt(const QString& url) const { return notBuilt.contains(url); }
 
+    /** Names resources that an input lists and that are not there: a use of one is missing. */
+    void SetAbsent(const QStringList& urls) { absent = QSet<QString>(urls.cbegin(), urls.cend()); }
+
+    /** Whether @p url is such a resource. */
+    bool IsAbsent(const QString& url) const { return absent.contains(url); }
+
     /** Whether @p url is itself such a variant of another resource. */
     bool IsVariant(const QString& url) const { return variantOf.contains(url); }
 
@@ -80,6 +86,7 @@ private:
     QHash<QString, QStringList> variants;
     QSet<QString> variantOf;
     QSet<QString> notBuilt;
+    QSet<QString> absent;
     QHash<QString, QString> byLowerCase;
     QHash<QString, QStringList> byFolder;
     QHash<QString, QStringList> byName;
