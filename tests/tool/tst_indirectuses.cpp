@@ -3,8 +3,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-// Files that an application uses without naming them whole, such as the translations that Qt
-// completes from a stem, and the uses of a listed file that is gone. Each project is checked whole,
+// Files that an application uses without naming them whole: the translations that Qt completes
+// from a stem, and what the bundle's own index files name; and the uses of a listed file that is
+// gone, each at its line. Each project is checked whole,
 // and again with a file gone or a name broken.
 
 namespace {
@@ -55,6 +56,34 @@ Files ListedComponent(bool kept)
     if (kept)
         files += { { QStringLiteral("Card.qml"), "import QtQuick\nItem { }\n" },
             { QStringLiteral("logo.png"), "png" } };
+    return files;
+}
+
+// An emoticon pack whose index names its images, one without its extension, and a theme whose
+// index names a JSON file that names an image in turn; with @p kept false, a named image is gone.
+Files DataFiles(bool kept)
+{
+    const QByteArray smile = kept ? "<file>emoticons/smile.png</file>" : "";
+    Files files { { QStringLiteral("app.pro"),
+                      "QT += widgets\nSOURCES += main.cpp\nRESOURCES += app.qrc\n" },
+        { QStringLiteral("app.qrc"),
+            "<RCC><qresource prefix=\"/\"><file>emoticons/emoticons.xml</file>" + smile
+                + "<file>emoticons/wink.gif</file><file>emoticons/stray.png</file>"
+                  "<file>theme/index.theme</file><file>theme/icons.json</file>"
+                  "<file>theme/a.svg</file><file>theme/b.svg</file></qresource></RCC>\n" },
+        { QStringLiteral("emoticons/emoticons.xml"),
+            "<map>\n<emoticon file=\"smile\"><string>:)</string></emoticon>\n"
+            "<emoticon file=\"wink.gif\"><string>;)</string></emoticon>\n</map>\n" },
+        { QStringLiteral("emoticons/wink.gif"), "gif" },
+        { QStringLiteral("emoticons/stray.png"), "stray" },
+        { QStringLiteral("theme/index.theme"), "[Theme]\nName=Plain\nIcons=icons.json\n" },
+        { QStringLiteral("theme/icons.json"), "{ \"open\": { \"icon\": \"a.svg\" } }\n" },
+        { QStringLiteral("theme/a.svg"), "<svg/>" }, { QStringLiteral("theme/b.svg"), "<svg/>" },
+        { QStringLiteral("main.cpp"),
+            "void Load()\n{\n    QFile pack(\":/emoticons/emoticons.xml\");\n"
+            "    QFile theme(\":/theme/index.theme\");\n}\n" } };
+    if (kept)
+        files.append({ QStringLiteral("emoticons/smile.png"), "smile" });
     return files;
 }
 
@@ -120,6 +149,22 @@ void IndirectUsesTest::filesUsedThroughOthersAreJudged_data()
         << QStringList()
         << QStringList { QStringLiteral(
                "app.qrc:1:55: note: 'qrc:/Card.qml' is listed here, and is not there") };
+
+    QTest::newRow("files that bundled index files name")
+        << DataFiles(true) << QStringList()
+        << QStringList { QStringLiteral("qrc:/emoticons/stray.png"),
+               QStringLiteral("qrc:/theme/b.svg") }
+        << QStringList { QStringLiteral("emoticons/emoticons.xml: note: "
+                                        "'qrc:/emoticons/emoticons.xml' names 2 bundled files "
+                                        "that nothing else uses, which count as used: smile.png, "
+                                        "wink.gif"),
+               QStringLiteral("theme/icons.json: note: 'qrc:/theme/icons.json' names 1 bundled "
+                              "file that nothing else uses, which count as used: a.svg") };
+    QTest::newRow("files that bundled index files name, one gone")
+        << DataFiles(false) << QStringList()
+        << QStringList { QStringLiteral("qrc:/emoticons/stray.png"),
+               QStringLiteral("qrc:/theme/b.svg") }
+        << QStringList { QStringLiteral("which count as used: wink.gif\n") };
 }
 
 void IndirectUsesTest::filesUsedThroughOthersAreJudged()

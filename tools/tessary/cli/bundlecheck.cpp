@@ -6,6 +6,7 @@
 #include "cli/targets.h"
 #include "gather/catalog.h"
 #include "gather/codereferences.h"
+#include "gather/datafiles.h"
 #include "gather/propertytypes.h"
 #include "gather/qmlwalk.h"
 #include "gather/quotedurls.h"
@@ -23,6 +24,7 @@
 
 #include <tessary/factory.h>
 
+#include <QFile>
 #include <QHash>
 #include <QSet>
 
@@ -210,6 +212,18 @@ bool CheckBundle(const Options& options, RunSettings settings, const ProjectFind
         paths.Note(site.url, site.lang, site.qrc, site.line, site.column, site.file);
     CheckDuplicates(paths, bundledBytes->Hashes(storage.get()), settings.checks.ignores, graph);
     storedSizes.Note(graph);
+    // What the bundle's own index files name is used; the quoted URLs' gather knows no such files.
+    if (graph.detailed)
+        AddNamedByDataFiles(
+            graph, bundleFiles,
+            [&](const QString& url) {
+                const QString file = inputs.disk.FileOf(Canonical(url));
+                if (file.isEmpty())
+                    return storage->Contains(url) ? storage->Value(url) : QByteArray();
+                QFile read(file);
+                return read.open(QIODevice::ReadOnly) ? read.read((qint64(4) << 20) + 1) : QByteArray();
+            },
+            [&](const QString& url) { return inputs.disk.FileOf(Canonical(url)); });
     const Format* format = FindFormat(options.format);
     const bool wholeBundle = format && format->needs == Needs::Bundle;
     if (options.orphans || wholeBundle)
