@@ -87,6 +87,35 @@ Files DataFiles(bool kept)
     return files;
 }
 
+// An application and its Qt Quick Test, whose tst_*.qml files run from the folder that
+// QUICK_TEST_SOURCE_DIR names, here "qml" beside the test's sources.
+Files QuickTest(const QByteArray& image)
+{
+    return { { QStringLiteral("CMakeLists.txt"),
+                 header
+                     + "qt_add_executable(app main.cpp)\n"
+                       "qt_add_resources(app \"app\" PREFIX / FILES logo.png)\n"
+                       "add_subdirectory(tests)\n" },
+        { QStringLiteral("main.cpp"), "QIcon icon(\":/logo.png\");\n" },
+        { QStringLiteral("logo.png"), "png" },
+        { QStringLiteral("tests/CMakeLists.txt"),
+            "add_executable(qmltests main.cpp)\n"
+            "qt_add_resources(qmltests \"data\" PREFIX /data FILES shot.png spare.png)\n"
+            "target_compile_definitions(qmltests PRIVATE\n"
+            "    QUICK_TEST_SOURCE_DIR=\"${CMAKE_CURRENT_SOURCE_DIR}/qml\")\n"
+            "target_link_libraries(qmltests PRIVATE Qt6::QuickTest)\n"
+            "add_test(NAME qmltests COMMAND qmltests)\n" },
+        { QStringLiteral("tests/main.cpp"), "#include <QtQuickTest>\nQUICK_TEST_MAIN(app)\n" },
+        { QStringLiteral("tests/shot.png"), "shot" },
+        { QStringLiteral("tests/spare.png"), "spare" },
+        { QStringLiteral("tests/qml/tst_shot.qml"),
+            "import QtQuick\nimport QtTest\nTestCase {\n    name: \"Shot\"\n"
+            "    Image { source: \""
+                + image + "\" }\n}\n" },
+        { QStringLiteral("tests/qml/helper.qml"),
+            "import QtQuick\nImage { source: \"qrc:/data/spare.png\" }\n" } };
+}
+
 // What --orphans lists as unused.
 QStringList Unused(const QString& out)
 {
@@ -165,6 +194,17 @@ void IndirectUsesTest::filesUsedThroughOthersAreJudged_data()
         << QStringList { QStringLiteral("qrc:/emoticons/stray.png"),
                QStringLiteral("qrc:/theme/b.svg") }
         << QStringList { QStringLiteral("which count as used: wink.gif\n") };
+
+    QTest::newRow("the QML files of a Qt Quick Test")
+        << QuickTest("qrc:/data/shot.png") << QStringList()
+        << QStringList { QStringLiteral("qrc:/data/spare.png") } << QStringList();
+    QTest::newRow("the QML files of a Qt Quick Test, one naming a file that is gone")
+        << QuickTest("qrc:/data/gone.png")
+        << QStringList { QStringLiteral(
+               "{dir}/tests/qml/tst_shot.qml:5:22: error: missing 'qrc:/data/gone.png' (url)") }
+        << QStringList { QStringLiteral("qrc:/data/shot.png"),
+               QStringLiteral("qrc:/data/spare.png") }
+        << QStringList();
 }
 
 void IndirectUsesTest::filesUsedThroughOthersAreJudged()
@@ -181,6 +221,8 @@ void IndirectUsesTest::filesUsedThroughOthersAreJudged()
         { QStringLiteral("--project"), QStringLiteral("."), QStringLiteral("--orphans") },
         dir.path());
     QCOMPARE(result.status, 0);
+    // A test file on disk is named by its path.
+    errors.replaceInStrings(QStringLiteral("{dir}"), QFileInfo(dir.path()).canonicalFilePath());
     QCOMPARE(OutputLines(result.err).filter(QLatin1String(": error: ")), errors);
     QCOMPARE(Unused(result.out), unused);
     for (const QString& text : std::as_const(said))

@@ -78,7 +78,7 @@ Catalog CatalogOf(const Inputs& inputs, const QStringList& files)
 Graph GatherQml(const RunSettings& settings, const Catalog& catalog, IStorage& storage)
 {
     QmlWalkSettings walk;
-    walk.roots = settings.roots;
+    walk.roots = settings.roots + settings.diskRoots;
     walk.used = MakeMatcher(settings.usedGlobs);
     walk.importPaths = settings.importPaths;
     // What the given folders describe wins over Qt's own descriptions.
@@ -221,7 +221,8 @@ bool CheckBundle(const Options& options, RunSettings settings, const ProjectFind
                 if (file.isEmpty())
                     return storage->Contains(url) ? storage->Value(url) : QByteArray();
                 QFile read(file);
-                return read.open(QIODevice::ReadOnly) ? read.read((qint64(4) << 20) + 1) : QByteArray();
+                return read.open(QIODevice::ReadOnly) ? read.read((qint64(4) << 20) + 1)
+                                                      : QByteArray();
             },
             [&](const QString& url) { return inputs.disk.FileOf(Canonical(url)); });
     const Format* format = FindFormat(options.format);

@@ -161,8 +161,11 @@ ProjectFindings FindingsOfTarget(const ProjectFindings& findings, int index)
         else if (code.contains(reference.file))
             own.usedGlobs.append(EscapedWildcard(reference.url));
     }
-    for (const QString& file : std::as_const(own.codeFiles))
+    own.diskRoots.clear();
+    for (const QString& file : std::as_const(own.codeFiles)) {
         own.usedGlobs += findings.globsByFile.value(file);
+        own.diskRoots += findings.diskRootsByFile.value(file);
+    }
     own.targets = { findings.targets.at(index) };
     return own;
 }
@@ -183,6 +186,7 @@ ProjectSettings SettingsOf(const ProjectFindings& findings)
         }
     }
     settings.usedGlobs += findings.usedGlobs;
+    settings.diskRoots = findings.diskRoots;
     settings.importPaths = findings.importPaths;
     settings.externals = findings.externals;
     settings.fetched = findings.fetched;
