@@ -45,6 +45,10 @@ void TranslationLoadTest::loadsTheNamesQtTries_data()
         << QStringList { QStringLiteral("qrc:/i18n/app_de.x.qm"),
                QStringLiteral("qrc:/i18n/app_de.x"), QStringLiteral("qrc:/i18n/app_de.qm"),
                QStringLiteral("qrc:/i18n/app_de") };
+    QTest::newRow("a resource path joined onto at run time")
+        << QStringLiteral("t.load(u\":/lang/app_\"_s + locale);")
+        << QStringList { QStringLiteral("qrc:/lang/app_*.qm"), QStringLiteral("qrc:/lang/app.qm"),
+               QStringLiteral("qrc:/lang/app") };
     QTest::newRow("a name that code holds: any .qm file of the folder") << QStringLiteral(
         "t.load(name, \":/i18n\");") << QStringList { QStringLiteral("qrc:/i18n/*.qm") };
     QTest::newRow("a folder that code holds: nothing known")

@@ -158,10 +158,11 @@ QStringList TranslationGlobs(const QString& statement, const QStringList& litera
     // A name that is a path of its own is looked for where it says.
     const bool absolute = filename.known
         && (filename.fixed.startsWith(QLatin1Char(':')) || filename.fixed.startsWith(slash));
+    const bool resource = filename.fixed.startsWith(QLatin1String(":/"));
     const QString folder = ResourceFolder(folderArgument);
-    if (absolute || folder.isEmpty())
+    if (absolute ? !resource : folder.isEmpty())
         return {};
-    const QString base = QStringLiteral("qrc") + EscapedWildcard(folder);
+    const QString base = QStringLiteral("qrc") + (absolute ? QString() : EscapedWildcard(folder));
     // The suffix is ".qm" unless given; one made at run time may be anything.
     QString suffix = QStringLiteral(".qm");
     if (suffixArgument.given)
