@@ -194,10 +194,13 @@ bool CheckBundle(const Options& options, RunSettings settings, const ProjectFind
     AddCodeReferences(
         graph, project, bundleFiles, inputs.notBuilt, settings.externals, maxDiagnostics);
     graph.refused = inputs.refused;
-    for (const PathSite& site : std::as_const(inputs.absent))
-        graph.absentListings.insert(site.url,
-            { ShownPath(site.qrc), site.line, site.column,
-                QStringLiteral("'%1' is listed here, and is not there").arg(site.url) });
+    // The quoted URLs' gather says what it always said.
+    if (graph.detailed) {
+        for (const PathSite& site : std::as_const(inputs.absent))
+            graph.absentListings.insert(site.url,
+                { ShownPath(site.qrc), site.line, site.column,
+                    QStringLiteral("'%1' is listed here, and is not there").arg(site.url) });
+    }
     graph.inputs = InputFindings(project, checked.notes, settings.checks.ignores);
     AddCaseHints(graph, bundleFiles);
     if (!reporting)
