@@ -41,13 +41,14 @@ Files BuiltTranslations(const QByteArray& code)
         { QStringLiteral("i18n/app_de.ts"), "<TS/>" }, { QStringLiteral("main.cpp"), code } };
 }
 
-Files ListedComponent(bool kept)
+Files ListedComponent(bool kept, const QByteArray& more = QByteArray())
 {
     Files files { { QStringLiteral("app.pro"),
                       "QT += quick\nSOURCES += main.cpp\nRESOURCES += app.qrc\n" },
         { QStringLiteral("app.qrc"),
             "<RCC><qresource prefix=\"/\"><file>main.qml</file><file>Card.qml</file>"
-            "<file>logo.png</file></qresource></RCC>\n" },
+            "<file>logo.png</file></qresource>"
+                + more + "</RCC>\n" },
         { QStringLiteral("main.qml"),
             "import QtQuick\nItem {\n    Card { }\n    Image { source: \"logo.png\" }\n}\n" },
         { QStringLiteral("main.cpp"),
@@ -178,6 +179,13 @@ void IndirectUsesTest::filesUsedThroughOthersAreJudged_data()
         << QStringList()
         << QStringList { QStringLiteral(
                "app.qrc:1:55: note: 'qrc:/Card.qml' is listed here, and is not there") };
+    QTest::newRow("a listed language's file that is gone, beside the file it stands in for")
+        << ListedComponent(true,
+               "<qresource prefix=\"/\" lang=\"de\"><file alias=\"Card.qml\">de/Card.qml</file>"
+               "</qresource>")
+        << QStringList { QStringLiteral(
+               "app.qrc:1:158: error: 'de/Card.qml' is listed but not there") }
+        << QStringList() << QStringList();
 
     QTest::newRow("files that bundled index files name")
         << DataFiles(true) << QStringList()

@@ -47,8 +47,18 @@ public:
     /** Whether @p url is such a resource. */
     bool IsNotBuilt(const QString& url) const { return notBuilt.contains(url); }
 
-    /** Names resources that an input lists and that are not there: a use of one is missing. */
-    void SetAbsent(const QStringList& urls) { absent = QSet<QString>(urls.cbegin(), urls.cend()); }
+    /**
+     * Names resources that an input lists and that are not there, as another input or another
+     * language's entry may still give: a use of one that none gives is missing.
+     */
+    void SetAbsent(const QStringList& urls)
+    {
+        absent.clear();
+        for (const QString& url : urls) {
+            if (!present.contains(url))
+                absent.insert(url);
+        }
+    }
 
     /** Whether @p url is such a resource. */
     bool IsAbsent(const QString& url) const { return absent.contains(url); }
