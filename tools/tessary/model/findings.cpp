@@ -232,12 +232,12 @@ QVector<Finding> WalkFindings(const Graph& graph)
         const QVector<Edge> edges
             = graph.detailed ? resource.edges : QuotedFindings(graph, resource);
         for (const Edge& edge : edges) {
-            if (Reported(edge.outcome))
-                findings.append(EdgeFinding(resource, resource.path, edge,
-                    edge.outcome == Outcome::Unverified ? graph.unverifiedHints.value(edge.target)
-                                                        : hints.value(edge.target)));
-            if (Reported(edge.outcome))
-                NoteListing(graph, edge, findings.last());
+            if (!Reported(edge.outcome))
+                continue;
+            findings.append(EdgeFinding(resource, resource.path, edge,
+                edge.outcome == Outcome::Unverified ? graph.unverifiedHints.value(edge.target)
+                                                    : hints.value(edge.target)));
+            NoteListing(graph, edge, findings.last());
         }
     }
     // A project's code is no resource: its file is its place.
