@@ -117,6 +117,14 @@ Files QuickTest(const QByteArray& image)
             "import QtQuick\nImage { source: \"qrc:/data/spare.png\" }\n" } };
 }
 
+Files EmbeddedTranslations(const QByteArray& code)
+{
+    return { { QStringLiteral("app.pro"),
+                 "QT += widgets\nSOURCES += main.cpp\nCONFIG += lrelease embed_translations\n"
+                 "TRANSLATIONS += i18n/app_de.ts\n" },
+        { QStringLiteral("i18n/app_de.ts"), "<TS/>" }, { QStringLiteral("main.cpp"), code } };
+}
+
 // What --orphans lists as unused.
 QStringList Unused(const QString& out)
 {
@@ -162,6 +170,14 @@ void IndirectUsesTest::filesUsedThroughOthersAreJudged_data()
         << BuiltTranslations(translatorLoads) << QStringList() << QStringList() << QStringList();
     QTest::newRow("translations that the build compiles, one not")
         << BuiltTranslations(translatorLoads + "QFile f(\":/i18n/app_fr.qm\");\n")
+        << QStringList { QStringLiteral(
+               "main.cpp:8:10: error: missing 'qrc:/i18n/app_fr.qm' (code \":/i18n/app_fr.qm\")") }
+        << QStringList() << QStringList();
+    QTest::newRow("translations that qmake embeds")
+        << EmbeddedTranslations(translatorLoads + "QFile f(\":/i18n/app_de.qm\");\n")
+        << QStringList() << QStringList() << QStringList();
+    QTest::newRow("translations that qmake embeds, one not")
+        << EmbeddedTranslations(translatorLoads + "QFile f(\":/i18n/app_fr.qm\");\n")
         << QStringList { QStringLiteral(
                "main.cpp:8:10: error: missing 'qrc:/i18n/app_fr.qm' (code \":/i18n/app_fr.qm\")") }
         << QStringList() << QStringList();

@@ -96,6 +96,30 @@ void Discovery::ReadQmake(const QString& file, int)
                 QStringLiteral("/"));
         }
     }
+    // CONFIG += lrelease embed_translations bundles the .qm file that lrelease makes of each .ts
+    // file under QM_FILES_RESOURCE_PREFIX.
+    const QStringList config = project.variables.value(QStringLiteral("CONFIG"));
+    if (config.contains(QLatin1String("embed_translations"))) {
+        QString prefix = First(project, "QM_FILES_RESOURCE_PREFIX");
+        if (prefix.isEmpty())
+            prefix = QStringLiteral("i18n");
+        for (const char* variable : { "TRANSLATIONS", "EXTRA_TRANSLATIONS" }) {
+            const QStringList values = project.variables.value(QLatin1String(variable));
+            const QVector<Qmake::Origin> at = project.origins.value(QLatin1String(variable));
+            for (qsizetype i = 0; i < values.size(); ++i) {
+                const QString name
+                    = QFileInfo(values.at(i)).completeBaseName() + QStringLiteral(".qm");
+                ListedResource translation;
+                translation.entry.url = JoinPrefix(slash + prefix, name);
+                translation.entry.line = at.value(i).line;
+                translation.entry.column = at.value(i).column;
+                translation.entry.state = QrcEntry::State::NotBuilt;
+                translation.script = at.value(i).file.isEmpty() ? canonical : at.value(i).file;
+                findings.listed.append(translation);
+                Attach(QString(), findings.listed.size() - 1);
+            }
+        }
+    }
     // A .pro without TEMPLATE makes an application, as qmake does; "subdirs" makes none itself.
     const QString kind = First(project, "TEMPLATE");
     if (kind == QLatin1String("subdirs") || kind == QLatin1String("aux"))
