@@ -45,6 +45,11 @@ void QuickTestsTest::testFilesComeFromTheFolderTheBuildNames_data()
         << QStringLiteral("tests.pro")
         << QByteArray("DEFINES += QUICK_TEST_SOURCE_DIR=\\\\\\\"$$PWD/qml\\\\\\\"\n") << main
         << QStringList { QStringLiteral("qml/deep/tst_deep.qml"), QStringLiteral("qml/tst_a.qml") };
+    QTest::newRow("CMake names a folder under the project's")
+        << QStringLiteral("CMakeLists.txt")
+        << QByteArray(
+               "add_definitions(-DQUICK_TEST_SOURCE_DIR=\"${PROJECT_SOURCE_DIR}/qml/deep\")\n")
+        << main << QStringList { QStringLiteral("qml/deep/tst_deep.qml") };
     QTest::newRow("no folder named: the test's own")
         << QStringLiteral("CMakeLists.txt") << QByteArray("add_executable(t main.cpp)\n") << main
         << QStringList { QStringLiteral("qml/deep/tst_deep.qml"), QStringLiteral("qml/tst_a.qml"),

@@ -14,8 +14,9 @@ namespace {
 constexpr qsizetype maxTestFiles = 1024;
 
 // The folder that a build script's QUICK_TEST_SOURCE_DIR names, when it names one under the
-// script's own folder: ${CMAKE_CURRENT_SOURCE_DIR}/qml, $$PWD; empty when it defines none.
-QString DefinedFolder(const QString& script, bool& defined)
+// script's own folder or the project's @p top: ${CMAKE_CURRENT_SOURCE_DIR}/qml, $$PWD,
+// ${PROJECT_SOURCE_DIR}/tests; empty when it defines none.
+QString DefinedFolder(const QString& script, const QString& top, bool& defined)
 {
     QFile in(script);
     defined = false;
@@ -27,12 +28,13 @@ QString DefinedFolder(const QString& script, bool& defined)
     defined = true;
     static const QRegularExpression definition(QStringLiteral(
         "QUICK_TEST_SOURCE_DIR=[\\\\\"']*(?:\\$\\{CMAKE_CURRENT_(?:SOURCE|LIST)_DIR\\}|"
-        "\\$\\$(?:PWD|_PRO_FILE_PWD_|\\{PWD\\}))([^\"'\\\\\\s)]*)"));
+        "\\$\\$(?:PWD|_PRO_FILE_PWD_|\\{PWD\\})|(\\$\\{(?:PROJECT|CMAKE)_SOURCE_DIR\\}))"
+        "([^\"'\\\\\\s)]*)"));
     const QRegularExpressionMatch match = definition.match(text);
     if (!match.hasMatch())
         return QString();
-    const QString folder = QDir::cleanPath(QFileInfo(script).absolutePath() + match.captured(1));
-    return folder;
+    const QString base = match.captured(1).isEmpty() ? QFileInfo(script).absolutePath() : top;
+    return QDir::cleanPath(base + match.captured(2));
 }
 
 } // namespace
@@ -49,13 +51,15 @@ QStringList QuickTestFiles(const QString& file, const QString& text, const QStri
     const QString source = QFileInfo(file).absolutePath();
     QString folder = source;
     QString nearest;
+    // The project's own folder is its first script's, which is read first.
+    const QString top = scripts.isEmpty() ? source : QFileInfo(scripts.constFirst()).absolutePath();
     for (const QString& script : scripts) {
         const QString scriptFolder = QFileInfo(script).absolutePath();
         if (!(source == scriptFolder || source.startsWith(scriptFolder + QLatin1Char('/')))
             || scriptFolder.size() <= nearest.size())
             continue;
         bool defined = false;
-        const QString named = DefinedFolder(script, defined);
+        const QString named = DefinedFolder(script, top, defined);
         if (defined) {
             nearest = scriptFolder;
             folder = named.isEmpty() ? source : named;
