@@ -165,8 +165,10 @@ ProjectFindings FindingsOfTarget(const ProjectFindings& findings, int index)
         }
     }
     own.servedFolders.clear();
+    own.diskRoots.clear();
     for (const QString& file : std::as_const(own.codeFiles)) {
         own.usedGlobs += findings.globsByFile.value(file);
+        own.diskRoots += findings.diskRootsByFile.value(file);
         for (const QString& folder : findings.servedByFile.value(file)) {
             if (!own.servedFolders.contains(folder))
                 own.servedFolders.append(folder);
@@ -193,6 +195,7 @@ ProjectSettings SettingsOf(const ProjectFindings& findings)
         }
     }
     settings.usedGlobs += findings.usedGlobs;
+    settings.diskRoots = findings.diskRoots;
     settings.importPaths = findings.importPaths;
     settings.searchPaths = findings.searchPaths;
     settings.externals = findings.externals;

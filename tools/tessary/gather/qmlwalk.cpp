@@ -812,9 +812,10 @@ QVector<Edge> Walk::Visit(const QString& path, const Text& read)
         const QString file = known != resolved->constEnd()
             ? *known
             : *resolved->insert(reference.value, resolver.ResolveType(scope, reference.value));
+        // A type whose file an input lists and that is gone is missing where it is used.
         if (!file.isEmpty())
             AddEdge({ reference.value, QStringLiteral("type"), reference.line, reference.column,
-                        file, Outcome::Found, {} },
+                        file, catalog.IsAbsent(file) ? Outcome::Missing : Outcome::Found, {} },
                 edges);
     }
 

@@ -187,7 +187,7 @@ QString Resolver::TypeInFolder(const TypeSource& source, const QString& name) co
     QString found;
     for (const char* suffix : { ".qml", ".ui.qml" }) {
         const QString file = source.folder + name + QLatin1String(suffix);
-        if (catalog.Contains(file)) {
+        if (catalog.Contains(file) || catalog.IsAbsent(file)) {
             found = file;
             break;
         }

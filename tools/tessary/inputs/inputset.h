@@ -54,6 +54,7 @@ struct Inputs {
     Bundles bundles;
     DiskResources disk;
     QStringList notBuilt; // listed in a .qrc, but a build step has not made them yet
+    QVector<PathSite> absent; // listed in a .qrc or a build file, and not there
     QVector<PathSite> sites; // in the order of the .qrc files and their lines
     QVector<Refusal> refused; // entries outside the confinement folder
 
