@@ -195,6 +195,19 @@ void IndirectUsesTest::filesUsedThroughOthersAreJudged_data()
         << QStringList()
         << QStringList { QStringLiteral(
                "app.qrc:1:55: note: 'qrc:/Card.qml' is listed here, and is not there") };
+    // A variant bundled beside a listed file that is gone does not stand in for it.
+    Files withVariant
+        = ListedComponent(false, "<qresource prefix=\"/\"><file>logo@2x.png</file></qresource>");
+    withVariant += { { QStringLiteral("logo@2x.png"), "png" } };
+    QTest::newRow("a listed file that is gone, beside its @2x variant")
+        << withVariant
+        << QStringList { QStringLiteral("app.qrc:1:55: error: 'Card.qml' is listed but not there"),
+               QStringLiteral("app.qrc:1:76: error: 'logo.png' is listed but not there"),
+               QStringLiteral("main.qml:3:5: error: missing 'qrc:/Card.qml' (type \"Card\")"),
+               QStringLiteral("main.qml:4:22: error: missing 'qrc:/logo.png' (url \"logo.png\")"),
+               QStringLiteral(
+                   "main.cpp:4:17: error: missing 'qrc:/logo.png' (code \":/logo.png\")") }
+        << QStringList() << QStringList();
     QTest::newRow("a listed language's file that is gone, beside the file it stands in for")
         << ListedComponent(true,
                "<qresource prefix=\"/\" lang=\"de\"><file alias=\"Card.qml\">de/Card.qml</file>"

@@ -529,7 +529,9 @@ void Walk::AddEdge(Edge edge, QVector<Edge>& edges)
     if (resource && target == visiting)
         return;
     edges.append(edge);
-    if (!resource)
+    // A listed file that is gone is missing, yet its variants are still what Qt picks among.
+    const bool gone = edge.outcome == Outcome::Missing && catalog.IsAbsent(target);
+    if (!resource && !gone)
         return;
     if (catalog.Contains(target)) {
         Enqueue(target);
