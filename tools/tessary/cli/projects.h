@@ -23,6 +23,7 @@ struct ProjectSettings {
     SearchPaths searchPaths; // what code gives QDir's search paths, for the style sheets' url()s
     QStringList externals;
     QStringList fetched; // folders that the build fetches before it builds
+    QStringList made; // files that a step of the build writes
 };
 
 /**

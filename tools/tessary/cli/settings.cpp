@@ -64,6 +64,7 @@ void AddProject(RunSettings& settings, const ProjectSettings& project)
     MergeSearchPaths(settings.searchPaths, project.searchPaths);
     settings.externals += project.externals;
     settings.inputs.fetched += project.fetched;
+    settings.inputs.made += project.made;
 }
 
 } // namespace Orvanta::Tessary::Tool

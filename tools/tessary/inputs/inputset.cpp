@@ -73,7 +73,7 @@ bool ReadQrcFiles(const InputSettings& settings, const QStringList& bundled, Inp
         QrcContents contents;
         if (!ReadOneQrc(qrc,
                 { settings.confinementFolder, settings.alsoInside, settings.allowOutside,
-                    settings.fetched },
+                    settings.fetched, settings.made },
                 contents, error))
             return false;
         for (const QrcNote& note : std::as_const(contents.notes))

@@ -26,6 +26,7 @@ struct InputSettings {
     QStringList alsoInside; // folders that a project's inputs may read under besides it
     bool allowOutside = false;
     QStringList fetched; // folders that a project's build fetches before it builds
+    QStringList made; // files that a step of a project's build writes
 };
 
 /** Something worth saying about an input, in the order the inputs are read. */
