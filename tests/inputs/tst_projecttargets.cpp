@@ -76,6 +76,13 @@ void ProjectTargetsTest::eachExecutableGetsWhatItsBuildAttaches_data()
                QStringLiteral("second: qrc beta.qrc | listed - | code beta.cpp"),
                QStringLiteral("shared (library)") };
 
+    QTest::newRow("a .pro file that builds nothing makes no target") << Files {
+        { QStringLiteral("app.pro"), "SOURCES += main.cpp\nRESOURCES += app.qrc\n" },
+        { QStringLiteral("android/proguard-rules.pro"), "# Keep the classes that JNI uses.\n" },
+        { QStringLiteral("android/consumer-rules.pro"), "" }, { QStringLiteral("main.cpp"), "" },
+        { QStringLiteral("app.qrc"), qrc }
+    } << QStringList { QStringLiteral("app: qrc app.qrc | listed - | code main.cpp") };
+
     QTest::newRow("CMake executables that link one library")
         << Files { { QStringLiteral("CMakeLists.txt"),
                        "add_library(common STATIC common.cpp)\n"

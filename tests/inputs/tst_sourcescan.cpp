@@ -462,11 +462,14 @@ void SourceScanTest::patternsAndFoldersBecomeWildcards_data()
         << QStringLiteral("const QString base = QStringLiteral(\":/sql/\");\n"
                           "static const char* other = \":/other/\";\nQFile f(base + name);\n")
         << false << QStringList { QStringLiteral("qrc:/sql/*") };
-    QTest::newRow("the folder that a translator loads from holds its .qm files")
+    QTest::newRow("a translator loads the names that Qt tries in its folder")
         << QStringLiteral("QTranslator t;\nt.load(QLocale(), \"app\", \"_\", \":/i18n\");\n"
                           "t.load(\"app_de\", QStringLiteral(\"qrc:/tr/\"));\n")
         << false
-        << QStringList { QStringLiteral("qrc:/i18n/*.qm"), QStringLiteral("qrc:/tr/*.qm") };
+        << QStringList { QStringLiteral("qrc:/i18n/app_*.qm"), QStringLiteral("qrc:/i18n/app.qm"),
+               QStringLiteral("qrc:/i18n/app"), QStringLiteral("qrc:/tr/app_de.qm"),
+               QStringLiteral("qrc:/tr/app_de"), QStringLiteral("qrc:/tr/app.qm"),
+               QStringLiteral("qrc:/tr/app") };
     QTest::newRow("a module handed to loadFromModule() through a #define")
         << QStringLiteral("#define URI \"Example.Shapes\"\nengine.loadFromModule(URI, \"Main\");\n")
         << false

@@ -106,6 +106,33 @@ Files NoBundle(const QByteArray& code)
         { QStringLiteral("main.cpp"), code } };
 }
 
+// A library whose bundle the build makes with a step that is not read, and a file that a custom
+// command writes into a .qrc: what links the library is not judged, and the written file is no
+// error. A test compiles the application's code again, with a bundle of its own.
+Files MadeByTheBuild(const QByteArray& code)
+{
+    return { { QStringLiteral("CMakeLists.txt"),
+                 header
+                     + "execute_process(COMMAND tool OUTPUT_VARIABLE out)\n"
+                       "if(out MATCHES \"dir: ([^\\n]+)\")\n  set(gen ${CMAKE_MATCH_1})\nendif()\n"
+                       "list(GET gen 0 first)\n"
+                       "add_library(words STATIC words.cpp ${gen}/words.qrc)\n"
+                       "add_custom_command(OUTPUT ${CMAKE_CURRENT_SOURCE_DIR}/made.js COMMAND "
+                       "tool)\n"
+                       "qt_add_executable(app main.cpp app.qrc)\n"
+                       "target_link_libraries(app PRIVATE words)\n"
+                       "qt_add_executable(tst_app tst_app.cpp main.cpp test.qrc)\n"
+                       "target_link_libraries(tst_app PRIVATE Qt6::Test)\n" },
+        { QStringLiteral("app.qrc"),
+            "<RCC><qresource prefix=\"/\"><file>made.js</file><file>logo.png</file></qresource>"
+            "</RCC>\n" },
+        { QStringLiteral("test.qrc"),
+            "<RCC><qresource prefix=\"/\"><file>logo.png</file></qresource></RCC>\n" },
+        { QStringLiteral("logo.png"), "png" }, { QStringLiteral("words.cpp"), "" },
+        { QStringLiteral("tst_app.cpp"), "QFile f(\":/data/sample.txt\");\n" },
+        { QStringLiteral("main.cpp"), code } };
+}
+
 // A bundle that one source registers at run time holds what another names under its folder, and
 // the folder itself.
 Files RegisteredAtRunTime(const QByteArray& code)
@@ -348,6 +375,13 @@ void BuildReadingTest::buildIsReadAsCMakeRunsIt_data()
         << QStringList { QStringLiteral("main.cpp:2:9: error: missing 'qrc:/i18n/app_it.qm' (code "
                                         "\":/i18n/app_it.qm\")") }
         << QStringList();
+
+    QTest::newRow("what the build makes")
+        << MadeByTheBuild("QIcon a(\":/logo.png\");\nQFile w(\":/words/list.txt\");\n")
+        << QStringList()
+        << QStringList { QStringLiteral("tst_app.cpp:1:10: error: missing 'qrc:/data/sample.txt' "
+                                        "(code \":/data/sample.txt\")") }
+        << QStringList { QStringLiteral("'made.js' is not built yet") };
 
     QTest::newRow("a target with no bundle")
         << NoBundle("QIcon a(\":/a.png\");\nQIcon b(\":/b.png\");\n") << QStringList()

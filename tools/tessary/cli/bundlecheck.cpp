@@ -6,6 +6,7 @@
 #include "cli/targets.h"
 #include "gather/catalog.h"
 #include "gather/codereferences.h"
+#include "gather/datafiles.h"
 #include "gather/propertytypes.h"
 #include "gather/qmlwalk.h"
 #include "gather/quotedurls.h"
@@ -16,6 +17,7 @@
 #include "inputs/bundleentries.h"
 #include "inputs/bundles.h"
 #include "inputs/diskresources.h"
+#include "model/findings.h"
 #include "model/resourceurl.h"
 #include "output/writers.h"
 #include "util/glob.h"
@@ -23,6 +25,7 @@
 
 #include <tessary/factory.h>
 
+#include <QFile>
 #include <QHash>
 #include <QSet>
 
@@ -66,13 +69,17 @@ Catalog CatalogOf(const Inputs& inputs, const QStringList& files)
 {
     Catalog catalog(files);
     catalog.SetNotBuilt(inputs.notBuilt);
+    QStringList absent;
+    for (const PathSite& site : inputs.absent)
+        absent.append(site.url);
+    catalog.SetAbsent(absent);
     return catalog;
 }
 
 QmlWalkSettings WalkSettingsOf(const RunSettings& settings)
 {
     QmlWalkSettings walk;
-    walk.roots = settings.roots;
+    walk.roots = settings.roots + settings.diskRoots;
     walk.used = MakeMatcher(settings.usedGlobs);
     walk.importPaths = settings.importPaths;
     walk.servedFolders = settings.servedFolders;
@@ -199,6 +206,13 @@ bool CheckBundle(const Options& options, RunSettings settings, const ProjectFind
     AddCodeReferences(
         graph, project, bundleFiles, inputs.notBuilt, settings.externals, maxDiagnostics);
     graph.refused = inputs.refused;
+    // The quoted URLs' gather says what it always said.
+    if (graph.detailed) {
+        for (const PathSite& site : std::as_const(inputs.absent))
+            graph.absentListings.insert(site.url,
+                { ShownPath(site.qrc), site.line, site.column,
+                    QStringLiteral("'%1' is listed here, and is not there").arg(site.url) });
+    }
     graph.inputs = InputFindings(project, checked.notes, settings.checks.ignores);
     AddCaseHints(graph, bundleFiles);
     if (!reporting)
@@ -213,6 +227,19 @@ bool CheckBundle(const Options& options, RunSettings settings, const ProjectFind
         paths.Note(site.url, site.lang, site.qrc, site.line, site.column, site.file);
     CheckDuplicates(paths, bundledBytes->Hashes(storage.get()), settings.checks.ignores, graph);
     storedSizes.Note(graph);
+    // What the bundle's own index files name is used; the quoted URLs' gather knows no such files.
+    if (graph.detailed)
+        AddNamedByDataFiles(
+            graph, bundleFiles,
+            [&](const QString& url) {
+                const QString file = inputs.disk.FileOf(Canonical(url));
+                if (file.isEmpty())
+                    return storage->Contains(url) ? storage->Value(url) : QByteArray();
+                QFile read(file);
+                return read.open(QIODevice::ReadOnly) ? read.read((qint64(4) << 20) + 1)
+                                                      : QByteArray();
+            },
+            [&](const QString& url) { return inputs.disk.FileOf(Canonical(url)); });
     const Format* format = FindFormat(options.format);
     const bool wholeBundle = format && format->needs == Needs::Bundle;
     if (options.orphans || wholeBundle)

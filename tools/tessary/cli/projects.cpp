@@ -5,6 +5,8 @@
 #include "util/glob.h"
 #include "util/text.h"
 
+#include <algorithm>
+
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
@@ -120,6 +122,17 @@ ProjectFindings FindingsOfTarget(const ProjectFindings& findings, int index)
     // A test runs its own code; the code of a library that it links runs in the applications,
     // and is judged there unless --tests asks for it here too.
     const bool ownCodeOnly = findings.targets.at(index).test && !findings.testsCheckLibraries;
+    // The code that a test compiles again from an application or a library is theirs to judge,
+    // with the bundle that it runs with there.
+    QSet<QString> applications;
+    if (ownCodeOnly) {
+        for (const ProjectTarget& other : findings.targets) {
+            if (!other.test) {
+                for (const QString& file : other.codeFiles)
+                    applications.insert(file);
+            }
+        }
+    }
     QSet<QString> qrcs;
     QSet<QString> code;
     QSet<qsizetype> listed;
@@ -128,8 +141,10 @@ ProjectFindings FindingsOfTarget(const ProjectFindings& findings, int index)
         for (const QString& qrc : target.qrcFiles + target.generatedQrcFiles)
             qrcs.insert(qrc);
         if (i == index || !ownCodeOnly) {
-            for (const QString& file : target.codeFiles)
-                code.insert(file);
+            for (const QString& file : target.codeFiles) {
+                if (!applications.contains(file))
+                    code.insert(file);
+            }
         }
         for (const qsizetype entry : target.listed)
             listed.insert(entry);
@@ -153,8 +168,11 @@ ProjectFindings FindingsOfTarget(const ProjectFindings& findings, int index)
     }
     own.references.clear();
     own.usedGlobs.clear();
-    // What the code of a target whose bundle is not known names is used, but never missing.
-    const bool judged = findings.targets.at(index).unjudged.isEmpty();
+    // What the code of a target whose bundle is not known names is used, but never missing; a
+    // bundle is not known either where a library that the target links has one made unread.
+    const bool judged = findings.targets.at(index).unjudged.isEmpty()
+        && std::all_of(chosen.cbegin(), chosen.cend(),
+            [&](int i) { return findings.targets.at(i).unjudged.isEmpty(); });
     for (const CodeReference& reference : findings.references) {
         if (code.contains(reference.file) && judged)
             own.references.append(reference);
@@ -165,8 +183,10 @@ ProjectFindings FindingsOfTarget(const ProjectFindings& findings, int index)
         }
     }
     own.servedFolders.clear();
+    own.diskRoots.clear();
     for (const QString& file : std::as_const(own.codeFiles)) {
         own.usedGlobs += findings.globsByFile.value(file);
+        own.diskRoots += findings.diskRootsByFile.value(file);
         for (const QString& folder : findings.servedByFile.value(file)) {
             if (!own.servedFolders.contains(folder))
                 own.servedFolders.append(folder);
@@ -193,10 +213,12 @@ ProjectSettings SettingsOf(const ProjectFindings& findings)
         }
     }
     settings.usedGlobs += findings.usedGlobs;
+    settings.diskRoots = findings.diskRoots;
     settings.importPaths = findings.importPaths;
     settings.searchPaths = findings.searchPaths;
     settings.externals = findings.externals;
     settings.fetched = findings.fetched;
+    settings.made = findings.made;
     return settings;
 }
 

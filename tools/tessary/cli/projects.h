@@ -18,10 +18,12 @@ struct ProjectSettings {
     QStringList alsoInside; // folders that the project's inputs may read under besides it
     QStringList qrcFiles; // the .qrc files that the scripts name and the builds generated
     QStringList usedGlobs; // each resource that code names, and what it names in part
+    QStringList diskRoots; // QML files on disk that code runs, such as a Quick Test's
     QStringList importPaths; // resource folders that code adds to the engine's import path
     SearchPaths searchPaths; // what code gives QDir's search paths, for the style sheets' url()s
     QStringList externals;
     QStringList fetched; // folders that the build fetches before it builds
+    QStringList made; // files that a step of the build writes
 };
 
 /**

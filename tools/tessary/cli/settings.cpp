@@ -53,6 +53,10 @@ void AddProject(RunSettings& settings, const ProjectSettings& project)
     settings.inputs.qrcFiles += project.qrcFiles;
     settings.inputs.qrcFiles.removeDuplicates();
     settings.usedGlobs += project.usedGlobs;
+    for (const QString& root : project.diskRoots) {
+        if (!settings.diskRoots.contains(root))
+            settings.diskRoots.append(root);
+    }
     for (const QString& path : project.importPaths) {
         if (!settings.importPaths.contains(path))
             settings.importPaths.append(path);
@@ -60,6 +64,7 @@ void AddProject(RunSettings& settings, const ProjectSettings& project)
     MergeSearchPaths(settings.searchPaths, project.searchPaths);
     settings.externals += project.externals;
     settings.inputs.fetched += project.fetched;
+    settings.inputs.made += project.made;
 }
 
 } // namespace Orvanta::Tessary::Tool

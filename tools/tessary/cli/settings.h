@@ -19,6 +19,7 @@ struct RunSettings {
     QStringList projects; // source trees of qmake or CMake projects
     QStringList buildDirs; // configured CMake builds
     QStringList roots;
+    QStringList diskRoots; // what a project's code runs from disk; walked with the roots
     QStringList usedGlobs;
     QStringList servedFolders; // the folders whose pages a web server of the application serves
     QStringList importPaths;

@@ -126,6 +126,7 @@ void AddToUnion(Graph& all, const Graph& one)
     }
     AddEach(all.refused, one.refused);
     AddEach(all.checks, one.checks);
+    all.absentListings.insert(one.absentListings);
 }
 
 void AddFindings(QVector<Finding>& all, const QVector<Finding>& more)

@@ -132,7 +132,8 @@ int Tool::Run(const QStringList& arguments)
                              .arg(Printable(TargetNames(project, targets))));
         const RunSettings given = settings;
         AddProject(settings, SettingsOf(project));
-        if (!LeavesRoots(settings.roots, settings.usedGlobs, settings.projects, project, error)) {
+        if (!LeavesRoots(settings.roots + settings.diskRoots, settings.usedGlobs, settings.projects,
+                project, error)) {
             diagnostics.Findings(InputFindings(project, {}, settings.checks.ignores));
             return usage(error);
         }

@@ -47,6 +47,22 @@ public:
     /** Whether @p url is such a resource. */
     bool IsNotBuilt(const QString& url) const { return notBuilt.contains(url); }
 
+    /**
+     * Names resources that an input lists and that are not there, as another input or another
+     * language's entry may still give: a use of one that none gives is missing.
+     */
+    void SetAbsent(const QStringList& urls)
+    {
+        absent.clear();
+        for (const QString& url : urls) {
+            if (!present.contains(url))
+                absent.insert(url);
+        }
+    }
+
+    /** Whether @p url is such a resource. */
+    bool IsAbsent(const QString& url) const { return absent.contains(url); }
+
     /** Whether @p url is itself such a variant of another resource. */
     bool IsVariant(const QString& url) const { return variantOf.contains(url); }
 
@@ -80,6 +96,7 @@ private:
     QHash<QString, QStringList> variants;
     QSet<QString> variantOf;
     QSet<QString> notBuilt;
+    QSet<QString> absent;
     QHash<QString, QString> byLowerCase;
     QHash<QString, QStringList> byFolder;
     QHash<QString, QStringList> byName;

@@ -530,7 +530,9 @@ void Walk::AddEdge(Edge edge, QVector<Edge>& edges)
     if (resource && target == visiting)
         return;
     edges.append(edge);
-    if (!resource)
+    // A listed file that is gone is missing, yet its variants are still what Qt picks among.
+    const bool gone = edge.outcome == Outcome::Missing && catalog.IsAbsent(target);
+    if (!resource && !gone)
         return;
     if (catalog.Contains(target)) {
         Enqueue(target);
@@ -813,9 +815,10 @@ QVector<Edge> Walk::Visit(const QString& path, const Text& read)
         const QString file = known != resolved->constEnd()
             ? *known
             : *resolved->insert(reference.value, resolver.ResolveType(scope, reference.value));
+        // A type whose file an input lists and that is gone is missing where it is used.
         if (!file.isEmpty())
             AddEdge({ reference.value, QStringLiteral("type"), reference.line, reference.column,
-                        file, Outcome::Found, {} },
+                        file, catalog.IsAbsent(file) ? Outcome::Missing : Outcome::Found, {} },
                 edges);
     }
 

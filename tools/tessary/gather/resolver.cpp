@@ -146,7 +146,10 @@ Resolution Resolver::ResolveUrl(const QString& referrer, const QString& value, b
 
 Resolution Resolver::Classify(const QString& target, bool certain) const
 {
-    if (catalog.Contains(target) || !catalog.VariantsOf(target).isEmpty())
+    // Only variants are bundled, such as logo@2x.png without logo.png: Qt picks among them; but a
+    // file that an input lists and that is gone was meant to be there.
+    if (catalog.Contains(target)
+        || (!catalog.VariantsOf(target).isEmpty() && !catalog.IsAbsent(target)))
         return { target, Outcome::Found };
     if (catalog.IsFolder(target))
         return { WithSlash(target), Outcome::Found };
@@ -187,7 +190,7 @@ QString Resolver::TypeInFolder(const TypeSource& source, const QString& name) co
     QString found;
     for (const char* suffix : { ".qml", ".ui.qml" }) {
         const QString file = source.folder + name + QLatin1String(suffix);
-        if (catalog.Contains(file)) {
+        if (catalog.Contains(file) || catalog.IsAbsent(file)) {
             found = file;
             break;
         }

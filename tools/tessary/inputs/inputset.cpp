@@ -73,7 +73,7 @@ bool ReadQrcFiles(const InputSettings& settings, const QStringList& bundled, Inp
         QrcContents contents;
         if (!ReadOneQrc(qrc,
                 { settings.confinementFolder, settings.alsoInside, settings.allowOutside,
-                    settings.fetched },
+                    settings.fetched, settings.made },
                 contents, error))
             return false;
         for (const QrcNote& note : std::as_const(contents.notes))
@@ -94,6 +94,9 @@ bool ReadQrcFiles(const InputSettings& settings, const QStringList& bundled, Inp
             }
             if (entry.state == QrcEntry::State::Outside)
                 inputs.refused.append({ qrc, entry.line, entry.column, entry.file });
+            if (entry.state == QrcEntry::State::Absent)
+                inputs.absent.append(
+                    { entry.url, entry.lang, qrc, entry.line, entry.column, entry.file });
             // What is absent or refused is not served, so that a reference to it is missing.
             if (entry.state != QrcEntry::State::Present)
                 continue;
@@ -158,6 +161,9 @@ void ServeListed(const ProjectFindings& project, const QStringList& bundled, Inp
             inputs.notBuilt.append(entry.url);
         if (entry.state == QrcEntry::State::Outside)
             inputs.refused.append({ listed.script, entry.line, entry.column, entry.file });
+        if (entry.state == QrcEntry::State::Absent)
+            inputs.absent.append(
+                { entry.url, entry.lang, listed.script, entry.line, entry.column, entry.file });
         if (entry.state != QrcEntry::State::Present)
             continue;
         if (!listed.generated.isNull()) {

@@ -26,6 +26,7 @@ struct InputSettings {
     QStringList alsoInside; // folders that a project's inputs may read under besides it
     bool allowOutside = false;
     QStringList fetched; // folders that a project's build fetches before it builds
+    QStringList made; // files that a step of a project's build writes
 };
 
 /** Something worth saying about an input, in the order the inputs are read. */
@@ -54,6 +55,7 @@ struct Inputs {
     Bundles bundles;
     DiskResources disk;
     QStringList notBuilt; // listed in a .qrc, but a build step has not made them yet
+    QVector<PathSite> absent; // listed in a .qrc or a build file, and not there
     QVector<PathSite> sites; // in the order of the .qrc files and their lines
     QVector<Refusal> refused; // entries outside the confinement folder
 

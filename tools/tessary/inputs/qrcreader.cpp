@@ -599,8 +599,9 @@ bool Reader::IsInside(const QString& canonical) const
 
 bool Reader::IsMade(const QString& path) const
 {
-    return std::any_of(
-        made.cbegin(), made.cend(), [&](const QString& folder) { return path.startsWith(folder); });
+    // A folder that the build writes, or one file that a step of it writes.
+    return std::any_of(made.cbegin(), made.cend(),
+        [&](const QString& folder) { return path.startsWith(folder) || path + slash == folder; });
 }
 
 } // namespace

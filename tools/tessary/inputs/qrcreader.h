@@ -61,7 +61,8 @@ struct QrcOptions {
      * not there yet is not fetched, which is no error. */
     QStringList fetched = {};
     /** Folders that the build writes, absolute, such as the build folder of a project that has
-     * none yet: a file listed in one that is not there is made by the build, which is no error. */
+     * none yet, and files that a step of it writes: a file listed in one, or one of those, that is
+     * not there is made by the build, which is no error. */
     QStringList made = {};
 };
 

@@ -2,6 +2,7 @@
 
 #include "inputs/cppconstants.h"
 #include "inputs/servedfolders.h"
+#include "inputs/translationload.h"
 #include "model/resourceurl.h"
 #include "util/glob.h"
 #include "util/text.h"
@@ -159,7 +160,8 @@ public:
         , servedFolders(uses.servedFolders)
         , searchPaths(uses.searchPaths)
         , searched(uses.searched)
-        , translates(text.contains(QLatin1String("QTranslator")))
+        , translates(text.contains(QLatin1String("QTranslator"))
+              || text.contains(QLatin1String("installTranslator")))
         , preprocessor(file, context.qtMajor, context.platform, context.defined,
               python ? nullptr : context.headers.get())
     {
@@ -498,6 +500,10 @@ void SourceScanner::Judge(const QString& content, int literalLine, int literalCo
     const QString kept = KeptFolderName(statement, content);
     if (!kept.isEmpty() && servedCandidates.size() < 64)
         servedCandidates.append({ kept, content, at });
+    // The folder that a translator looks in names no file of its own.
+    if (translates && !url.isEmpty() && !url.section(slash, -1).contains(QLatin1Char('.'))
+        && InLoadCall(statement))
+        return;
     static const QRegularExpression lists(QStringLiteral("\\bQDir(Iterator)?\\b"));
     if (url.isEmpty() || content.endsWith(slash) || lists.match(statement).hasMatch())
         Folder(content);
@@ -632,9 +638,12 @@ void SourceScanner::EndStatement()
             typeNames.append({ literals.at(i), literals.at(i + 1) });
     }
     // QTranslator::load(locale, "app", "_", ":/i18n") picks a .qm file of the folder at run time.
+    if (translates)
+        usedGlobs += TranslationGlobs(statement, literals);
+    // A translator's folder kept in a constant: Qt looks there for .qm files.
     static const QRegularExpression load(QStringLiteral("\\bload\\s*\\("));
-    if (translates && load.match(statement).hasMatch()) {
-        for (const QString& literal : literals + namedLiterals) {
+    if (translates && !namedLiterals.isEmpty() && load.match(statement).hasMatch()) {
+        for (const QString& literal : std::as_const(namedLiterals)) {
             QString folder = literal.startsWith(QLatin1String("qrc:/")) ? literal.mid(3) : literal;
             if (!folder.startsWith(QLatin1String(":/"))
                 || folder.section(slash, -1).contains(QLatin1Char('.')))
@@ -871,6 +880,7 @@ QVector<CodeReference> SourceScanner::Run()
             if (!JoinedOnto()) {
                 Literal(content, literalLine, literalColumn);
             } else if (!Dropped()) {
+                literals.append(content);
                 // Kept until the statement shows what is joined on.
                 piece.glob = PrefixGlob(content);
                 if (ServedByJoin(content, QStringView(text).mid(at)))

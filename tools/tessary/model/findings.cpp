@@ -205,6 +205,14 @@ Finding InputFinding(const QString& file, int line, int column, const QString& l
 
 namespace {
 
+// A missing file that an input lists is said where it is listed too.
+void NoteListing(const Graph& graph, const Edge& edge, Finding& finding)
+{
+    const auto listing = graph.absentListings.constFind(edge.target);
+    if (edge.outcome == Outcome::Missing && listing != graph.absentListings.constEnd())
+        finding.notes.append(*listing);
+}
+
 // The roots that could not be loaded, then each problem reference in the order of the resources
 // and their text, then those of a project's code.
 QVector<Finding> WalkFindings(const Graph& graph)
@@ -239,14 +247,17 @@ QVector<Finding> WalkFindings(const Graph& graph)
                     note.path = ShownPath(there->file);
                 findings.last().notes.append(note);
             }
+            NoteListing(graph, edge, findings.last());
         }
     }
     // A project's code is no resource: its file is its place.
     for (const Resource& source : graph.sources) {
         for (const Edge& edge : source.edges) {
             if (edge.outcome == Outcome::Missing || edge.outcome == Outcome::NotBuilt
-                || edge.outcome == Outcome::Unverified)
+                || edge.outcome == Outcome::Unverified) {
                 findings.append(EdgeFinding(source, ShownPath(source.path), edge, QString()));
+                NoteListing(graph, edge, findings.last());
+            }
         }
     }
     return findings;

@@ -139,6 +139,8 @@ struct Graph {
     QVector<Refusal> refused; // entries outside the project root, never read
     QVector<Finding> inputs; // what reading the inputs found, in their order
     QVector<Finding> checks; // what the checks after the gather found: duplicates, budgets
+    // A file that an input lists and that is not there, to the place that lists it.
+    QHash<QString, FindingNote> absentListings;
     qint64 bundledBytes = -1; // everything that the inputs bundle, reached or not; -1 if unknown
     /** When a project makes several executables, each of them; the rest of the graph is their
      * union. Empty for one bundle. */

@@ -330,8 +330,14 @@ private:
         };
         if (name == QLatin1String("MATCHES")) {
             const QString subject = ValueOf(left);
-            if (!IsKnown(subject) || !IsKnown(right.text))
+            if (!IsKnown(subject) || !IsKnown(right.text)) {
+                // What the match would capture is as unknown as what it is matched against.
+                for (int i = 0; i < 10; ++i)
+                    evaluator.Set(QStringLiteral("CMAKE_MATCH_") + QString::number(i),
+                        Evaluator::Unknown());
+                evaluator.Set(QStringLiteral("CMAKE_MATCH_COUNT"), Evaluator::Unknown());
                 return Truth::Unknown;
+            }
             return Matches(subject, right.text);
         }
         if (numeric.contains(name) || strings.contains(name) || versions.contains(name)

@@ -170,6 +170,8 @@ public:
     void Stop(const QString& error);
     QString Error() const { return error; }
     bool Stopped() const { return !error.isEmpty(); }
+    /** Whether the code runs as "cmake -P" runs a script, rather than as a project is read. */
+    bool IsScript() const { return settings.script; }
     /** What the run left out and read on past, each said once. */
     QStringList LeftOut() const { return leftOut; }
 

@@ -130,6 +130,12 @@ void List(Evaluator& evaluator, const Call& call)
         for (qsizetype i = 0; i + 1 < rest.size(); ++i) {
             const qsizetype index = IndexIn(rest.at(i), items.size());
             if (index < 0) {
+                // A project's list that is short only here, for a value that a configure knows,
+                // gives an unknown item rather than stop the reading.
+                if (!evaluator.IsScript()) {
+                    result(Evaluator::Unknown());
+                    return;
+                }
                 evaluator.Stop(QStringLiteral("list(GET) index out of range"));
                 return;
             }

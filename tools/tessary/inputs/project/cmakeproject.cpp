@@ -170,8 +170,11 @@ void Discovery::RunCMake(const QString& top, QStringList& run, QSet<QString>& ra
                 QStringLiteral("%1 at %2:%3")
                     .arg(generator.what, QDir(root).relativeFilePath(generator.file))
                     .arg(generator.line));
-        for (const QString& output : generator.outputs)
+        for (const QString& output : generator.outputs) {
             madeBy.insert(output, generator.what);
+            if (findings.made.size() < 4096)
+                findings.made.append(QDir::cleanPath(output));
+        }
     }
     for (const QString& folder : evaluator.Fetched()) {
         if (!findings.fetched.contains(folder))

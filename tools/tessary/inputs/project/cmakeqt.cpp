@@ -25,6 +25,15 @@ const QStringList shaderKeywords { QStringLiteral("BATCHABLE"), QStringLiteral("
     QStringLiteral("OUTPUT_TARGETS"), QStringLiteral("FILES"), QStringLiteral("OUTPUTS"),
     QStringLiteral("DEFINES") };
 
+const QStringList translationKeywords { QStringLiteral("TARGETS"), QStringLiteral("SOURCE_TARGETS"),
+    QStringLiteral("TS_FILE_BASE"), QStringLiteral("TS_FILE_DIR"), QStringLiteral("TS_FILES"),
+    QStringLiteral("PLURALS_TS_FILE"), QStringLiteral("NO_GENERATE_PLURALS_TS_FILE"),
+    QStringLiteral("RESOURCE_PREFIX"), QStringLiteral("OUTPUT_TARGETS"),
+    QStringLiteral("TS_OUTPUT_DIRECTORY"), QStringLiteral("QM_OUTPUT_DIRECTORY"),
+    QStringLiteral("QM_FILES_OUTPUT_VARIABLE"), QStringLiteral("SOURCES"),
+    QStringLiteral("INCLUDE_DIRECTORIES"), QStringLiteral("LUPDATE_OPTIONS"),
+    QStringLiteral("LRELEASE_OPTIONS"), QStringLiteral("IMMEDIATE_CALL") };
+
 } // namespace
 
 const QStringList kdeModuleKeywords { QStringLiteral("URI"), QStringLiteral("VERSION"),
@@ -202,6 +211,46 @@ void Discovery::QtShaders(CMake::Evaluator& evaluator, const CMake::Call& call)
     }
 }
 
+// qt_add_translations(app TS_FILES i18n/app_de.ts [RESOURCE_PREFIX /i18n]): the build compiles
+// each .ts file to a .qm file of its name and bundles it under the prefix, unless the project
+// takes the .qm files into a variable to install or bundle them itself.
+void Discovery::QtTranslations(CMake::Evaluator& evaluator, const CMake::Call& call)
+{
+    const QVector<ScriptWord>& words = call.arguments;
+    if (words.isEmpty() || Has(words, QStringLiteral("QM_FILES_OUTPUT_VARIABLE")))
+        return;
+    QStringList targets;
+    if (!translationKeywords.contains(words.constFirst().text))
+        targets.append(TargetOf(words.constFirst().text));
+    for (const ScriptWord& word : Section(words, QStringLiteral("TARGETS"), translationKeywords))
+        targets.append(TargetOf(word.text));
+    QString prefix = Value(words, QStringLiteral("RESOURCE_PREFIX"));
+    if (prefix.isEmpty())
+        prefix = QStringLiteral("/i18n");
+    for (const QString& target : std::as_const(targets)) {
+        Own(QStringLiteral("cmake:") + target, ownerFolder);
+        if (!listFiles)
+            return;
+        for (const ScriptWord& word :
+            Section(words, QStringLiteral("TS_FILES"), translationKeywords)) {
+            if (!CMake::IsKnown(word.text)) {
+                unknownListed = true;
+                continue;
+            }
+            const QString name = QFileInfo(word.text).completeBaseName() + QStringLiteral(".qm");
+            ListedResource translation;
+            translation.entry.url = JoinPrefix(prefix, name);
+            translation.entry.file = QDir::cleanPath(evaluator.BinaryDir() + slash + name);
+            translation.entry.line = word.line;
+            translation.entry.column = word.column;
+            translation.entry.state = QrcEntry::State::NotBuilt;
+            translation.script = call.file;
+            findings.listed.append(translation);
+            Attach(QString(), findings.listed.size() - 1);
+        }
+    }
+}
+
 // "set_source_files_properties(a.svg [DIRECTORY d] PROPERTIES QT_RESOURCE_ALIAS b.svg)"
 void Discovery::SourceProperties(CMake::Evaluator& evaluator, const CMake::Call& call)
 {
@@ -259,6 +308,8 @@ void Discovery::AddQtHandlers(CMake::Evaluator& evaluator)
         Register(evaluator, QLatin1String(name), &Discovery::QtQmlModule, true);
     for (const char* name : { "qt_add_shaders", "qt6_add_shaders" })
         Register(evaluator, QLatin1String(name), &Discovery::QtShaders, true);
+    for (const char* name : { "qt_add_translations", "qt6_add_translations" })
+        Register(evaluator, QLatin1String(name), &Discovery::QtTranslations, true);
     Register(
         evaluator, QStringLiteral("set_source_files_properties"), &Discovery::SourceProperties);
     coreSetProperty = evaluator.HandlerOf(QStringLiteral("set_property"));

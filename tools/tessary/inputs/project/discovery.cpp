@@ -5,6 +5,8 @@
 
 #include "inputs/cppconstants.h"
 #include "inputs/project/discovery.h"
+
+#include "inputs/project/quicktests.h"
 #include "inputs/sourcescan.h"
 #include "model/resourceurl.h"
 #include "util/confinement.h"
@@ -212,6 +214,11 @@ void Discovery::ReadSource(const QString& file, bool python)
     findings.references += ScanSource(file, text, python, uses, context);
     findings.usedGlobs += uses.usedGlobs;
     findings.globsByFile[file] += uses.usedGlobs;
+    const QStringList tests = QuickTestFiles(file, text, findings.scripts, confinement);
+    if (!tests.isEmpty()) {
+        findings.diskRoots += tests;
+        findings.diskRootsByFile[file] += tests;
+    }
     findings.typeNames += uses.typeNames;
     typeNamesByFile[file] += uses.typeNames;
     // What lies under a bundle that the application registers at run time is not the build's.

@@ -293,6 +293,7 @@ public:
     void QtResources(CMake::Evaluator& evaluator, const CMake::Call& call);
     void QtQmlModule(CMake::Evaluator& evaluator, const CMake::Call& call);
     void QtShaders(CMake::Evaluator& evaluator, const CMake::Call& call);
+    void QtTranslations(CMake::Evaluator& evaluator, const CMake::Call& call);
     void SourceProperties(CMake::Evaluator& evaluator, const CMake::Call& call);
     void SetProperty(CMake::Evaluator& evaluator, const CMake::Call& call);
     void EcmQmlModule(CMake::Evaluator& evaluator, const CMake::Call& call);

@@ -96,8 +96,15 @@ struct ProjectFindings {
     /** Folders that the build fetches before it builds, absolute: git submodules that are not
      * checked out, FetchContent's and ExternalProject's sources, folders that .gitignore names. */
     QStringList fetched;
+    /** Files that a step of the build writes, such as add_custom_command()'s OUTPUT, absolute. */
+    QStringList made;
     QVector<QrcNote> notes; ///< what is worth saying, located in the file it is about
     QVector<ProjectTarget> targets; ///< in the order of the build files
+    /** QML files on disk that the code runs, such as a Qt Quick Test's tst_*.qml files: roots of
+     * the target whose code it is. */
+    QStringList diskRoots;
+    /** diskRoots again, by the code file that runs them. */
+    QHash<QString, QStringList> diskRootsByFile;
     /** usedGlobs again, by the code file whose text asks for them. */
     QHash<QString, QStringList> globsByFile;
     /** servedFolders again, by the code file that serves them. */

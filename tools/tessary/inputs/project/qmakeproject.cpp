@@ -7,6 +7,8 @@
 
 #include <QDir>
 
+#include <algorithm>
+
 namespace Orvanta::Tessary::Tool::Discover {
 
 namespace {
@@ -15,6 +17,10 @@ QString First(const Qmake::Project& project, const char* name)
 {
     return project.variables.value(QLatin1String(name)).value(0);
 }
+
+// What a qmake target is built from.
+const char* const builtFrom[]
+    = { "SOURCES", "HEADERS", "FORMS", "RESOURCES", "OBJECTIVE_SOURCES", "QML_FILES", "LIBS" };
 
 } // namespace
 
@@ -122,6 +128,13 @@ void Discovery::ReadQmake(const QString& file, int)
     // A .pro without TEMPLATE makes an application, as qmake does; "subdirs" makes none itself.
     const QString kind = First(project, "TEMPLATE");
     if (kind == QLatin1String("subdirs") || kind == QLatin1String("aux"))
+        return;
+    // A .pro file that builds nothing, such as Android's ProGuard rules, is no qmake project.
+    const bool buildsNothing
+        = std::all_of(std::begin(builtFrom), std::end(builtFrom), [&](const char* variable) {
+              return project.variables.value(QLatin1String(variable)).isEmpty();
+          });
+    if (buildsNothing)
         return;
     QString name = First(project, "TARGET");
     if (name.isEmpty())
