@@ -67,4 +67,21 @@ void AddProject(RunSettings& settings, const ProjectSettings& project)
     settings.inputs.made += project.made;
 }
 
+bool AddProjectOfTargets(RunSettings& settings, const ProjectFindings& project,
+    const QVector<int>& targets, QVector<RunSettings>& perTarget, QString& error)
+{
+    const RunSettings given = settings;
+    AddProject(settings, SettingsOf(project));
+    if (!LeavesRoots(settings.roots + settings.diskRoots, settings.usedGlobs, settings.projects,
+            project, error))
+        return false;
+    // Each executable's bundle is read from what was given and its own part of the project.
+    for (const int index : targets) {
+        RunSettings own = given;
+        AddProject(own, SettingsOf(FindingsOfTarget(project, index)));
+        perTarget.append(own);
+    }
+    return true;
+}
+
 } // namespace Orvanta::Tessary::Tool

@@ -43,6 +43,14 @@ RunSettings Merge(const Options& options, const ConfigSettings& config);
  */
 void AddProject(RunSettings& settings, const ProjectSettings& project);
 
+/**
+ * Adds what @p project found to @p settings, as AddProject() does, and makes each of @p targets'
+ * settings in @p perTarget: what was given, with that target's own part of the project. False
+ * with @p error, as LeavesRoots() says it, when the settings leave nothing to walk.
+ */
+bool AddProjectOfTargets(RunSettings& settings, const ProjectFindings& project,
+    const QVector<int>& targets, QVector<RunSettings>& perTarget, QString& error);
+
 } // namespace Orvanta::Tessary::Tool
 
 #endif // TESSARY_TOOL_CLI_SETTINGS_H

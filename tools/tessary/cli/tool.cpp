@@ -130,18 +130,9 @@ int Tool::Run(const QStringList& arguments)
         if (!targets.isEmpty() && !options.extractFolder.isEmpty())
             return usage(QStringLiteral("--extract takes one bundle; pick one with --target (%1)")
                              .arg(Printable(TargetNames(project, targets))));
-        const RunSettings given = settings;
-        AddProject(settings, SettingsOf(project));
-        if (!LeavesRoots(settings.roots + settings.diskRoots, settings.usedGlobs, settings.projects,
-                project, error)) {
+        if (!AddProjectOfTargets(settings, project, targets, perTarget, error)) {
             diagnostics.Findings(InputFindings(project, {}, settings.checks.ignores));
             return usage(error);
-        }
-        // Each executable's bundle is read from what was given and its own part of the project.
-        for (const int index : std::as_const(targets)) {
-            RunSettings own = given;
-            AddProject(own, SettingsOf(FindingsOfTarget(project, index)));
-            perTarget.append(own);
         }
     }
     // An answer to --why needs neither the checks nor the report.

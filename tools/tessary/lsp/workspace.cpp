@@ -48,9 +48,8 @@ bool CheckFolder(const QString& folder, std::vector<std::unique_ptr<Checked>>& c
     QVector<int> targets = Bundling(project, Executables(project));
     if (targets.size() < 2)
         targets.clear();
-    const RunSettings given = settings;
-    AddProject(settings, SettingsOf(project));
-    if (!LeavesRoots(settings.roots, settings.usedGlobs, settings.projects, project, error)) {
+    QVector<RunSettings> perTarget;
+    if (!AddProjectOfTargets(settings, project, targets, perTarget, error)) {
         findings = InputFindings(project, {}, settings.checks.ignores);
         return false;
     }
@@ -64,12 +63,6 @@ bool CheckFolder(const QString& folder, std::vector<std::unique_ptr<Checked>>& c
         findings = FindingsOf(checked->graph);
         checkedBundles.push_back(std::move(checked));
         return true;
-    }
-    QVector<RunSettings> perTarget;
-    for (const int index : std::as_const(targets)) {
-        RunSettings own = given;
-        AddProject(own, SettingsOf(FindingsOfTarget(project, index)));
-        perTarget.append(own);
     }
     Checked all;
     if (!CheckTargets(
