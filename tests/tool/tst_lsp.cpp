@@ -177,6 +177,48 @@ private slots:
         QCOMPARE(disk.readAll(), brokenQml);
     }
 
+    void readsAFolderAddedLater()
+    {
+        Client client;
+        QVERIFY(client.Started());
+        client.Request(1, QStringLiteral("initialize"),
+            { { QStringLiteral("processId"), QJsonValue() },
+                { QStringLiteral("rootUri"), QJsonValue() },
+                { QStringLiteral("capabilities"), QJsonObject() } });
+        QVERIFY(client.Response(1).contains(QStringLiteral("result")));
+        client.Notify(QStringLiteral("initialized"));
+        client.Notify(QStringLiteral("workspace/didChangeWorkspaceFolders"),
+            { { QStringLiteral("event"),
+                QJsonObject { { QStringLiteral("added"),
+                                  QJsonArray { QJsonObject {
+                                      { QStringLiteral("uri"),
+                                          QUrl::fromLocalFile(project.path()).toString() },
+                                      { QStringLiteral("name"), QStringLiteral("app") } } } },
+                    { QStringLiteral("removed"), QJsonArray() } } } });
+        QCOMPARE(Said(client.Diagnostics(Uri(QStringLiteral("qml/main.qml")))),
+            QStringList { QStringLiteral("2:13 missing 'qrc:/img/lgo.png' (url)") });
+    }
+
+    void closingGivesTheDiskFileBack()
+    {
+        Client client;
+        QVERIFY(client.Started());
+        QVERIFY(client.Initialize(project.path()).contains(QStringLiteral("result")));
+        const QString uri = Uri(QStringLiteral("qml/main.qml"));
+        QCOMPARE(client.Diagnostics(uri).size(), 1);
+        client.Notify(QStringLiteral("textDocument/didOpen"),
+            { { QStringLiteral("textDocument"),
+                QJsonObject { { QStringLiteral("uri"), uri },
+                    { QStringLiteral("languageId"), QStringLiteral("qml") },
+                    { QStringLiteral("version"), 1 },
+                    { QStringLiteral("text"), QStringLiteral("import QtQuick\nItem {}\n") } } } });
+        QCOMPARE(client.Diagnostics(uri), QJsonArray());
+        client.Notify(QStringLiteral("textDocument/didClose"),
+            { { QStringLiteral("textDocument"), QJsonObject { { QStringLiteral("uri"), uri } } } });
+        QCOMPARE(Said(client.Diagnostics(uri)),
+            QStringList { QStringLiteral("2:13 missing 'qrc:/img/lgo.png' (url)") });
+    }
+
     void judgesTheTextAgainstEachBundle_data()
     {
         QTest::addColumn<QByteArray>("text");

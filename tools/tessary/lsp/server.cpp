@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 #include <QUrl>
 
+#include <algorithm>
 #include <new>
 #include <stdexcept>
 
@@ -168,6 +169,8 @@ void Server::Notification(const QString& method, const QJsonObject& params)
         Closed(params);
     else if (method == QLatin1String("workspace/didChangeWatchedFiles"))
         WatchedFilesChanged(params);
+    else if (method == QLatin1String("workspace/didChangeWorkspaceFolders"))
+        FoldersChanged(params.value(QStringLiteral("event")).toObject());
 }
 
 QJsonObject Server::Initialize(const QJsonObject& params)
@@ -198,7 +201,11 @@ QJsonObject Server::Initialize(const QJsonObject& params)
         { QStringLiteral("completionProvider"),
             QJsonObject { { QStringLiteral("triggerCharacters"),
                 QJsonArray { QStringLiteral("/"), QStringLiteral(":") } } } },
-        { QStringLiteral("codeActionProvider"), true } };
+        { QStringLiteral("codeActionProvider"), true },
+        { QStringLiteral("workspace"),
+            QJsonObject { { QStringLiteral("workspaceFolders"),
+                QJsonObject { { QStringLiteral("supported"), true },
+                    { QStringLiteral("changeNotifications"), true } } } } } };
     return { { QStringLiteral("capabilities"), capabilities },
         { QStringLiteral("serverInfo"),
             QJsonObject { { QStringLiteral("name"), QStringLiteral("tessary") },
@@ -424,6 +431,26 @@ void Server::WatchedFilesChanged(const QJsonObject& params)
             return;
         }
     }
+}
+
+void Server::FoldersChanged(const QJsonObject& event)
+{
+    const QJsonArray removed = event.value(QStringLiteral("removed")).toArray();
+    for (const QJsonValue& folder : removed) {
+        const QString file = LocalFileOf(folder.toObject().value(QStringLiteral("uri")).toString());
+        const QString key = file.isEmpty() ? QString() : Workspace::Key(file);
+        folders.erase(std::remove_if(folders.begin(), folders.end(),
+                          [&](const Folder& kept) { return kept.key == key; }),
+            folders.end());
+    }
+    const QJsonArray added = event.value(QStringLiteral("added")).toArray();
+    for (const QJsonValue& folder : added) {
+        const QString file = LocalFileOf(folder.toObject().value(QStringLiteral("uri")).toString());
+        if (!file.isEmpty())
+            folders.append({ QDir::cleanPath(file), Workspace::Key(file) });
+    }
+    ReadWorkspace();
+    PublishAll();
 }
 
 void Server::Recheck(const QString& key, bool saved)

@@ -39,6 +39,7 @@ private:
     void Saved(const QJsonObject& params);
     void Closed(const QJsonObject& params);
     void WatchedFilesChanged(const QJsonObject& params);
+    void FoldersChanged(const QJsonObject& event);
     void Recheck(const QString& key, bool saved);
     void PublishAll();
     void Publish(const QString& key, const QVector<Finding>& findings);
