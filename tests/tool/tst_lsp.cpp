@@ -212,7 +212,7 @@ private slots:
                     { QStringLiteral("languageId"), QStringLiteral("qml") },
                     { QStringLiteral("version"), 1 },
                     { QStringLiteral("text"), QStringLiteral("import QtQuick\nItem {}\n") } } } });
-        QCOMPARE(client.Diagnostics(uri), QJsonArray());
+        QCOMPARE(Said(client.Diagnostics(uri)), QStringList());
         client.Notify(QStringLiteral("textDocument/didClose"),
             { { QStringLiteral("textDocument"), QJsonObject { { QStringLiteral("uri"), uri } } } });
         QCOMPARE(Said(client.Diagnostics(uri)),
