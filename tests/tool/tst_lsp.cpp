@@ -219,6 +219,37 @@ private slots:
             QStringList { QStringLiteral("2:13 missing 'qrc:/img/lgo.png' (url)") });
     }
 
+    void judgesUnsavedCode()
+    {
+        Client client;
+        QVERIFY(client.Started());
+        QVERIFY(client.Initialize(project.path()).contains(QStringLiteral("result")));
+        QCOMPARE(client.Diagnostics(Uri(QStringLiteral("app.qrc"))).size(), 1);
+        const QString uri = Uri(QStringLiteral("main.cpp"));
+        QFile disk(project.filePath(QStringLiteral("main.cpp")));
+        QVERIFY(disk.open(QIODevice::ReadOnly));
+        const QString saved = QString::fromUtf8(disk.readAll());
+        client.Notify(QStringLiteral("textDocument/didOpen"),
+            { { QStringLiteral("textDocument"),
+                QJsonObject { { QStringLiteral("uri"), uri },
+                    { QStringLiteral("languageId"), QStringLiteral("cpp") },
+                    { QStringLiteral("version"), 1 },
+                    { QStringLiteral("text"),
+                        saved
+                            + QStringLiteral(
+                                "QString icon() { return \":/img/nothere.png\"; }\n") } } } });
+        QCOMPARE(Said(client.Diagnostics(uri)),
+            QStringList { QStringLiteral(
+                "2:25 missing 'qrc:/img/nothere.png' (code \":/img/nothere.png\")") });
+        client.Notify(QStringLiteral("textDocument/didChange"),
+            { { QStringLiteral("textDocument"),
+                  QJsonObject {
+                      { QStringLiteral("uri"), uri }, { QStringLiteral("version"), 2 } } },
+                { QStringLiteral("contentChanges"),
+                    QJsonArray { QJsonObject { { QStringLiteral("text"), saved } } } } });
+        QCOMPARE(Said(client.Diagnostics(uri)), QStringList());
+    }
+
     void judgesTheTextAgainstEachBundle_data()
     {
         QTest::addColumn<QByteArray>("text");

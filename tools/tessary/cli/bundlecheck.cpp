@@ -26,6 +26,7 @@
 #include <tessary/factory.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QSet>
 
@@ -287,6 +288,24 @@ Graph CheckText(Checked& checked, const QString& url, const QByteArray& text)
         *factory.CreateLoader(), *checked.storage, *factory.CreateFinder(), url, text);
     for (Resource& resource : graph.resources)
         resource.file = checked.inputs.disk.FileOf(Canonical(resource.path));
+    ApplyIgnores(checked.walked.checks.ignores, graph);
+    return graph;
+}
+
+Graph CheckCodeText(const Checked& checked, const ProjectFindings& project, const QString& file,
+    const QByteArray& text)
+{
+    const QString suffix = QFileInfo(file).suffix().toLower();
+    SourceUses uses;
+    ProjectFindings read;
+    read.references = suffix == QLatin1String("ui")
+        ? ScanForm(file, text, uses)
+        : ScanSource(file, QString::fromUtf8(text), suffix == QLatin1String("py"), uses,
+            project.scanContexts.value(file));
+    read.references += ResolveSearched(project.searchPaths, uses.searched);
+    Graph graph;
+    AddCodeReferences(graph, read, checked.bundleFiles, checked.inputs.notBuilt,
+        checked.walked.externals, maxDiagnostics);
     ApplyIgnores(checked.walked.checks.ignores, graph);
     return graph;
 }

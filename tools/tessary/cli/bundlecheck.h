@@ -74,6 +74,14 @@ bool CheckTargets(const Options& options, const QVector<RunSettings>& perTarget,
  */
 Graph CheckText(Checked& checked, const QString& url, const QByteArray& text);
 
+/**
+ * The references that @p text makes, read as the code file @p file of @p project (C++, Python or
+ * a Designer form), scanned as the project's discovery scanned that file and judged against what
+ * @p checked bundles: a graph whose one source is that file.
+ */
+Graph CheckCodeText(const Checked& checked, const ProjectFindings& project, const QString& file,
+    const QByteArray& text);
+
 /** Adds @p one, the bundle of @p target, to @p all, the union that every format shows. */
 void AddTarget(Checked& all, const Checked& one, const ProjectTarget& target);
 

@@ -400,8 +400,7 @@ void Server::Saved(const QJsonObject& params)
         return;
     if (params.value(QStringLiteral("text")).isString() && texts.contains(key))
         texts.insert(key, params.value(QStringLiteral("text")).toString());
-    // Code is read with the project, as what it names may change the roots; an unsaved text of
-    // it keeps the diagnostics of its disk file.
+    // Saved code is read with the project, as what it names in part may change the roots.
     if (DescribesBundles(key) || workspace.ReadsCode(key)) {
         ReadWorkspace();
         PublishAll();

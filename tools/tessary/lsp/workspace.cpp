@@ -27,7 +27,8 @@ bool WalkReads(const QString& file)
 // One folder through the stages that `tessary --project` runs, as tool.cpp runs them, with the
 // project's own tessary.json: each executable's bundle when several bundle resources, else one.
 bool CheckFolder(const QString& folder, std::vector<std::unique_ptr<Checked>>& checkedBundles,
-    QVector<Finding>& findings, QStringList& codeFiles, QString& error)
+    QVector<ProjectFindings>& parts, QVector<Finding>& findings, QStringList& codeFiles,
+    QString& error)
 {
     Options options;
     options.projects = QStringList { folder };
@@ -62,6 +63,7 @@ bool CheckFolder(const QString& folder, std::vector<std::unique_ptr<Checked>>& c
         }
         findings = FindingsOf(checked->graph);
         checkedBundles.push_back(std::move(checked));
+        parts.append(project);
         return true;
     }
     Checked all;
@@ -71,6 +73,8 @@ bool CheckFolder(const QString& folder, std::vector<std::unique_ptr<Checked>>& c
         return false;
     }
     all.graph.inputs = InputFindings(project, all.notes, settings.checks.ignores);
+    for (const int index : std::as_const(targets))
+        parts.append(FindingsOfTarget(project, index));
     findings = InputFindingsOf(all.graph) + all.own;
     return true;
 }
@@ -100,17 +104,21 @@ void Workspace::Read(const QStringList& folders, QStringList& problems)
     code.clear();
     for (const QString& folder : folders) {
         std::vector<std::unique_ptr<Checked>> checked;
+        QVector<ProjectFindings> parts;
         QVector<Finding> findings;
         QStringList codeFiles;
         QString error;
-        if (!CheckFolder(folder, checked, findings, codeFiles, error))
+        if (!CheckFolder(folder, checked, parts, findings, codeFiles, error))
             problems.append(QStringLiteral("%1: %2").arg(folder, error));
         for (const QString& file : std::as_const(codeFiles))
             code.insert(Key(file));
         Keep(findings);
-        for (auto& one : checked) {
+        for (std::size_t i = 0; i < checked.size(); ++i) {
             auto bundle = std::make_unique<Bundle>();
-            bundle->checked = std::move(one);
+            bundle->checked = std::move(checked.at(i));
+            bundle->project = parts.value(int(i));
+            for (const QString& file : std::as_const(bundle->project.codeFiles))
+                bundle->codeOf.insert(Key(file), file);
             const DiskResources& disk = bundle->checked->inputs.disk;
             for (const QString& url : disk.Urls())
                 bundle->urlOf.insert(Key(disk.FileOf(url)), url);
@@ -132,17 +140,25 @@ void Workspace::Keep(const QVector<Finding>& findings)
 bool Workspace::Recheck(const QString& file, const QByteArray& text, QVector<Finding>& findings)
 {
     const QString key = Key(file);
-    if (!WalkReads(key))
-        return false;
+    const bool walked = WalkReads(key);
     bool held = false;
     QVector<Finding> found;
     for (const auto& bundle : bundles) {
-        const auto url = bundle->urlOf.constFind(key);
-        if (url == bundle->urlOf.constEnd())
-            continue;
-        held = true;
-        // Two bundles that share a document judge it alike, and say so once.
-        AddFindings(found, FindingsOf(CheckText(*bundle->checked, *url, text)));
+        // Two bundles that share a file judge it alike, and say so once.
+        if (walked) {
+            const auto url = bundle->urlOf.constFind(key);
+            if (url == bundle->urlOf.constEnd())
+                continue;
+            held = true;
+            AddFindings(found, FindingsOf(CheckText(*bundle->checked, *url, text)));
+        } else {
+            const auto code = bundle->codeOf.constFind(key);
+            if (code == bundle->codeOf.constEnd())
+                continue;
+            held = true;
+            AddFindings(
+                found, FindingsOf(CheckCodeText(*bundle->checked, bundle->project, *code, text)));
+        }
     }
     if (!held)
         return false;

@@ -40,8 +40,8 @@ public:
 
     /**
      * The findings of the disk file @p file had its text been @p text, judged against each bundle
-     * that holds it as the walk judged it; false when no bundle holds it as a text that the walk
-     * reads, which leaves its findings as the workspace read them.
+     * that holds it, or whose code it is, as the run judged it; false when none does, which
+     * leaves its findings as the workspace read them.
      */
     bool Recheck(const QString& file, const QByteArray& text, QVector<Finding>& findings);
 
@@ -70,6 +70,8 @@ private:
     struct Bundle {
         std::unique_ptr<Checked> checked;
         QHash<QString, QString> urlOf; // canonical disk file to its resource URL
+        ProjectFindings project; // the part of the project that the bundle is made from
+        QHash<QString, QString> codeOf; // canonical to the path of each code file it reads
     };
 
     void Keep(const QVector<Finding>& findings);

@@ -212,6 +212,7 @@ void Discovery::ReadSource(const QString& file, bool python)
     findings.codeFiles.append(file);
     SourceUses uses;
     findings.references += ScanSource(file, text, python, uses, context);
+    findings.scanContexts.insert(file, context);
     findings.usedGlobs += uses.usedGlobs;
     findings.globsByFile[file] += uses.usedGlobs;
     const QStringList tests = QuickTestFiles(file, text, findings.scripts, confinement);

@@ -107,6 +107,9 @@ struct ProjectFindings {
     QHash<QString, QStringList> diskRootsByFile;
     /** usedGlobs again, by the code file whose text asks for them. */
     QHash<QString, QStringList> globsByFile;
+    /** What each C++ or Python file was scanned with, by its path as codeFiles names it, so that
+     * an editor's text of it is scanned as the file was. */
+    QHash<QString, ScanContext> scanContexts;
     /** servedFolders again, by the code file that serves them. */
     QHash<QString, QStringList> servedByFile;
     /** The project root of the first project, as its messages name it: the folder that its
