@@ -548,14 +548,33 @@ private slots:
         QCOMPARE(Said(client.Diagnostics(uri)), messages);
     }
 
-    void helpNamesTheServer()
+    void commandLine_data()
     {
-        const Result result = RunTessary({ QStringLiteral("--help") });
-        QCOMPARE(result.status, 0);
-        QVERIFY2(result.out.contains(QLatin1String("\n  lsp ")), qPrintable(result.out));
-        const Result own = RunTessary({ QStringLiteral("lsp"), QStringLiteral("--help") });
-        QCOMPARE(own.status, 0);
-        QVERIFY2(own.out.contains(QLatin1String("--stdio")), qPrintable(own.out));
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("said"); // on stdout when the status is 0, else on stderr
+
+        QTest::newRow("the tool's help names it")
+            << QStringList { QStringLiteral("--help") } << 0 << QStringLiteral("\n  lsp ");
+        QTest::newRow("its own help")
+            << QStringList { QStringLiteral("lsp"), QStringLiteral("--help") } << 0
+            << QStringLiteral("--stdio");
+        QTest::newRow("an unknown option")
+            << QStringList { QStringLiteral("lsp"), QStringLiteral("--bogus") } << 2
+            << QStringLiteral("tessary: unknown option '--bogus'; try 'tessary lsp --help'");
+        QTest::newRow("an argument") << QStringList { QStringLiteral("lsp"), QStringLiteral("x") }
+                                     << 2 << QStringLiteral("takes no arguments");
+    }
+
+    void commandLine()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, status);
+        QFETCH(QString, said);
+        const Result result = RunTessary(arguments);
+        QCOMPARE(result.status, status);
+        const QString& stream = status == 0 ? result.out : result.err;
+        QVERIFY2(stream.contains(said), qPrintable(stream));
     }
 
     void requestBeforeInitializeIsRefused()

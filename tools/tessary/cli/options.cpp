@@ -118,15 +118,27 @@ QString RefusedCommandLine(const QCommandLineParser& parser,
 
 namespace {
 
-// The subcommands, which take over before the options are read, listed as the options are.
+// The subcommands, which take over before the options are read, listed as the options are, each
+// description wrapped as QCommandLineParser wraps theirs.
 QString CommandsHelp()
 {
+    constexpr int indent = 31;
+    constexpr int width = 79;
     QString text = QStringLiteral("\nCommands:\n");
     for (const Mode& mode : modes) {
         if (mode.phase != Phase::Arguments)
             continue;
-        text += QStringLiteral("  %1").arg(QLatin1String(mode.name), -29)
-            + QString::fromUtf8(mode.description) + QLatin1Char('\n');
+        QString line = QStringLiteral("  %1").arg(QLatin1String(mode.name), -(indent - 2));
+        for (const QString& word : QString::fromUtf8(mode.description).split(QLatin1Char(' '))) {
+            if (line.size() > indent && line.size() + 1 + word.size() > width) {
+                text += line + QLatin1Char('\n');
+                line = QString(indent, QLatin1Char(' '));
+            } else if (line.size() > indent) {
+                line += QLatin1Char(' ');
+            }
+            line += word;
+        }
+        text += line + QLatin1Char('\n');
     }
     return text;
 }

@@ -1,6 +1,8 @@
 #include "lsp/server.h"
 
 #include "cli/exitstatus.h"
+#include "cli/modes.h"
+#include "cli/options.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -468,22 +470,25 @@ void Server::Recheck(const QString& key, bool saved)
 int RunLsp(const QStringList& arguments, QTextStream& out, QTextStream& err)
 {
     QCommandLineParser parser;
-    parser.setApplicationDescription(
-        QStringLiteral("Serves the findings of the workspace's projects to an editor, as a "
-                       "language server on stdin and stdout."));
+    parser.setApplicationDescription(DescriptionOf(ModeId::Lsp));
     const QCommandLineOption help = parser.addHelpOption();
     // Editors start language servers so; stdio is the only transport.
-    parser.addOption(QCommandLineOption(
-        QStringLiteral("stdio"), QStringLiteral("Speak on stdin and stdout (the default).")));
-    QStringList rest = arguments;
-    rest.removeAt(1);
-    if (!parser.parse(rest)) {
-        err << "tessary: " << parser.errorText() << "; try 'tessary lsp --help'\n";
+    const QCommandLineOption stdio(
+        QStringLiteral("stdio"), QStringLiteral("Speak on stdin and stdout (the default)."));
+    parser.addOption(stdio);
+    parser.addPositionalArgument(QStringLiteral("lsp"), QStringLiteral("The lsp command."));
+    if (!parser.parse(arguments) || parser.positionalArguments().size() > 1) {
+        err << "tessary: "
+            << (parser.positionalArguments().size() > 1
+                       ? QStringLiteral(
+                           "'tessary lsp' takes no arguments; try 'tessary lsp --help'")
+                       : RefusedCommandLine(parser, { help, stdio }, arguments,
+                           QStringLiteral("tessary lsp --help")))
+            << '\n';
         return BadUsage;
     }
     if (parser.isSet(help)) {
-        out << parser.helpText().replace(
-            QLatin1String("[options]"), QLatin1String("lsp [options]"));
+        out << parser.helpText();
         return Success;
     }
     out.flush();
