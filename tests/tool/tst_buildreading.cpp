@@ -133,6 +133,27 @@ Files MadeByTheBuild(const QByteArray& code)
         { QStringLiteral("main.cpp"), code } };
 }
 
+// A .qrc that the scripts write into the build folder, through a template they wrote there, of
+// the .qm files that qt_add_translation() makes.
+Files WrittenTranslations(const QByteArray& code)
+{
+    return { { QStringLiteral("CMakeLists.txt"),
+                 header
+                     + "add_subdirectory(tr)\nqt_add_executable(app main.cpp)\n"
+                       "target_link_libraries(app PRIVATE tr_lib)\n" },
+        { QStringLiteral("tr/CMakeLists.txt"),
+            "qt_add_translation(qm_files de.ts)\n"
+            "file(WRITE \"${CMAKE_CURRENT_BINARY_DIR}/tr.qrc.in\" \"<RCC><qresource "
+            "prefix=\\\"/tr\\\">\\n\")\n"
+            "foreach(qm ${qm_files})\n  get_filename_component(name ${qm} NAME)\n"
+            "  file(APPEND \"${CMAKE_CURRENT_BINARY_DIR}/tr.qrc.in\" \"<file "
+            "alias=\\\"${name}\\\">${qm}</file>\\n\")\nendforeach()\n"
+            "file(APPEND \"${CMAKE_CURRENT_BINARY_DIR}/tr.qrc.in\" \"</qresource></RCC>\\n\")\n"
+            "configure_file(${CMAKE_CURRENT_BINARY_DIR}/tr.qrc.in ./tr.qrc COPYONLY)\n"
+            "add_library(tr_lib STATIC ${CMAKE_CURRENT_BINARY_DIR}/tr.qrc)\n" },
+        { QStringLiteral("tr/de.ts"), "<TS/>" }, { QStringLiteral("main.cpp"), code } };
+}
+
 // A bundle that one source registers at run time holds what another names under its folder, and
 // the folder itself.
 Files RegisteredAtRunTime(const QByteArray& code)
@@ -382,6 +403,15 @@ void BuildReadingTest::buildIsReadAsCMakeRunsIt_data()
         << QStringList { QStringLiteral("tst_app.cpp:1:10: error: missing 'qrc:/data/sample.txt' "
                                         "(code \":/data/sample.txt\")") }
         << QStringList { QStringLiteral("'made.js' is not built yet") };
+
+    QTest::newRow("a .qrc written into the build folder")
+        << WrittenTranslations("QFile f(\":/tr/de.qm\");\n") << QStringList() << QStringList()
+        << QStringList { QStringLiteral("'tr/de.qm' is not built yet") };
+    QTest::newRow("a .qrc written into the build folder, broken")
+        << WrittenTranslations("QFile f(\":/tr/fr.qm\");\n") << QStringList()
+        << QStringList { QStringLiteral(
+               "main.cpp:1:10: error: missing 'qrc:/tr/fr.qm' (code \":/tr/fr.qm\")") }
+        << QStringList();
 
     QTest::newRow("a target with no bundle")
         << NoBundle("QIcon a(\":/a.png\");\nQIcon b(\":/b.png\");\n") << QStringList()

@@ -275,7 +275,11 @@ void FilenameComponent(Evaluator& evaluator, const Call& call)
     const qsizetype firstDot = name.indexOf(QLatin1Char('.'));
     const qsizetype lastDot = name.lastIndexOf(QLatin1Char('.'));
     QString value;
-    if (!IsKnown(path))
+    // A name is known where only the folder is not, as in a build folder that is not there yet.
+    const bool namePart = part == QLatin1String("NAME") || part == QLatin1String("EXT")
+        || part == QLatin1String("NAME_WE") || part == QLatin1String("LAST_EXT")
+        || part == QLatin1String("NAME_WLE");
+    if (!IsKnown(path) && !(namePart && IsKnown(name)))
         value = Evaluator::Unknown();
     else if (part == QLatin1String("DIRECTORY") || part == QLatin1String("PATH")) {
         // The folder of "dir/sub/" is dir: CMake drops a trailing '/' before it looks.
