@@ -502,7 +502,7 @@ void DirectoryProperty(Evaluator& evaluator, const Call& call)
     QString folder = evaluator.SourceDir();
     if (words.size() >= 4 && words.at(1) == QLatin1String("DIRECTORY")) {
         folder = evaluator.Absolute(words.at(2));
-        words.remove(1, 2);
+        words.erase(words.begin() + 1, words.begin() + 3);
     }
     evaluator.Set(words.at(0),
         words.size() == 2 ? evaluator.DirectoryProperty(folder, words.at(1))

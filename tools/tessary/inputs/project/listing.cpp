@@ -6,6 +6,8 @@
 #include "inputs/project/cmakeeval.h"
 #include "util/confinement.h"
 
+#include <utility>
+
 #include <QBuffer>
 #include <QDir>
 
@@ -76,6 +78,29 @@ void Discovery::AddQrc(const QString& script, const ScriptWord& word, const QStr
     qrcSeen.insert(path);
     if (!QFileInfo(path).isFile() && ReadMadeQrc(script, path))
         return;
+    if (running && !QFileInfo(path).isFile()
+        && (path.startsWith(unbuilt + slash)
+            || (!buildTop.isEmpty() && path.startsWith(buildTop + slash)))
+        && pendingQrcs.size() < 256) {
+        pendingQrcs.append({ script, word, path, owner, ownerFolder });
+        return;
+    }
+    AddUnmadeQrc(script, word, path);
+}
+
+void Discovery::TakePendingQrcs()
+{
+    const QVector<Pending> pending = std::exchange(pendingQrcs, {});
+    for (const Pending& qrc : pending) {
+        owner = qrc.owner;
+        ownerFolder = qrc.ownerFolder;
+        if (!ReadMadeQrc(qrc.script, qrc.path))
+            AddUnmadeQrc(qrc.script, qrc.word, qrc.path);
+    }
+}
+
+void Discovery::AddUnmadeQrc(const QString& script, const ScriptWord& word, const QString& path)
+{
     const QString maker = QFileInfo(path).isFile() ? QString() : MakerOf(path);
     if (!maker.isEmpty()) {
         const QString name = path.startsWith(unbuilt) ? path.mid(unbuilt.size() + 1)
