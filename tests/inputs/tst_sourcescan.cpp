@@ -655,6 +655,15 @@ void SourceScanTest::sourcesNameResourcesInLiterals_data()
         << QStringLiteral("const QString s = file.toString() + u\":Zone.Identifier\";\n"
                           "QFile f(path % QStringLiteral(\":x.png\"));\nQIcon i(\":/kept.png\");\n")
         << false << QStringList { QStringLiteral("qrc:/kept.png@3:10") };
+    QTest::newRow("a name kept as data under a key may never be opened")
+        << QStringLiteral("obj[\"request\"] = \"qrc:/foo/file.txt\";\n"
+                          "map[QStringLiteral(\"k\")] = QStringLiteral(\":/a.png\");\n"
+                          "icons[2] = \":/b.png\";\n")
+        << false
+        << QStringList { QStringLiteral(
+                             "qrc:/foo/file.txt@1:19 kept under a key, perhaps never opened"),
+               QStringLiteral("qrc:/a.png@2:44 kept under a key, perhaps never opened"),
+               QStringLiteral("qrc:/b.png@3:13") };
     QTest::newRow("a style sheet in a commented-out call")
         << QStringLiteral("// w.setStyleSheet(\"QLabel { image: url(:/old.png) }\");") << false
         << QStringList();

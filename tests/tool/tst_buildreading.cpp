@@ -106,9 +106,9 @@ Files NoBundle(const QByteArray& code)
         { QStringLiteral("main.cpp"), code } };
 }
 
-// A library whose bundle the build makes with a step that is not read, and a file that a custom
-// command writes into a .qrc: what links the library is not judged, and the written file is no
-// error. A test compiles the application's code again, with a bundle of its own.
+// Scripts read on past what only a configure knows, and a file that a custom command writes into
+// a .qrc is no error. A test compiles the application's code again, with a bundle of its own that
+// lacks what the application's code names.
 Files MadeByTheBuild(const QByteArray& code)
 {
     return { { QStringLiteral("CMakeLists.txt"),
@@ -124,13 +124,38 @@ Files MadeByTheBuild(const QByteArray& code)
                        "qt_add_executable(tst_app tst_app.cpp main.cpp test.qrc)\n"
                        "target_link_libraries(tst_app PRIVATE Qt6::Test)\n" },
         { QStringLiteral("app.qrc"),
-            "<RCC><qresource prefix=\"/\"><file>made.js</file><file>logo.png</file></qresource>"
-            "</RCC>\n" },
+            "<RCC><qresource prefix=\"/\"><file>made.js</file><file>logo.png</file>"
+            "<file>words.txt</file></qresource></RCC>\n" },
+        { QStringLiteral("words.txt"), "w" },
         { QStringLiteral("test.qrc"),
             "<RCC><qresource prefix=\"/\"><file>logo.png</file></qresource></RCC>\n" },
         { QStringLiteral("logo.png"), "png" }, { QStringLiteral("words.cpp"), "" },
         { QStringLiteral("tst_app.cpp"), "QFile f(\":/data/sample.txt\");\n" },
         { QStringLiteral("main.cpp"), code } };
+}
+
+// A .qrc that the scripts write into the build folder, through a template they wrote there, of
+// the .qm files that qt_add_translation() makes.
+Files WrittenTranslations(const QByteArray& code, bool namedFirst = false)
+{
+    const QByteArray library = "add_library(tr_lib STATIC ${CMAKE_CURRENT_BINARY_DIR}/tr.qrc)\n";
+    return { { QStringLiteral("CMakeLists.txt"),
+                 header
+                     + "add_subdirectory(tr)\nqt_add_executable(app main.cpp)\n"
+                       "target_link_libraries(app PRIVATE tr_lib)\n" },
+        { QStringLiteral("tr/CMakeLists.txt"),
+            (namedFirst ? library : QByteArray())
+                + "qt_add_translation(qm_files de.ts)\n"
+                  "file(WRITE \"${CMAKE_CURRENT_BINARY_DIR}/tr.qrc.in\" \"<RCC><qresource "
+                  "prefix=\\\"/tr\\\">\\n\")\n"
+                  "foreach(qm ${qm_files})\n  get_filename_component(name ${qm} NAME)\n"
+                  "  file(APPEND \"${CMAKE_CURRENT_BINARY_DIR}/tr.qrc.in\" \"<file "
+                  "alias=\\\"${name}\\\">${qm}</file>\\n\")\nendforeach()\n"
+                  "file(APPEND \"${CMAKE_CURRENT_BINARY_DIR}/tr.qrc.in\" "
+                  "\"</qresource></RCC>\\n\")\n"
+                  "configure_file(${CMAKE_CURRENT_BINARY_DIR}/tr.qrc.in ./tr.qrc COPYONLY)\n"
+                + (namedFirst ? QByteArray() : library) },
+        { QStringLiteral("tr/de.ts"), "<TS/>" }, { QStringLiteral("main.cpp"), code } };
 }
 
 // A bundle that one source registers at run time holds what another names under its folder, and
@@ -377,11 +402,22 @@ void BuildReadingTest::buildIsReadAsCMakeRunsIt_data()
         << QStringList();
 
     QTest::newRow("what the build makes")
-        << MadeByTheBuild("QIcon a(\":/logo.png\");\nQFile w(\":/words/list.txt\");\n")
-        << QStringList()
+        << MadeByTheBuild("QIcon a(\":/logo.png\");\nQFile w(\":/words.txt\");\n") << QStringList()
         << QStringList { QStringLiteral("tst_app.cpp:1:10: error: missing 'qrc:/data/sample.txt' "
                                         "(code \":/data/sample.txt\")") }
         << QStringList { QStringLiteral("'made.js' is not built yet") };
+
+    QTest::newRow("a .qrc written into the build folder")
+        << WrittenTranslations("QFile f(\":/tr/de.qm\");\n") << QStringList() << QStringList()
+        << QStringList { QStringLiteral("'tr/de.qm' is not built yet") };
+    QTest::newRow("a .qrc written into the build folder after a target names it")
+        << WrittenTranslations("QFile f(\":/tr/de.qm\");\n", true) << QStringList() << QStringList()
+        << QStringList { QStringLiteral("'tr/de.qm' is not built yet") };
+    QTest::newRow("a .qrc written into the build folder, broken")
+        << WrittenTranslations("QFile f(\":/tr/fr.qm\");\n") << QStringList()
+        << QStringList { QStringLiteral(
+               "main.cpp:1:10: error: missing 'qrc:/tr/fr.qm' (code \":/tr/fr.qm\")") }
+        << QStringList();
 
     QTest::newRow("a target with no bundle")
         << NoBundle("QIcon a(\":/a.png\");\nQIcon b(\":/b.png\");\n") << QStringList()

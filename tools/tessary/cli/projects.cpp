@@ -168,11 +168,8 @@ ProjectFindings FindingsOfTarget(const ProjectFindings& findings, int index)
     }
     own.references.clear();
     own.usedGlobs.clear();
-    // What the code of a target whose bundle is not known names is used, but never missing; a
-    // bundle is not known either where a library that the target links has one made unread.
-    const bool judged = findings.targets.at(index).unjudged.isEmpty()
-        && std::all_of(chosen.cbegin(), chosen.cend(),
-            [&](int i) { return findings.targets.at(i).unjudged.isEmpty(); });
+    // What the code of a target whose bundle is not known names is used, but never missing.
+    const bool judged = findings.targets.at(index).unjudged.isEmpty();
     for (const CodeReference& reference : findings.references) {
         if (code.contains(reference.file) && judged)
             own.references.append(reference);

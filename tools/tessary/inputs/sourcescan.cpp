@@ -457,7 +457,7 @@ void SourceScanner::Literal(const QString& content, int literalLine, int literal
 // What a literal names, as the statement so far uses it.
 void SourceScanner::Judge(const QString& content, int literalLine, int literalColumn)
 {
-    const QString off = Off();
+    QString off = Off();
     // A name with %1 or %s in it is completed by arg() or asprintf(), whether the call follows
     // or comes later.
     if ((content.startsWith(QLatin1String(":/")) || content.startsWith(QLatin1String("qrc:/")))
@@ -476,6 +476,12 @@ void SourceScanner::Judge(const QString& content, int literalLine, int literalCo
                        "|\\bQCOMPARE\\s*\\([^;]*$"));
     if (compared.match(statement).hasMatch())
         return;
+    // A name kept as data under a key, as json["request"] = "qrc:/a.txt", may never be opened.
+    static const QRegularExpression keyed(QStringLiteral(
+        "\\[\\s*(?:(?:QStringLiteral|QLatin1String|QString|u)\\s*\\(?\\s*)?\"\"(?:_\\w+)?"
+        "\\s*\\)?\\s*\\]\\s*=\\s*(?:(?:QStringLiteral|QLatin1String|QString|u)\\s*\\(?\\s*)?$"));
+    if (off.isEmpty() && keyed.match(statement).hasMatch())
+        off = QStringLiteral("kept under a key, perhaps never opened");
     // A folder that QDir searches for "prefix:name" need not exist; what is named through it is
     // looked for once every source's search paths are known.
     static const QRegularExpression searchPath(

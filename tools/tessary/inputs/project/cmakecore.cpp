@@ -368,10 +368,13 @@ void ParseArguments(Evaluator& evaluator, const Call& call)
 void ConfigureFile(Evaluator& evaluator, const Call& call)
 {
     const QStringList words = call.Texts();
-    // The output may lie in a build folder that is not known; it is still the file written.
-    if (words.size() < 2 || !IsKnown(words.at(0)))
+    // The output may lie in a build folder that is not known; it is still the file written. So
+    // may the input, when the code wrote it there itself.
+    if (words.size() < 2)
         return;
     const QString input = evaluator.Absolute(words.at(0));
+    if (!IsKnown(words.at(0)) && !evaluator.WasWritten(input))
+        return;
     QString output = evaluator.AbsoluteInBuild(words.at(1));
     if (QFileInfo(output).isDir())
         output += QLatin1Char('/') + QFileInfo(input).fileName();

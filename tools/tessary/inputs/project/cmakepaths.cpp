@@ -275,7 +275,16 @@ void FilenameComponent(Evaluator& evaluator, const Call& call)
     const qsizetype firstDot = name.indexOf(QLatin1Char('.'));
     const qsizetype lastDot = name.lastIndexOf(QLatin1Char('.'));
     QString value;
-    if (!IsKnown(path))
+    // A name is known where only its folder is not, as in a build folder that is not made yet.
+    const bool namePart = part == QLatin1String("NAME") || part == QLatin1String("EXT")
+        || part == QLatin1String("NAME_WE") || part == QLatin1String("LAST_EXT")
+        || part == QLatin1String("NAME_WLE");
+    // An absolute path whose folder only is not known, as one in a build folder not made yet,
+    // keeps that folder through the parts that are paths.
+    const bool pathPart = part == QLatin1String("DIRECTORY") || part == QLatin1String("PATH")
+        || part == QLatin1String("ABSOLUTE") || part == QLatin1String("REALPATH");
+    if (!IsKnown(path) && !(namePart && IsKnown(name))
+        && !(pathPart && path.startsWith(QLatin1Char('/'))))
         value = Evaluator::Unknown();
     else if (part == QLatin1String("DIRECTORY") || part == QLatin1String("PATH")) {
         // The folder of "dir/sub/" is dir: CMake drops a trailing '/' before it looks.

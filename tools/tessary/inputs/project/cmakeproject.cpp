@@ -151,6 +151,7 @@ void Discovery::RunCMake(const QString& top, QStringList& run, QSet<QString>& ra
     AddEcmHandlers(evaluator);
     AddCompileHandlers(evaluator);
     evaluator.RunProject(top);
+    TakePendingQrcs();
     running = nullptr;
     for (const QString& file : evaluator.FilesRun()) {
         if (!ran.contains(file)) {

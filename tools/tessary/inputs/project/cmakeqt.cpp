@@ -310,6 +310,25 @@ void Discovery::AddQtHandlers(CMake::Evaluator& evaluator)
         Register(evaluator, QLatin1String(name), &Discovery::QtShaders, true);
     for (const char* name : { "qt_add_translations", "qt6_add_translations" })
         Register(evaluator, QLatin1String(name), &Discovery::QtTranslations, true);
+    // qt5_add_translation(QM_FILES a.ts b.ts [OPTIONS ...]) names the .qm files that lrelease
+    // makes of them in the build folder, for the project to bundle or install.
+    for (const char* name : { "qt_add_translation", "qt5_add_translation", "qt6_add_translation",
+             "qt_create_translation", "qt5_create_translation", "qt6_create_translation" }) {
+        evaluator.SetHandler(
+            QLatin1String(name), [](CMake::Evaluator& running, const CMake::Call& call) {
+                const QStringList words = call.Texts();
+                if (words.isEmpty())
+                    return;
+                QStringList made;
+                for (qsizetype i = 1; i < words.size() && words.at(i) != QLatin1String("OPTIONS");
+                     ++i) {
+                    if (words.at(i).endsWith(QLatin1String(".ts")))
+                        made.append(QDir::cleanPath(running.BinaryDir() + slash
+                            + QFileInfo(words.at(i)).completeBaseName() + QStringLiteral(".qm")));
+                }
+                running.Set(words.constFirst(), made.join(QLatin1Char(';')));
+            });
+    }
     Register(
         evaluator, QStringLiteral("set_source_files_properties"), &Discovery::SourceProperties);
     coreSetProperty = evaluator.HandlerOf(QStringLiteral("set_property"));

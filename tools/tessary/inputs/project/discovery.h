@@ -102,6 +102,7 @@ public:
         const QString& message, const char* rule = "", const QString& subject = QString());
     void AddQrc(const QString& script, const ScriptWord& word, const QString& path);
     bool ReadMadeQrc(const QString& script, const QString& path);
+    void AddUnmadeQrc(const QString& script, const ScriptWord& word, const QString& path);
     QString MakerOf(const QString& path) const;
     // A .qrc that the build makes and that cannot be read here, and the target it belongs to.
     struct Unread {
@@ -111,6 +112,17 @@ public:
         QString maker;
     };
     QVector<Unread> unread;
+    // A .qrc named in the build folder before the scripts write it, as a function may name it
+    // before it writes it: read once the scripts have run.
+    struct Pending {
+        QString script;
+        ScriptWord word;
+        QString path;
+        QString owner;
+        QString ownerFolder;
+    };
+    QVector<Pending> pendingQrcs;
+    void TakePendingQrcs();
     void SetAsideUnjudged(qsizetype targetsBefore);
     /** Takes the targets, their sources, links, tests and .qrc files from CMake's own model of
      * the configured build, in place of what the scripts were read to say. */

@@ -6,6 +6,8 @@
 #include "inputs/project/cmakeeval.h"
 #include "util/confinement.h"
 
+#include <utility>
+
 #include <QBuffer>
 #include <QDir>
 
@@ -76,6 +78,29 @@ void Discovery::AddQrc(const QString& script, const ScriptWord& word, const QStr
     qrcSeen.insert(path);
     if (!QFileInfo(path).isFile() && ReadMadeQrc(script, path))
         return;
+    if (running && !QFileInfo(path).isFile()
+        && (path.startsWith(unbuilt + slash)
+            || (!buildTop.isEmpty() && path.startsWith(buildTop + slash)))
+        && pendingQrcs.size() < 256) {
+        pendingQrcs.append({ script, word, path, owner, ownerFolder });
+        return;
+    }
+    AddUnmadeQrc(script, word, path);
+}
+
+void Discovery::TakePendingQrcs()
+{
+    const QVector<Pending> pending = std::exchange(pendingQrcs, {});
+    for (const Pending& qrc : pending) {
+        owner = qrc.owner;
+        ownerFolder = qrc.ownerFolder;
+        if (!ReadMadeQrc(qrc.script, qrc.path))
+            AddUnmadeQrc(qrc.script, qrc.word, qrc.path);
+    }
+}
+
+void Discovery::AddUnmadeQrc(const QString& script, const ScriptWord& word, const QString& path)
+{
     const QString maker = QFileInfo(path).isFile() ? QString() : MakerOf(path);
     if (!maker.isEmpty()) {
         const QString name = path.startsWith(unbuilt) ? path.mid(unbuilt.size() + 1)
@@ -102,7 +127,10 @@ bool Discovery::ReadMadeQrc(const QString& script, const QString& path)
     QString text;
     if (!running || !running->WasWritten(path) || !running->ReadFile(path, text))
         return false;
-    QByteArray bytes = text.toUtf8();
+    // A build folder that is not there is named by a character that XML refuses; the text names
+    // it by a path of its own instead.
+    const QString unbuiltInText = QStringLiteral("/tessary-build-not-made");
+    QByteArray bytes = QString(text).replace(unbuilt, unbuiltInText).toUtf8();
     QBuffer device(&bytes);
     device.open(QIODevice::ReadOnly);
     QrcContents contents;
@@ -110,12 +138,15 @@ bool Discovery::ReadMadeQrc(const QString& script, const QString& path)
     const QString name = path.startsWith(unbuilt) ? path.mid(unbuilt.size() + 1) : path;
     // What it names in a build folder that is not there is the build's to make.
     if (!ReadQrc(name, QFileInfo(path).absolutePath(), device,
-            { root, findings.insideRoots, false, {}, { unbuilt } }, contents, error)) {
+            { root, findings.insideRoots, false, {}, { unbuilt, unbuiltInText } }, contents,
+            error)) {
         Note(script, 0, 0, "warning", QStringLiteral("%1; left out").arg(error));
         return true;
     }
-    for (const QrcNote& note : std::as_const(contents.notes))
+    for (QrcNote note : std::as_const(contents.notes)) {
+        note.message.replace(unbuiltInText + slash, QString());
         findings.notes.append(note);
+    }
     for (const QrcEntry& entry : std::as_const(contents.entries)) {
         findings.listed.append({ entry, script, QByteArray() });
         Attach(QString(), findings.listed.size() - 1);
