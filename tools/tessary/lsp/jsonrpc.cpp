@@ -95,10 +95,11 @@ void RpcWriter::Send(const QJsonObject& message)
     QJsonObject framed = message;
     framed.insert(QStringLiteral("jsonrpc"), QStringLiteral("2.0"));
     const QByteArray body = QJsonDocument(framed).toJson(QJsonDocument::Compact);
-    out.write("Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n");
-    out.write(body);
-    if (auto* file = qobject_cast<QFileDevice*>(&out))
-        file->flush();
+    const QByteArray header = "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n";
+    if (out.write(header) != header.size() || out.write(body) != body.size())
+        failed = true;
+    if (auto* file = qobject_cast<QFileDevice*>(&out); file && !file->flush())
+        failed = true;
 }
 
 void RpcWriter::Result(const QJsonValue& id, const QJsonValue& result)

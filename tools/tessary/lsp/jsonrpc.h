@@ -53,8 +53,12 @@ public:
     void Error(const QJsonValue& id, int code, const QString& message);
     void Notify(const QString& method, const QJsonValue& params);
 
+    /** Whether a message could not be written whole: the client is gone. */
+    bool Failed() const { return failed; }
+
 private:
     QIODevice& out;
+    bool failed = false;
 };
 
 } // namespace Orvanta::Tessary::Tool

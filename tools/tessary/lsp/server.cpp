@@ -13,6 +13,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <csignal>
 #include <new>
 #include <stdexcept>
 
@@ -60,7 +61,7 @@ Server::Server(QIODevice& in, QIODevice& out)
 
 int Server::Run()
 {
-    while (!exited) {
+    while (!exited && !writer.Failed()) {
         QJsonObject message;
         QString error;
         switch (reader.Next(message, error)) {
@@ -492,6 +493,10 @@ int RunLsp(const QStringList& arguments, QTextStream& out, QTextStream& err)
         return Success;
     }
     out.flush();
+#ifdef Q_OS_UNIX
+    // A client that is gone makes a write fail, which ends the session, rather than a signal.
+    std::signal(SIGPIPE, SIG_IGN);
+#endif
     QFile in;
     QFile output;
     if (!in.open(stdin, QIODevice::ReadOnly) || !output.open(stdout, QIODevice::WriteOnly)) {
