@@ -1,5 +1,7 @@
 #include "cli/exitstatus.h"
+#include "cli/modes.h"
 #include "cli/tool.h"
+#include "lsp/server.h"
 #include "util/compat.h"
 
 #include <QCoreApplication>
@@ -16,7 +18,12 @@ int main(int argc, char* argv[])
     Orvanta::Tessary::Tool::WriteUtf8(out);
     Orvanta::Tessary::Tool::WriteUtf8(err);
     try {
-        return Orvanta::Tessary::Tool::Tool(out, err).Run(QCoreApplication::arguments());
+        using namespace Orvanta::Tessary::Tool;
+        const QStringList arguments = QCoreApplication::arguments();
+        if (const Mode* subcommand = Subcommand(arguments);
+            subcommand && subcommand->id == ModeId::Lsp)
+            return RunLsp(arguments, out, err);
+        return Tool(out, err).Run(arguments);
     } catch (const std::bad_alloc&) {
         // Whatever reached stdout before is incomplete; the status says so.
         err << "\ntessary: out of memory; the output is incomplete\n";

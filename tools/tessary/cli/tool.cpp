@@ -14,7 +14,6 @@
 #include "cli/settings.h"
 #include "cli/why.h"
 #include "gather/unreached.h"
-#include "lsp/server.h"
 #include "model/findings.h"
 #include "model/graph.h"
 #include "output/comparison.h"
@@ -61,9 +60,10 @@ Tool::Tool(QTextStream& out, QTextStream& err)
 
 int Tool::Run(const QStringList& arguments)
 {
-    if (const Mode* subcommand = Subcommand(arguments))
-        return subcommand->id == ModeId::Lsp ? RunLsp(arguments, out, err)
-                                             : RunDiff(arguments, out, err);
+    // The language server is main()'s to start: it is a stage above the command line.
+    if (const Mode* subcommand = Subcommand(arguments);
+        subcommand && subcommand->id == ModeId::Diff)
+        return RunDiff(arguments, out, err);
     Diagnostics diagnostics(err);
     const auto usage = [&diagnostics](const QString& error) {
         diagnostics.Error(error);
