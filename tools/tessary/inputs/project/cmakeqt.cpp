@@ -151,17 +151,11 @@ void Discovery::QtQmlModule(CMake::Evaluator& evaluator, const CMake::Call& call
     }
     // The module's qmldir is made when the build is configured.
     if (module) {
-        ListedResource qmldir;
-        qmldir.entry.url = JoinPrefix(prefix, QStringLiteral("qmldir"));
-        qmldir.entry.line = call.line;
-        qmldir.entry.column = call.column;
-        qmldir.entry.state = QrcEntry::State::NotBuilt;
-        qmldir.script = call.file;
-        findings.listed.append(qmldir);
-        Attach(QString(), findings.listed.size() - 1);
+        const qsizetype qmldir = ListMade(
+            call.file, call.line, call.column, JoinPrefix(prefix, QStringLiteral("qmldir")));
         const auto qt = qtModules.find(target);
         if (qt != qtModules.end())
-            qt->qmldir = findings.listed.size() - 1;
+            qt->qmldir = qmldir;
     }
 }
 
@@ -198,16 +192,8 @@ void Discovery::QtShaders(CMake::Evaluator& evaluator, const CMake::Call& call)
         if (!QFileInfo(evaluator.Absolute(file)).isFile())
             Note(call.file, word.line, word.column, "error",
                 QStringLiteral("'%1' is listed but not there").arg(file), "absent", file);
-        ListedResource shader;
-        shader.entry.url = JoinPrefix(prefix, output);
-        shader.entry.file
-            = QDir::cleanPath(evaluator.BinaryDir() + QStringLiteral("/.qsb/") + output);
-        shader.entry.line = word.line;
-        shader.entry.column = word.column;
-        shader.entry.state = QrcEntry::State::NotBuilt;
-        shader.script = call.file;
-        findings.listed.append(shader);
-        Attach(QString(), findings.listed.size() - 1);
+        ListMade(call.file, word.line, word.column, JoinPrefix(prefix, output),
+            QDir::cleanPath(evaluator.BinaryDir() + QStringLiteral("/.qsb/") + output));
     }
 }
 
@@ -238,15 +224,8 @@ void Discovery::QtTranslations(CMake::Evaluator& evaluator, const CMake::Call& c
                 continue;
             }
             const QString name = QFileInfo(word.text).completeBaseName() + QStringLiteral(".qm");
-            ListedResource translation;
-            translation.entry.url = JoinPrefix(prefix, name);
-            translation.entry.file = QDir::cleanPath(evaluator.BinaryDir() + slash + name);
-            translation.entry.line = word.line;
-            translation.entry.column = word.column;
-            translation.entry.state = QrcEntry::State::NotBuilt;
-            translation.script = call.file;
-            findings.listed.append(translation);
-            Attach(QString(), findings.listed.size() - 1);
+            ListMade(call.file, word.line, word.column, JoinPrefix(prefix, name),
+                QDir::cleanPath(evaluator.BinaryDir() + slash + name));
         }
     }
 }

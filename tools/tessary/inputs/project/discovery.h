@@ -130,6 +130,10 @@ public:
     bool modelTaken = false;
     bool List(const QString& script, const ScriptWord& word, const QString& file,
         const QString& alias, const QString& prefix);
+    /** Lists @p url, which a step of the build makes as @p file, for the current target; its
+     * index among findings.listed. */
+    qsizetype ListMade(const QString& script, int line, int column, const QString& url,
+        const QString& file = QString());
     void AddModule(const QString& target, const QString& uri, const QString& prefix);
     void AddType(const QString& target, const QString& path, const QString& alias,
         const QString& version, bool internal, qsizetype listed = -1);

@@ -240,6 +240,21 @@ bool Discovery::List(const QString& script, const ScriptWord& word, const QStrin
     return true;
 }
 
+qsizetype Discovery::ListMade(
+    const QString& script, int line, int column, const QString& url, const QString& file)
+{
+    ListedResource made;
+    made.entry.url = url;
+    made.entry.file = file;
+    made.entry.line = line;
+    made.entry.column = column;
+    made.entry.state = QrcEntry::State::NotBuilt;
+    made.script = script;
+    findings.listed.append(made);
+    Attach(QString(), findings.listed.size() - 1);
+    return findings.listed.size() - 1;
+}
+
 // As Qt's functions write it: the module, then a type for each QML file whose name begins with a
 // capital, under the path that the file has in the module. A file selector's variant is no type
 // of its own: the engine picks it for the file that it varies.
